@@ -1,0 +1,45 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+// Machines are noisy, so every figure is a ratio from one run: the library against a reference, or
+// one size against another. The two sides take turns, and each counts with its best time.
+namespace bench {
+
+/// One side of a comparison: a batch of work, and how many operations it stands for.
+struct Side {
+  double operations;
+  std::function<void()> run;
+};
+
+/// A prepared comparison. Its functions own the data that they work on.
+struct Workload {
+  bool answerIsRight;  ///< Whether the library's answer agreed with the reference's.
+  Side measured;
+  Side reference;
+};
+
+enum class Heap { kAny, kNone };
+
+/// A row of the table. It enlists itself, so define it as a static.
+struct Row {
+  /// `name` is "area/workload". `target` bounds the measured time per operation, in units of the
+  /// reference's. With `Heap::kNone` the measured side must not allocate.
+  Row(std::string name, double target, Heap heap, std::function<Workload()> prepare);
+};
+
+/// Keeps the compiler from dropping the computation of a value.
+template <class T>
+void keep(T const& value) {
+  benchmark::DoNotOptimize(value);
+}
+
+/// The calls of `operator new` so far, and the bytes that they still hold.
+std::size_t allocationCount();
+std::size_t heapBytesInUse();
+
+}  // namespace bench
