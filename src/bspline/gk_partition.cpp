@@ -1,0 +1,293 @@
+#include <norbel/base/KVORStreamFormatter.h>
+#include <norbel/bspline/gk_partition.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "PrivateInterfaces/check.h"
+
+using namespace norbel;
+
+namespace {
+
+constexpr Check kCountsDiffer{"gk_partition", 78, "values and multiplicities differ in count"};
+constexpr Check kMapReverses{"gk_partition", 378, "a reversing map leaves the knots descending"};
+
+/// Of break i and its two neighbours, the one nearest to t; i itself on a tie, and at either end.
+int nearestAround(std::span<Gk_BreakPt const> breaks, int i, double t) {
+  if (i == 0 || i + 1 == std::ssize(breaks)) return i;
+  auto const distance = [&](int j) { return std::abs(breaks[j].value - t); };
+  int const neighbour = distance(i - 1) <= distance(i + 1) ? i - 1 : i + 1;
+  return distance(i) <= distance(neighbour) ? i : neighbour;
+}
+
+struct Place {
+  bool found;
+  int index;
+};
+
+/// The break within `tol` of t, or else the index that a break at t would take.
+Place search(std::span<Gk_BreakPt const> breaks, double t, double tol) {
+  auto const isBelow = [&](Gk_BreakPt const& each) { return each.IsLess({t, 1}, tol); };
+  int const i = static_cast<int>(std::ranges::partition_point(breaks, isBelow) - breaks.begin());
+  if (i == std::ssize(breaks) || !Gk_Func::equal(breaks[i].value, t, tol)) return {false, i};
+  return {true, nearestAround(breaks, i, t)};
+}
+
+}  // namespace
+
+Gk_Partition::Gk_Partition(int degree, double const* knots, int count, bool full, double tolerance)
+    : Gk_Partition(degree, tolerance) {
+  int const first = full ? 1 : 0;
+  int const last = count - 1 - first;
+  if (last < first) return;
+
+  double const sameBreak = Gk_Def::FuzzKnot * std::abs(knots[last] - knots[first]);
+  breaks_.add({knots[first], 1});
+  for (int k = first + 1; k <= last; ++k) {
+    if (Gk_Func::equal(breaks_.back().value, knots[k], sameBreak)) {
+      ++breaks_.back().multiplicity;
+    } else {
+      breaks_.add({knots[k], 1});
+    }
+  }
+  reindex();
+}
+
+Gk_Partition::Gk_Partition(int degree, double const* values, int valueCount,
+                           int const* multiplicities, int multiplicityCount, bool full,
+                           double tolerance)
+    : Gk_Partition(degree, tolerance) {
+  require(valueCount == multiplicityCount, kCountsDiffer);
+  int const count = std::min(valueCount, multiplicityCount);
+  int const outerKnots = full ? 1 : 0;
+  breaks_.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0 && i < count - 1) {
+      breaks_.add({values[i], multiplicities[i]});
+    } else if (multiplicities[i] > outerKnots) {
+      breaks_.add({values[i], multiplicities[i] - outerKnots});
+    }
+  }
+  reindex();
+}
+
+Gk_Partition::Gk_Partition(int degree, std::span<Gk_BreakPt const> breaks, double tolerance)
+    : breaks_(breaks), degree_(degree), tolerance_(tolerance) {
+  reindex();
+}
+
+Gk_Partition Gk_Partition::Copy() const {
+  Gk_Partition copy(degree_, tolerance_);
+  copy.breaks_ = breaks_.Copy();
+  copy.lastKnots_ = lastKnots_.Copy();
+  copy.knots_ = knots_.Copy();
+  return copy;
+}
+
+// Every edit goes through the members from here to `reindex`, which keep the three arrays in step.
+
+void Gk_Partition::setValue(int i, double value) { moveBreak(i, value); }
+
+void Gk_Partition::moveBreak(int i, double value) const {
+  breaks_[i].value = value;
+  for (int k = knotIndex(i - 1) + 1; k <= knotIndex(i); ++k) knots_[k] = value;
+}
+
+void Gk_Partition::setMultiplicity(int i, int multiplicity) {
+  int const growth = std::max(multiplicity, 0) - breaks_[i].multiplicity;
+  int const first = knotIndex(i - 1) + 1;
+  if (growth > 0) {
+    knots_.insert(first, growth, value(i));
+  } else {
+    knots_.remove(first, -growth);
+  }
+  breaks_[i].multiplicity += growth;
+  std::for_each(lastKnots_.begin() + i, lastKnots_.end(), [=](int& last) { last += growth; });
+}
+
+void Gk_Partition::insertBreak(int i, Gk_BreakPt const& added) {
+  breaks_.insert(i, {added.value, 0});
+  lastKnots_.insert(i, knotIndex(i - 1));
+  setMultiplicity(i, added.multiplicity);
+}
+
+bool Gk_Partition::remove(int i) {
+  setMultiplicity(i, 0);
+  breaks_.remove(i);
+  lastKnots_.remove(i);
+  return true;
+}
+
+void Gk_Partition::reindex() {
+  lastKnots_.resize(breakCount());
+  int* lastKnot = lastKnots_.data();
+  int count = 0;
+  for (Gk_BreakPt& each : breaks_) {
+    each.multiplicity = std::max(each.multiplicity, 0);
+    count += each.multiplicity;
+    *lastKnot++ = count - 1;
+  }
+
+  knots_.resize(count);
+  double* knot = knots_.data();
+  for (Gk_BreakPt const& each : breaks_) knot = std::fill_n(knot, each.multiplicity, each.value);
+}
+
+void Gk_Partition::append(double value, int multiplicity) {
+  insertBreak(breakCount(), {value, multiplicity});
+}
+
+void Gk_Partition::setBreaks(std::span<Gk_BreakPt const> breaks) {
+  KVORDynamicArray<Gk_BreakPt> replacement(breaks);
+  breaks_.swapElements(replacement);
+  reindex();
+}
+
+int Gk_Partition::breakIndex(int k, int* offset) const {
+  int i = -1;
+  if (k >= 0) {
+    auto const holder = std::ranges::lower_bound(lastKnots_, k) - lastKnots_.begin();
+    i = std::min(static_cast<int>(holder), breakCount() - 1);
+  }
+  if (offset) *offset = k - knotIndex(i);
+  return i;
+}
+
+int Gk_Partition::jthKnotIndexFromIthBreakPoint(int i, int j) const {
+  if (j == 0 || (j < 0 && i < 0)) return i;
+  return breakIndex(knotIndex(i) + j);
+}
+
+int Gk_Partition::begin() const {
+  if (!hasEnds()) return -1;
+  int i = 0;
+  while (i + 1 < breakCount() && knotIndex(i) < degree_ - 1) ++i;
+  return i;
+}
+
+int Gk_Partition::end() const {
+  if (!hasEnds()) return breakCount();
+  int i = breakCount() - 1;
+  while (i > 0 && knotIndex(i - 1) >= n_knots() - degree_) --i;
+  return i;
+}
+
+Gk_Domain Gk_Partition::domain() const {
+  if (!hasEnds()) return {0.0, 0.0, tolerance_};
+  return {value(begin()), value(end()), tolerance_};
+}
+
+bool Gk_Partition::isClamped(bool atStart) const {
+  return hasEnds() && multiplicity(atStart ? begin() : end()) == degree_;
+}
+
+int Gk_Partition::pointPeriod() const {
+  return hasEnds() ? pointCount() - degree_ + multiplicity(begin()) - 1 : 0;
+}
+
+double Gk_Partition::knotSum(int first) const {
+  double sum = 0.0;
+  for (int k = first; k < first + degree_; ++k) sum += knot(k);
+  return sum;
+}
+
+double Gk_Partition::guessKnotCPData(int point, double t) const {
+  return ((1.0 - t) * knotSum(point) + t * knotSum(point + 1)) / degree_;
+}
+
+double Gk_Partition::knotToInsert(int point, double t) const {
+  return (1.0 - t) * knot(point) + t * knot(point + degree_);
+}
+
+bool Gk_Partition::snap(double t, int& index) const {
+  auto const [found, i] = search(breaks(), t, tolerance_);
+  if (found && value(i) != t) moveBreak(i, t);
+  index = i;
+  return found;
+}
+
+bool Gk_Partition::bsearch(double t, int* index) {
+  int found = 0;
+  return snap(t, index ? *index : found);
+}
+
+int Gk_Partition::findSpan(double t) const {
+  if (!hasSpan()) return -1;
+  int i = 0;
+  if (!snap(t, i)) --i;
+
+  int const first = begin();
+  int const last = end() - 1;
+  i = std::max(first, std::min(i, last));
+
+  // A file may list one value as several breaks, and no basis lives between those.
+  auto const hasLength = [&](int span) {
+    return knot(knotIndex(span)) < knot(knotIndex(span) + 1);
+  };
+  while (i < last && !hasLength(i)) ++i;
+  while (i > first && !hasLength(i)) --i;
+  return i;
+}
+
+int Gk_Partition::insert(double t, int count) {
+  int i = 0;
+  if (bsearch(t, &i)) {
+    setMultiplicity(i, multiplicity(i) + count);
+  } else {
+    insertBreak(i, {t, count});
+  }
+  return i;
+}
+
+void Gk_Partition::merge(Gk_Partition const& other) {
+  // Own breaks join the result only as far as a search can reach, so that no insertion has to move
+  // more than the last few.
+  std::vector<Gk_BreakPt> merged;
+  merged.reserve(breakCount() + other.breakCount());
+  Gk_BreakPt* own = breaks_.begin();
+  for (Gk_BreakPt const& added : other.breaks()) {
+    while (own != breaks_.end() && (merged.empty() || !added.IsLess(merged.back(), tolerance_))) {
+      merged.push_back(*own++);
+    }
+    auto const [found, i] = search(merged, added.value, tolerance_);
+    if (found) {
+      merged[i] = {added.value, std::max(merged[i].multiplicity, added.multiplicity)};
+    } else {
+      merged.insert(merged.begin() + i, added);
+    }
+  }
+  merged.insert(merged.end(), own, breaks_.end());
+  setBreaks(merged);
+}
+
+void Gk_Partition::raiseDegree() {
+  ++degree_;
+  for (Gk_BreakPt& each : breaks_) ++each.multiplicity;
+  reindex();
+}
+
+void Gk_Partition::reverse() {
+  std::ranges::reverse(breaks_);
+  for (Gk_BreakPt& each : breaks_) each.value = -each.value;
+  reindex();
+}
+
+void Gk_Partition::apply(Gk_LinMap const& map) {
+  require(!map.isReversed(), kMapReverses);
+  for (Gk_BreakPt& each : breaks_) each.value = map.apply(each.value);
+  tolerance_ *= map.scale();
+  reindex();
+}
+
+void Gk_Partition::reparametrize(Gk_Domain const& target) { apply(domain().mapTo(target)); }
+
+KVORStreamFormatter& operator<<(KVORStreamFormatter& out, Gk_Partition const& knots) {
+  out << out.margin() << "#Gk_Partition : " << knots.breakCount() << out.endLine();
+  Indent const indent(out);
+  for (auto const& [value, multiplicity] : knots.breaks()) {
+    out << "# " << out.margin() << value << " " << multiplicity << out.endLine();
+  }
+  return out << out.endLine();
+}
