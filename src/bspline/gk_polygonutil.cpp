@@ -58,6 +58,12 @@ bool isRationalAlongRows(auto const& net) {
          std::ranges::any_of(net, [](auto const& row) { return weightsVary(row); });
 }
 
+template <class Net>
+bool isRationalAcrossRows(Net const& net) {
+  return lacksFirstPoint(net) ||
+         std::ranges::any_of(net, [&](auto const& row) { return weightsDiffer(row, net.front()); });
+}
+
 }  // namespace
 
 void Gk_PolygonUtil::checkPlanarity(KVORPoint3D& normal, bool& planar, KVORPolygon3D const& polygon,
@@ -92,8 +98,11 @@ bool Gk_PolygonUtil::checkRationality(KVORPolygonWeight2D const& polygon) {
 }
 
 bool Gk_PolygonUtil::checkRationality(KVORPolygonNetWeight2D const& net) {
-  return lacksFirstPoint(net) ||
-         std::ranges::any_of(net, [&](auto const& row) { return weightsDiffer(row, net.front()); });
+  return isRationalAcrossRows(net);
+}
+
+bool Gk_PolygonUtil::checkRationality(KVORPolygonNetWeight3D const& net) {
+  return isRationalAcrossRows(net);
 }
 
 bool Gk_PolygonUtil::checkCrossRationality(KVORPolygonNetWeight3D const& net) {

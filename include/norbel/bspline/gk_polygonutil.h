@@ -28,6 +28,7 @@ class NORBEL_API Gk_PolygonUtil {
 
   /// Whether the weights differ from row to row, or the net has no first point.
   static bool checkRationality(KVORPolygonNetWeight2D const& net);
+  static bool checkRationality(KVORPolygonNetWeight3D const& net);
 
   /// Whether the weights differ within some row, or the net has no first point.
   static bool checkCrossRationality(KVORPolygonNetWeight3D const& net);

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <norbel/base/small_array.h>
+#include <norbel/bspline/gk_partition.h>
+
+#include <algorithm>
+#include <span>
+
+// The B-spline basis at one parameter, on the stack: what curves, nets and surfaces evaluate with.
+namespace norbel {
+
+/// The index of the knot at which the span of t starts, by the rules of `Gk_Partition::findSpan`.
+/// The knots must have a span.
+inline int spanKnot(Gk_Partition const& knots, double t) {
+  int const p = knots.degree();
+  double const* const all = knots.knotValues().data();
+  double const* start = all + p - 1;
+  for (int count = knots.n_knots() - 2 * p + 1; count > 1;) {
+    int const half = count / 2;
+    start = start[half] <= t ? start + half : start;  // No branch: it could not be predicted.
+    count -= half;
+  }
+  if (std::min(t - start[0], start[1] - t) > std::abs(knots.tolerance())) [[likely]] {
+    return static_cast<int>(start - all);
+  }
+  return knots.knotIndex(knots.findSpan(t));
+}
+
+// In the next two, `next` points at the knot that ends the span, and `row` goes from the j entries
+// of degree j − 1 to the j + 1 entries of degree j.
+
+/// One step of the Cox–de Boor recurrence. In this form the ends of a clamped span are exact.
+inline void raiseBasis(double* row, int j, double const* next, double t) {
+  double carried = 0.0;
+  for (int r = 0; r < j; ++r) {
+    double const share = row[r] * ((t - next[r - j]) / (next[r] - next[r - j]));
+    row[r] = carried + (row[r] - share);
+    carried = share;
+  }
+  row[j] = carried;
+}
+
+/// N′(i, j) = j·N(i, j − 1) / Δ(i) − j·N(i + 1, j − 1) / Δ(i + 1), Δ being the length of a support.
+inline void differentiateBasis(double* row, int j, double const* next) {
+  double carried = 0.0;
+  for (int r = 0; r < j; ++r) {
+    double const share = row[r] * (j / (next[r] - next[r - j]));
+    row[r] = carried - share;
+    carried = share;
+  }
+  row[j] = carried;
+}
+
+/// The p + 1 basis functions that do not vanish at t, with their derivatives. Function i belongs to
+/// control point `first()` + i. On knots without a span there are none.
+class Basis {
+ public:
+  /// Derivatives are computed up to `order`, or up to the degree, above which they are zero.
+  Basis(Gk_Partition const& knots, double t, int order = 0)
+      : size_(knots.hasSpan() ? knots.degree() + 1 : 0),
+        order_(std::min(order, size_ - 1)),
+        rows_((order_ + 1) * size_) {
+    if (size_ == 0) return;
+    int const k = spanKnot(knots, t);
+    first_ = k - knots.degree() + 1;
+    if (order_ >= 0) compute(knots.knotValues().data() + k + 1, t);
+  }
+
+  int first() const { return first_; }
+  int size() const { return size_; }
+
+  /// Whether there are functions, and `pointCount` control points suffice for them.
+  bool fits(int pointCount) const { return size_ > 0 && first_ + size_ <= pointCount; }
+
+  /// The highest order computed; negative when there is none.
+  int order() const { return order_; }
+
+  /// The value of function i.
+  double operator[](int i) const { return rows_[i]; }
+
+  /// The derivatives of order d ≤ `order()` of all the functions.
+  std::span<double const> row(int d) const { return {&rows_[d * size_], std::size_t(size_)}; }
+
+  /// Σ N⁽ᵈ⁾(i)·points[`first()` + i], for d ≤ `order()`.
+  template <class Points>
+  auto combine(Points const& points, int d = 0) const {
+    auto const* const point = &points[first_];
+    double const* const factor = &rows_[d * size_];
+    auto sum = factor[0] * point[0];
+    for (int i = 1; i < size_; ++i) sum += factor[i] * point[i];
+    return sum;
+  }
+
+ private:
+  /// The derivatives of order d are the values of degree p − d, differentiated d times.
+  void compute(double const* next, double t) {
+    int const p = size_ - 1;
+    double* const values = rows_.data();
+    values[0] = 1.0;
+    for (int j = 1; j <= p; ++j) {
+      if (int const d = p - j + 1; d <= order_) {
+        double* const derivatives = values + d * size_;
+        for (int r = 0; r < j; ++r) derivatives[r] = values[r];
+        for (int step = j; step <= p; ++step) differentiateBasis(derivatives, step, next);
+      }
+      raiseBasis(values, j, next, t);
+    }
+  }
+
+  /// Enough for two derivatives of degree 31, or all of degree 8.
+  static constexpr int kOnStack = 96;
+
+  int first_ = 0;
+  int size_;
+  int order_;
+  SmallArray<double, kOnStack> rows_;
+};
+
+}  // namespace norbel

@@ -1,0 +1,54 @@
+#include "PrivateInterfaces/spline_arrays.h"
+
+#include <norbel/base/gk_def.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace norbel {
+namespace {
+
+constexpr Check kDegreeTooLow{"KVORBSplineDef", 1, "the degree is below 1"};
+constexpr Check kArrayMissing{"KVORBSplineDef", 2, "an array of the spline is null"};
+constexpr Check kNegativeMultiplicity{"KVORBSplineDef", 3, "a multiplicity is negative"};
+constexpr Check kBreakNotFinite{"KVORBSplineDef", 4, "a break value is not finite"};
+constexpr Check kBreaksDescend{"KVORBSplineDef", 5, "a break value lies below the one before"};
+constexpr Check kNoSpan{"KVORBSplineDef", 6, "the knots enclose no span"};
+constexpr Check kTooFewPoints{"KVORBSplineDef", 7, "there are fewer points than the knots imply"};
+
+/// The value of knot k, which must exist.
+double knotValue(std::int64_t k, double const* breakValues, int const* multiplicities) {
+  int i = 0;
+  for (; k >= multiplicities[i]; ++i) k -= multiplicities[i];
+  return breakValues[i];
+}
+
+}  // namespace
+
+Check const* findKnotFault(int degree, int pointCount, int breakCount, double const* breakValues,
+                           int const* multiplicities) {
+  if (degree < 1) return &kDegreeTooLow;
+  if (!breakValues || !multiplicities) return &kArrayMissing;
+
+  std::int64_t knotCount = 0;
+  for (int i = 0; i < breakCount; ++i) {
+    if (multiplicities[i] < 0) return &kNegativeMultiplicity;
+    if (!std::isfinite(breakValues[i])) return &kBreakNotFinite;
+    if (i > 0 && breakValues[i] < breakValues[i - 1]) return &kBreaksDescend;
+    knotCount += multiplicities[i];
+  }
+
+  if (knotCount / 2 < degree) return &kNoSpan;
+  double const low = knotValue(degree - 1, breakValues, multiplicities);
+  double const high = knotValue(knotCount - degree, breakValues, multiplicities);
+  if (Gk_Func::equal(low, high, Gk_Def::FuzzKnot)) return &kNoSpan;
+  return pointCount < knotCount - degree + 1 ? &kTooFewPoints : nullptr;
+}
+
+bool requireSplineArrays(int degree, int pointCount, double const* coordinates, int breakCount,
+                         double const* breakValues, int const* multiplicities) {
+  Check const* fault = findKnotFault(degree, pointCount, breakCount, breakValues, multiplicities);
+  return fault ? require(false, *fault) : require(coordinates != nullptr, kArrayMissing);
+}
+
+}  // namespace norbel
