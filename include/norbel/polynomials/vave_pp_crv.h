@@ -1,0 +1,146 @@
+#pragma once
+
+#include <norbel/base/KVORDynamicArray.h>
+#include <norbel/base/KVORMorph.h>
+#include <norbel/export.h>
+#include <norbel/polynomials/vave_pp_arc.h>
+#include <norbel/polynomials/vave_utilities.h>
+
+#include <memory>
+#include <vector>
+
+/// A 2D or 3D chain of power-basis arcs, each of which starts at the parameter where the one before
+/// it ends. Points and derivatives are those of the arcs: homogeneous when rational, and taken by
+/// the arc's normalised parameter. A missing arc is skipped; a curve without arcs is open, and its
+/// queries give zero, null or an empty point.
+class NORBEL_API VAVE_PP_Crv {
+ public:
+  /// Takes over the arcs, but not the array; then `Make_G0_Continuous` and `SetEndCond(dim)`.
+  /// Reports when there are none.
+  VAVE_PP_Crv(int count, VAVE_PP_Arc* const* arcs, int dim);
+
+  /// Copies every arc.
+  VAVE_PP_Crv(VAVE_PP_Crv const& other);
+  VAVE_PP_Crv& operator=(VAVE_PP_Crv const&) = delete;
+  virtual ~VAVE_PP_Crv();
+
+  int NumArcs() const { return static_cast<int>(m_pArcs.size()); }
+
+  /// The curve's own arc, which it keeps. Reports an index out of range, and gives null.
+  VAVE_PP_Arc* GetArc(int i) const;
+
+  /// The first arc that holds t within the VAVE zero; 0 when none does.
+  int GetArcIndex(double t) const;
+
+  /// From the start of the first arc to the end of the last.
+  VAVE_Interval GetInterval() const;
+
+  /// Those of the first arc.
+  int GetDim() const;
+  bool IsRational() const;
+
+  /// Whether there are three coordinates besides a weight.
+  bool Is3DCurve() const;
+
+  /// The extremes over all arcs.
+  int GetMaxDegree() const;
+  int GetMinDegree() const;
+
+  /// Whether every arc is degenerate.
+  bool IsDegenerate() const;
+
+  /// Whether `SetEndCond` found that the ends meet, and that they do so with one tangent direction.
+  bool IsClosed() const { return EndCond_Type != kOpen; }
+  bool IsPeriodic() const { return EndCond_Type == kPeriodic; }
+
+  /// The same, and the points at a and b meet within the VAVE zero, with one tangent direction.
+  bool IsClosed(double a, double b) const;
+  bool IsPeriodic(double a, double b) const;
+
+  /// The point at t, on the earlier arc at a joint. A closed curve repeats; the origin stands for
+  /// a t that no arc holds within the VAVE zero.
+  VAVE_Point Eval(double t) const;
+
+  /// The same as an array of `*dim` numbers, which the caller frees with `delete[]`. Returns 0.
+  int Eval(double t, int* dim, double** coords) const;
+
+  /// `VAVE_PP_Arc::EvalDeriv` of the first arc that holds t exactly; false when none does.
+  bool EvalDeriv(double t, int order, VAVE_Point* out) const;
+
+  /// ∫ y dx from a to b. Reports a range that runs backwards across a joint.
+  double GetUArea(double a, double b) const;
+
+  /// An array of one range per coordinate around the piece from a to b, which the caller frees with
+  /// `delete[]`. The ranges are (0, 0) when b lies on an earlier arc than a.
+  [[nodiscard]] VAVE_Interval* FindBound(double a, double b) const;
+
+  /// The arcs at whose end the unit tangent jumps by more than `tol`; the seam counts.
+  KVORDynamicArray<int> GetG1DiscArcIndices(double tol) const;
+
+  /// The parameter at which a coarse polygon comes nearest to q; the start for a degenerate curve.
+  double GuessParam(VAVE_Point const& q) const;
+
+  /// The parameter of the point nearest to q, by at most 50 Newton steps from `guess` or from
+  /// `GuessParam`. It stops within the VAVE zero of q, and does not cross the seam. `nearest`,
+  /// unless null, receives the point.
+  double Invert(VAVE_Point const& q, double guess, VAVE_Point* nearest) const;
+  double Invert(VAVE_Point const& q, VAVE_Point* nearest) const;
+
+  /// Moves the point nearest to q onto q, and keeps the joints and the seam closed. `param`, unless
+  /// null, receives its parameter. With `limit`, refuses a move above `maxDist` and returns false.
+  bool SnapTo(VAVE_Point const& q, double* param, double maxDist, bool limit);
+
+  /// Moves every arc.
+  void apply(KVORMorph3D const& morph);
+
+  /// Runs the curve backwards, over the negated interval.
+  void Reverse();
+
+  /// Mirrors the curve in its first coordinate.
+  void ReverseU();
+
+  /// Moves every parameter t to scale·t + shift. The scale must be positive.
+  void Reparameterize(double scale, double shift);
+
+  /// Closes each joint by `SnapEndTo` on the arc before it, which leaves an overshoot alone.
+  void Make_G0_Continuous();
+
+  /// Finds whether the ends meet within the VAVE tolerance, and if so snaps the seam of a 3D curve.
+  /// A single line stays open, and so does a curve whose middle meets its ends. The end tangents
+  /// are compared in at least `dim` coordinates.
+  void SetEndCond(int dim);
+
+  /// Writes the count, the end condition and every arc.
+  void dump(KVORStreamFormatter& out) const;
+
+  /// Appends `segments` + 1 points of every arc to "vave_pp_crv.txt", if that can be opened.
+  void dump(int segments) const;
+
+ private:
+  enum EndCond { kOpen = 1, kClosed = 2, kPeriodic = 3 };
+  static constexpr int kNoArc = -1;
+
+  /// Takes over the arcs as they are, but not the array.
+  void adopt(int count, VAVE_PP_Arc* const* arcs);
+
+  /// Null for a missing arc and for any index out of range.
+  VAVE_PP_Arc* arcAt(int i) const { return i >= 0 && i < NumArcs() ? m_pArcs[i].get() : nullptr; }
+
+  /// The index of the first or the last arc whose interval, widened by `tol`, holds t; or `kNoArc`.
+  int firstArcHolding(double t, double tol) const;
+  int lastArcHolding(double t, double tol) const;
+  bool arcHolds(int i, double t, double tol) const;
+
+  void indexArcEnds();
+  double principalParam(double t) const;
+  bool tangentsAgree(double a, double b, int dim) const;
+  double areaOverArcs(int first, int last, double a, double b) const;
+  void reattachNeighbours(int i);
+
+  std::vector<std::unique_ptr<VAVE_PP_Arc>> m_pArcs;
+
+  /// The largest end parameter up to each arc, side by side for bisection. It is only a hint, since
+  /// callers can edit an arc through `GetArc`.
+  std::vector<double> m_ArcEnds;
+  EndCond EndCond_Type = kOpen;
+};

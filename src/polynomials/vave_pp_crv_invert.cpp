@@ -1,0 +1,155 @@
+#include <norbel/polynomials/vave_pp_crv.h>
+#include <norbel/polynomials/vave_util_module.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "polynomials/arc_geometry.h"
+
+using namespace norbel;
+
+namespace {
+
+constexpr int kMaxArcSteps = 10;
+constexpr int kMaxCurveSteps = 50;
+
+/// The parameter at which the polygon over equal steps comes nearest to q; the end if the polygon
+/// is a single point.
+template <class Curve>
+double nearestOnPolygon(Curve const& curve, int segments, VAVE_Point const& q) {
+  Gk_Domain const domain = domainOf(curve.GetInterval());
+  double nearest = domain.high();
+  double leastDistance = std::numeric_limits<double>::infinity();
+
+  VAVE_Point to = curve.Eval(domain.low());
+  for (int i = 0; i < segments; ++i) {
+    VAVE_Point const from = std::exchange(to, curve.Eval(domain.locate((i + 1.0) / segments)));
+    VAVE_Point const chord = to - from;
+    double const squaredLength = chord * chord;
+    if (squaredLength == 0.0) continue;
+
+    VAVE_Point const offset = q - from;
+    double const ratio = std::clamp(offset * chord / squaredLength, 0.0, 1.0);
+    double const distance = distanceBetween(offset, ratio * chord);
+    if (distance < leastDistance) {
+      leastDistance = distance;
+      nearest = domain.locate((i + ratio) / segments);
+    }
+  }
+  return nearest;
+}
+
+struct NewtonRules {
+  int maxSteps;
+  int order;        ///< The derivatives in use: 2 damps the step by the curvature.
+  double minSpeed;  ///< A shorter tangent ends the iteration.
+};
+
+/// The step in t that removes the tangential part of `miss`; none without a usable tangent.
+std::optional<double> newtonStep(VAVE_PP_Arc const* arc, double t, VAVE_Point const& miss,
+                                 NewtonRules const& rules) {
+  VAVE_Point derivatives[2];
+  if (!arc || rules.order < 1 || !arc->EvalDeriv(t, rules.order, derivatives)) return std::nullopt;
+  double const speed = derivatives[0].Length();
+  if (speed == 0.0 || speed < rules.minSpeed) return std::nullopt;
+
+  VAVE_Point const tangent = derivatives[0] / speed;
+  double step = miss * tangent / speed;
+  if (rules.order == 2) {
+    VAVE_Point const bend = derivatives[1] - (derivatives[1] * tangent) * tangent;
+    step /= 1.0 + std::abs(bend * miss) / (speed * speed);
+  }
+  return step * (arc->m_EndParam - arc->m_StartParam);
+}
+
+/// A step back goes at most half of the way just made, so that oscillations die out.
+double dampReversal(double step, double previous) {
+  bool const reverses = previous != 0.0 && (previous > 0.0) != (step > 0.0);
+  return reverses && std::abs(step) > 0.5 * std::abs(previous) ? -0.5 * previous : step;
+}
+
+struct Foot {
+  double t;
+  VAVE_Point point;
+  VAVE_Point miss;
+};
+
+/// Newton's iteration from `guess`; the nearest of all points that it meets is the answer.
+/// `arcHolding(t)` is the arc that gives the derivatives at t.
+template <class Curve, class ArcHolding>
+double invert(Curve const& curve, ArcHolding arcHolding, NewtonRules const& rules,
+              VAVE_Point const& q, double guess, VAVE_Point* nearest) {
+  Gk_Domain const domain = domainOf(curve.GetInterval());
+  auto const footAt = [&](double t) {
+    VAVE_Point const point = curve.Eval(t);
+    return Foot{t, point, q - point};
+  };
+
+  Foot foot = footAt(domain.stick(guess));
+  Foot best = foot;
+  double step = 0.0;
+  for (int i = 0; i < rules.maxSteps && foot.miss.Length() >= VAVE_Shared::GetZero(); ++i) {
+    auto const proposed = newtonStep(arcHolding(foot.t), foot.t, foot.miss, rules);
+    if (!proposed) break;
+    step = dampReversal(*proposed, step);
+    double const next = domain.stick(foot.t + step);
+    if (!(std::abs(step) >= Gk_Def::FuzzKnot) || next == foot.t) break;
+
+    foot = footAt(next);
+    if (foot.miss.Length() <= best.miss.Length()) best = foot;
+  }
+  if (nearest) *nearest = std::move(best.point);
+  return best.t;
+}
+
+VAVE_PP_Arc coordinateArc(VAVE_PP_Arc const& arc, int coordinate) {
+  std::unique_ptr<double[]> const values(arc.Get1DimCoeff(coordinate));
+  return VAVE_PP_Arc(arc.m_Degree, arc.m_StartParam, arc.m_EndParam, arc.m_IsRational, values.get(),
+                     nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+double VAVE_PP_Arc::GuessParam(VAVE_Point const& q) const {
+  return IsDegenerate() ? m_EndParam : nearestOnPolygon(*this, m_Degree + 1, q);
+}
+
+double VAVE_PP_Arc::Invert(VAVE_Point const& q, double guess, VAVE_Point* nearest) const {
+  NewtonRules const rules{kMaxArcSteps, std::min(m_Degree, 2), VAVE_Shared::GetZero()};
+  auto const thisArc = [this](double) { return this; };
+  return invert(*this, thisArc, rules, q, guess, nearest);
+}
+
+double VAVE_PP_Arc::Invert(VAVE_Point const& q, VAVE_Point* nearest) const {
+  return Invert(q, GuessParam(q), nearest);
+}
+
+double VAVE_PP_Arc::InvertForValue(int coordinate, double value, double guess) const {
+  return coordinateArc(*this, coordinate).Invert(VAVE_Point(1, &value), guess, nullptr);
+}
+
+double VAVE_PP_Arc::InvertForValue(int coordinate, double value) const {
+  return coordinateArc(*this, coordinate).Invert(VAVE_Point(1, &value), nullptr);
+}
+
+double VAVE_PP_Crv::GuessParam(VAVE_Point const& q) const {
+  if (!arcAt(0) || IsDegenerate()) return GetInterval().m_Low;
+  return nearestOnPolygon(*this, (GetMaxDegree() + 1) * NumArcs(), q);
+}
+
+double VAVE_PP_Crv::Invert(VAVE_Point const& q, double guess, VAVE_Point* nearest) const {
+  if (!arcAt(0)) {
+    if (nearest) nearest->setDim(0);
+    return 0.0;
+  }
+  int const order = std::min(GetMinDegree(), 2);
+  NewtonRules const rules{kMaxCurveSteps, order, order == 1 ? VAVE_Shared::GetZero() : 0.0};
+  auto const arcHolding = [this](double t) { return arcAt(firstArcHolding(t, 0.0)); };
+  return invert(*this, arcHolding, rules, q, guess, nearest);
+}
+
+double VAVE_PP_Crv::Invert(VAVE_Point const& q, VAVE_Point* nearest) const {
+  return Invert(q, GuessParam(q), nearest);
+}
