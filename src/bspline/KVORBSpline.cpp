@@ -1,0 +1,234 @@
+#include <norbel/bspline/KVORBSpline.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "PrivateInterfaces/check.h"
+#include "bspline/degree_elevation.h"
+#include "bspline/knot_refinement.h"
+
+namespace norbel {
+namespace {
+
+constexpr char kNoBreakAtCut[] = "the curve has no break where it is to be cut open";
+
+template <class Kind>
+constexpr Check kCutIsNoBreak{"KVORBSpline3D", 237, kNoBreakAtCut};
+template <>
+constexpr Check kCutIsNoBreak<Weighted2D>{"KVORBSpline2D", 223, kNoBreakAtCut};
+template <>
+constexpr Check kCutIsNoBreak<Rows3D>{"KVORBSplinePolygon3D", 223, kNoBreakAtCut};
+
+bool admitsKnot(Gk_Domain const& domain, double t) {
+  return Gk_Domain(domain.low(), domain.high(), Gk_Def::FuzzReal).isContained(t);
+}
+
+bool hasDomain(Gk_Partition const& knots) {
+  return knots.degree() >= 1 && knots.n_knots() >= knots.degree();
+}
+
+/// A file may list one value as several breaks, each of which understates its multiplicity.
+void joinEqualBreaks(Gk_Partition& knots) {
+  auto const breaks = knots.breaks();
+  if (std::ranges::adjacent_find(breaks, {}, &Gk_BreakPt::value) == breaks.end()) return;
+
+  std::vector<Gk_BreakPt> joined;
+  for (Gk_BreakPt const& each : breaks) {
+    if (joined.empty() || joined.back().value != each.value) joined.emplace_back(each.value, 0);
+    joined.back().multiplicity += each.multiplicity;
+  }
+  knots.setBreaks(joined);
+}
+
+/// Inserts the knots that `ask` requests of a `KnotRefinement`, and passes on its answer.
+template <class Kind, class Ask>
+bool refine(BSpline<Kind>& spline, bool periodic, Ask ask) {
+  Gk_Domain const domain = spline.domain();
+  if (periodic) joinEqualBreaks(spline.knots());
+
+  KnotRefinement refinement(spline.knots(), periodic);
+  bool const answer = ask(refinement);
+  refinement.applyTo(spline);
+
+  if (periodic) spline.makeOpen(domain.low(), domain.high());
+  return answer;
+}
+
+template <class Kind>
+bool raiseBreak(BSpline<Kind>& spline, bool periodic, double t, int times) {
+  return refine(spline, periodic, [=](KnotRefinement& knots) { return knots.raise(t, times); });
+}
+
+/// The clamped knots of one period of a closed curve, from its break `cut` on, which goes to t.
+Gk_Partition knotsOfOnePeriod(Gk_Partition const& closed, int cut, double t) {
+  int const p = closed.degree();
+  double const shift = t - closed.value(cut);
+  double const period = closed.domain().length();
+
+  std::vector<Gk_BreakPt> breaks{{t, p}};
+  for (int i = cut + 1, end = closed.end(); i <= end; ++i) {
+    breaks.emplace_back(closed.value(i) + shift, closed.multiplicity(i));
+  }
+  for (int i = closed.begin() + 1; i <= cut; ++i) {
+    breaks.emplace_back(shift + (closed.value(i) + period), closed.multiplicity(i));
+  }
+  breaks.back() = {t + period, p};
+  return {p, breaks, Gk_Def::FuzzKnot};
+}
+
+template <int Dim>
+double leadingWeight(WeightPoint<Dim> const& point) {
+  return point.GetWeight();
+}
+
+double leadingWeight(KVORPolygonWeight3D const& row) {
+  return row.empty() ? 1.0 : row.front().GetWeight();
+}
+
+/// The factor by which the weights of a closed curve grow over one period. Only a clamped seam
+/// lets them differ, and scaling all weights after it alike leaves the shape as it is.
+template <class Kind>
+double weightGrowth(BSplineDef<Kind> const& closed) {
+  double const first = leadingWeight(closed.controlPoints().front());
+  double const last = leadingWeight(closed.controlPoints().back());
+  return closed.isClampedEnds() && first != 0.0 && last != 0.0 ? last / first : 1.0;
+}
+
+/// `count` control points of a closed curve in wrapped form, from `first` on and round the seam.
+template <class Kind>
+typename Kind::Polygon pointsRoundTheSeam(BSplineDef<Kind> const& closed, int first, int count) {
+  Gk_Partition const& knots = closed.knots();
+  int const seam = knots.pointCount() - 1;
+  int const period = knots.knotIndex(knots.end()) - knots.knotIndex(knots.begin());
+  double const growth = weightGrowth(closed);
+
+  typename Kind::Polygon points;
+  points.array().reserve(count);
+  for (int i = first; i < first + count; ++i) {
+    points.add(i < seam ? closed.controlPoint(i).Copy() : growth * closed.controlPoint(i - period));
+  }
+  return points;
+}
+
+}  // namespace
+
+template <class Kind>
+BSpline<Kind> BSpline<Kind>::Copy() const {
+  return BSplineDef<Kind>::Copy();
+}
+
+template <class Kind>
+BSpline<Kind> BSpline<Kind>::clampedCopy() const {
+  BSpline copy = Copy();
+  if (copy.isEmpty()) return copy;
+
+  Gk_Domain const domain = copy.domain();
+  int const p = copy.degree();
+  joinEqualBreaks(copy.knots());
+  refine(copy, false, [&](KnotRefinement& knots) {
+    knots.raise(domain.low(), p);
+    return knots.raise(domain.high(), p);
+  });
+  copy.makeOpen(domain.low(), domain.high());
+  copy.setPeriodicFlag(this->isPeriodic());
+  return copy;
+}
+
+template <class Kind>
+bool BSpline<Kind>::insertKnot(double t, int times) {
+  if (this->isEmpty() || !admitsKnot(this->domain(), t)) return false;
+  return raiseBreak(*this, this->isPeriodic(), t, times);
+}
+
+template <class Kind>
+bool BSpline<Kind>::addKnot(int i, int times) {
+  Gk_Partition const& knots = this->knots();
+  if (this->isEmpty() || Gk_Func::notInRange(knots.begin(), i, knots.end())) return false;
+  return knots.multiplicity(i) < times &&
+         raiseBreak(*this, this->isPeriodic(), knots.value(i), times);
+}
+
+template <class Kind>
+bool BSpline<Kind>::refineKnotVector(Gk_Partition const& refinement) {
+  if (this->isEmpty() || !hasDomain(refinement)) return false;
+
+  Gk_Domain const domain = this->domain();
+  Gk_Domain const range = refinement.domain();
+  if (!Gk_Func::lesseq(domain.low(), range.low(), Gk_Def::FuzzReal) &&
+      Gk_Func::lesseq(range.high(), domain.high(), Gk_Def::FuzzReal)) {
+    return false;
+  }
+  return refine(*this, this->isPeriodic(), [&](KnotRefinement& knots) {
+    bool raised = false;
+    for (auto const [t, times] : refinement.breaks()) {
+      raised = admitsKnot(domain, t) && knots.raise(t, times);
+    }
+    return raised;
+  });
+}
+
+template <class Kind>
+void BSpline<Kind>::makePeriodic() {
+  if (!this->isEmpty()) {
+    // The period is counted on the exact wrapped form.
+    joinEqualBreaks(this->knots());
+    makeOpen(this->domain().low(), this->domain().high());
+    int const period = this->knots().pointPeriod();
+    this->controlPoints().makePeriodic(this->degree(), period);
+    this->knots().makePeriodic(period);
+  }
+  this->setPeriodicFlag(false);
+}
+
+template <class Kind>
+void BSpline<Kind>::makeOpen(double a, double b) {
+  this->setPeriodicFlag(true);
+  if (this->isEmpty()) return;
+
+  int front = 0;
+  this->knots().makeOpen(a, b, &front, nullptr);
+
+  // Counted from the knots that are left, since a file may hold more points than it uses.
+  Polygon& points = this->controlPoints();
+  points.frontShrink(std::min(front, points.size()));
+  points.endShrink(points.size() - std::max(this->knots().pointCount(), 0));
+}
+
+template <class Kind>
+bool BSpline<Kind>::insertPeriodicKnots(double t, int times) {
+  return !this->isEmpty() && this->domain().isContained(t) && raiseBreak(*this, true, t, times);
+}
+
+template <class Kind>
+BSpline<Kind> BSpline<Kind>::splitOpen(double t) {
+  if (!this->isPeriodic() || this->isEmpty()) return {};
+
+  int const p = this->degree();
+  double const folded = this->domain().principalParam(t);
+  insertPeriodicKnots(folded, p);
+
+  Gk_Partition& knots = this->knots();
+  int cut = 0;
+  if (!require(knots.bsearch(folded, &cut), kCutIsNoBreak<Kind>)) return {};
+  cut = std::clamp(cut, knots.begin(), knots.end());
+
+  Gk_Partition openKnots = knotsOfOnePeriod(knots, cut, t);
+  Polygon points = pointsRoundTheSeam(*this, knots.knotIndex(cut) - p + 1, openKnots.pointCount());
+  return {std::move(openKnots), std::move(points), false};
+}
+
+template <class Kind>
+bool BSpline<Kind>::degreeElevate(int times) {
+  if (times < 1 || this->isEmpty()) return false;
+
+  BSpline raised = clampedCopy();
+  for (int pass = 0; pass < times; ++pass) elevateClamped(raised);
+  *this = std::move(raised);
+  return true;
+}
+
+template class BSpline<Weighted2D>;
+template class BSpline<Weighted3D>;
+template class BSpline<Rows3D>;
+
+}  // namespace norbel

@@ -1,0 +1,148 @@
+#include "bspline/knot_refinement.h"
+
+#include <algorithm>
+#include <span>
+
+namespace norbel {
+namespace {
+
+int multiplicityAt(Gk_Partition& knots, double t) {
+  int i = 0;
+  return knots.bsearch(t, &i) ? knots.multiplicity(i) : 0;
+}
+
+template <int Dim>
+WeightPoint<Dim> blend(double r, WeightPoint<Dim> const& a, WeightPoint<Dim> const& b) {
+  return r * a + (1.0 - r) * b;
+}
+
+/// Always a new row: the old ones may share their points with rows that must not change.
+KVORPolygonWeight3D blend(double r, KVORPolygonWeight3D const& a, KVORPolygonWeight3D const& b) {
+  KVORPolygonWeight3D row = a.Copy();
+  for (int j = 0, n = std::min(a.size(), b.size()); j < n; ++j) row[j] = blend(r, a[j], b[j]);
+  return row;
+}
+
+/// The control points over the knots `fine`, which include the knots `coarse`.
+///
+/// This is Boehm's insertion, from left to right. The spline at hand consists of the fine knots and
+/// the result so far, followed by the coarse knots and the points not taken yet, so each insertion
+/// works at the end of the result. A knot outside the domain lacks some of the points to blend; the
+/// ones that come out wrong have no influence on the domain.
+template <class Element>
+KVORDynamicArray<Element> refinedPoints(KVORDynamicArray<Element> const& points, int p,
+                                        std::span<double const> coarse,
+                                        std::span<double const> fine) {
+  int const coarseCount = static_cast<int>(coarse.size());
+  int const newCount = static_cast<int>(fine.size()) - coarseCount;
+  auto result = kvorArrayAllocate<Element>(points.size() + newCount);
+  Element const* untaken = points.begin();
+
+  int below = 0;  // How many knots lie below knot k.
+  for (int k = 0, inserted = 0; inserted < newCount; ++k) {
+    double const t = fine[k];
+    if (t > fine[below]) below = k;
+    int const nextCoarse = k - inserted;
+    if (nextCoarse < coarseCount && coarse[nextCoarse] <= t) continue;
+
+    int const lastPoint = coarseCount + inserted - p;
+    int const doubled = std::min(std::max(below, k - p), lastPoint);
+    while (result.size() <= doubled) result.add(*untaken++);
+    result.insert(doubled + 1, result[doubled].Copy());
+
+    for (int i = std::min(below, lastPoint); i > std::max(k - p, 0); --i) {
+      double const left = fine[i - 1];
+      double const right = coarse[i + p - 1 - inserted];
+      result[i] = blend((right - t) / (right - left), result[i - 1], result[i]);
+    }
+    ++inserted;
+  }
+  while (untaken != points.end()) result.add(*untaken++);
+  return result;
+}
+
+}  // namespace
+
+KnotRefinement::KnotRefinement(Gk_Partition& knots, bool periodic)
+    : knots_(knots),
+      domain_(knots.domain()),
+      periodic_(periodic),
+      wanted_(knots.degree(), knots.tolerance()) {}
+
+bool KnotRefinement::raise(double t, int times) {
+  if (!domain_.isContained(t)) t = domain_.stick(t);
+
+  // The seam does not move, since that would change the period.
+  bool const atSeam = periodic_ && domain_.isBoundary(t);
+  if (atSeam) t = domain_.isLow(t) ? domain_.low() : domain_.high();
+
+  int const present = std::max(multiplicityAt(knots_, t), multiplicityAt(wanted_, t));
+  int const multiplicity = reachableMultiplicity(present, times);
+  if (multiplicity <= present) return false;
+
+  if (atSeam) {
+    want(domain_.low(), multiplicity);
+    want(domain_.high(), multiplicity);
+  } else {
+    want(t, multiplicity);
+  }
+  return true;
+}
+
+/// A break that arrives at the degree stops there. On an open curve a new break starts with one
+/// knot, whatever was asked, and the rest comes in one step; a closed curve gains them one by one.
+int KnotRefinement::reachableMultiplicity(int present, int times) const {
+  int const p = knots_.degree();
+  if (periodic_) return present <= p ? std::min(times, p) : times;
+  int const start = std::max(present, 1);
+  return start == p ? p : std::max(start, times);
+}
+
+void KnotRefinement::want(double t, int multiplicity) {
+  int const last = wanted_.breakCount() - 1;
+  if (last < 0 || t > wanted_.value(last) + wanted_.tolerance()) {
+    wanted_.append(t, multiplicity);
+  } else {
+    int const i = wanted_.insert(t, 0);
+    wanted_.setMultiplicity(i, multiplicity);
+  }
+}
+
+/// Only p outer knots outlast the trim at each end, so p periods are enough.
+Gk_Partition KnotRefinement::wantedWithImages() {
+  int const p = knots_.degree();
+  double const first = knots_.knotValues().front();
+  double const last = knots_.knotValues().back();
+
+  Gk_Partition all(p, knots_.tolerance());
+  for (int turn = -p; turn <= p; ++turn) {
+    for (auto const& [value, multiplicity] : wanted_.breaks()) {
+      bool const repeatsSeam =
+          (turn < 0 && value == domain_.high()) || (turn > 0 && value == domain_.low());
+      double const image = value + turn * domain_.length();
+      if (repeatsSeam || (turn != 0 && (image < first || image > last))) continue;
+      knots_.bsearch(image);
+      all.append(image, multiplicity);
+    }
+  }
+  return all;
+}
+
+template <class Kind>
+void KnotRefinement::applyTo(BSplineDef<Kind>& spline) {
+  if (wanted_.breakCount() == 0) return;
+  if (periodic_) wanted_ = wantedWithImages();
+
+  KVORDynamicArray<double> const coarse(knots_.knotValues());
+  knots_.merge(wanted_);
+  auto& points = spline.controlPoints().array();
+  auto refined =
+      refinedPoints(points, knots_.degree(), {coarse.begin(), coarse.end()}, knots_.knotValues());
+  points.swapElements(refined);
+}
+
+template void KnotRefinement::applyTo(BSplineDef<Weighted2D>&);
+template void KnotRefinement::applyTo(BSplineDef<Weighted3D>&);
+template void KnotRefinement::applyTo(BSplineDef<Rows3D>&);
+
+}  // namespace norbel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <norbel/bspline/KVORBSplineDef.h>
+
+namespace norbel {
+
+/// Collects the multiplicities that the breaks of a spline are to reach, so that any number of
+/// them costs one pass over the control points.
+class KnotRefinement {
+ public:
+  /// `knots` enclose a span, and outlive this object.
+  KnotRefinement(Gk_Partition& knots, bool periodic);
+
+  /// Asks for the multiplicity `times` at t, or at the nearer end of the domain for a t outside.
+  /// Moves a break that matches t onto it. True when that takes a further knot.
+  bool raise(double t, int times);
+
+  /// Inserts the knots into the spline that they belong to. A periodic one also gets their images
+  /// among its outer knots, and must then be trimmed to its domain.
+  template <class Kind>
+  void applyTo(BSplineDef<Kind>& spline);
+
+ private:
+  int reachableMultiplicity(int present, int times) const;
+  void want(double t, int multiplicity);
+  Gk_Partition wantedWithImages();
+
+  Gk_Partition& knots_;
+  Gk_Domain domain_;
+  bool periodic_;
+  Gk_Partition wanted_;
+};
+
+}  // namespace norbel
