@@ -58,8 +58,7 @@ bool isRationalAlongRows(auto const& net) {
          std::ranges::any_of(net, [](auto const& row) { return weightsVary(row); });
 }
 
-template <class Net>
-bool isRationalAcrossRows(Net const& net) {
+bool isRationalAcrossRows(auto const& net) {
   return lacksFirstPoint(net) ||
          std::ranges::any_of(net, [&](auto const& row) { return weightsDiffer(row, net.front()); });
 }
