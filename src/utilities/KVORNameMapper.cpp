@@ -14,6 +14,8 @@ using Text = std::optional<std::string>;
 
 constexpr int kLastSuffix = 998;
 constexpr char const* kNoTarget = "(none)";
+constexpr char kModifiedWarning[] =
+    "At least one of the file names had to be modified. Please check file name mapping for %s\n";
 constexpr auto kNowhere = std::string_view::npos;
 
 Text textOf(char const* text) { return text ? Text(text) : std::nullopt; }
@@ -50,7 +52,25 @@ bool hasParentComponent(std::string_view path) {
          path.find("/../") != kNowhere;
 }
 
+std::uint32_t hashOf(std::string_view name) {
+  return static_cast<std::uint32_t>(std::hash<std::string_view>()(name));
+}
+
 }  // namespace
+
+void KVORNameMapper::NameList::add(std::string_view name) {
+  names_.emplace_back(name);
+  if (firstPositionOf(name)) return;
+  std::uint32_t key = hashOf(name);
+  while (!positions_.Add(key, static_cast<int>(names_.size()) - 1)) ++key;
+}
+
+std::optional<int> KVORNameMapper::NameList::firstPositionOf(std::string_view name) const {
+  for (std::uint32_t key = hashOf(name); int const* const position = positions_.Find(key); ++key) {
+    if (names_[*position] == name) return *position;
+  }
+  return std::nullopt;
+}
 
 KVORNameMapper::~KVORNameMapper() = default;
 
@@ -93,7 +113,8 @@ void KVORNameMapper::ComposeFileName(char const* name, char*& out) const {
 }
 
 bool KVORNameMapper::isTaken(std::string const& target) const {
-  return targets_.contains(target) || (checksExistence_ && KVORFilePath(target).DoesFileExist());
+  return targets_.firstPositionOf(target) ||
+         (checksExistence_ && KVORFilePath(target).DoesFileExist());
 }
 
 Text KVORNameMapper::composeUnique(Destination const& destination, std::string const& name) {
@@ -104,12 +125,7 @@ Text KVORNameMapper::composeUnique(Destination const& destination, std::string c
     if (suffix > kLastSuffix) return std::nullopt;
     target = destination.compose(name + '_' + std::to_string(suffix));
   }
-  if (target && modified_) {
-    KVORWarningEvent::Fire(
-        "At least one of the file names had to be modified. Please check file name mapping for "
-        "%s\n",
-        target->c_str());
-  }
+  if (target && modified_) KVORWarningEvent::Fire(kModifiedWarning, target->c_str());
   return target;
 }
 
@@ -117,18 +133,20 @@ void KVORNameMapper::ComposeUniqueFileName(char const* name, char*& out) {
   if (name) out = handOver(composeUnique(destination_, name));
 }
 
-bool KVORNameMapper::FindTarget(char const* name) const { return name && targets_.contains(name); }
+bool KVORNameMapper::FindTarget(char const* name) const {
+  return name && targets_.firstPositionOf(name);
+}
 
 bool KVORNameMapper::LookUp(char const* source, char*& target) const {
-  auto const found = source ? targetOfSource_.find(source) : targetOfSource_.end();
-  target = found == targetOfSource_.end() ? nullptr : newText(found->second);
+  auto const position = source ? sources_.firstPositionOf(source) : std::nullopt;
+  target = position ? newText(targets_[*position]) : nullptr;
   return target != nullptr;
 }
 
 void KVORNameMapper::AddNames(char const* source, char const* target) {
   if (!source || !target) return;
-  targetOfSource_.try_emplace(source, target);
-  targets_.emplace(target);
+  sources_.add(source);
+  targets_.add(target);
 }
 
 Text KVORNameMapper::newTarget(char const* source, bool unique) {

@@ -152,6 +152,14 @@ TEST_F(NameMapper, KeepsTargetsApartOnRequest) {
   EXPECT_EQ(map("too-late/a.prt"), "null");
 }
 
+// So many names that some of their 32-bit hashes collide.
+TEST_F(NameMapper, TellsManyNamesApart) {
+  constexpr int kNames = 200'000;
+  for (int i = 0; i < kNames; ++i)
+    mapper.AddNames(std::to_string(i).c_str(), std::to_string(-i).c_str());
+  for (int i = 0; i < kNames; ++i) ASSERT_EQ(map(std::to_string(i)), std::to_string(-i));
+}
+
 TEST_F(NameMapper, AvoidsExistingFilesOnRequest) {
   TemporaryDirectory const directory;
   directory.write("a.stp");

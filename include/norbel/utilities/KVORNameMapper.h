@@ -1,11 +1,13 @@
 #pragma once
 
+#include <norbel/base/KVORHashMap.h>
 #include <norbel/export.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
+#include <vector>
 
 /// Gives each source file a target: its name in a new directory, with a new extension. A source
 /// keeps its first target for the mapper's life, whatever the settings become.
@@ -74,6 +76,18 @@ class NORBEL_API KVORNameMapper {
     Text compose(std::string const& name) const;
   };
 
+  /// Names in the order of their arrival, with an index small enough to stay in the cache.
+  class NameList {
+   public:
+    void add(std::string_view name);
+    std::optional<int> firstPositionOf(std::string_view name) const;
+    std::string const& operator[](int position) const { return names_[position]; }
+
+   private:
+    std::vector<std::string> names_;
+    KVORHashMap<std::uint32_t, int> positions_;  ///< Under the first free key from the hash on.
+  };
+
   Text newTarget(char const* source, bool unique);
   Text composeUnique(Destination const& destination, std::string const& name);
   bool isTaken(std::string const& target) const;
@@ -81,6 +95,6 @@ class NORBEL_API KVORNameMapper {
   Destination destination_;
   bool checksExistence_ = false;
   bool modified_ = false;
-  std::unordered_map<std::string, std::string> targetOfSource_;
-  std::unordered_set<std::string> targets_;
+  NameList sources_;
+  NameList targets_;  ///< Parallel to the sources.
 };
