@@ -1,9 +1,12 @@
 #include <norbel/base/KVORStreamFormatter.h>
 #include <norbel/bspline/KVORBInterp.h>
+#include <norbel/bspline/KVORBSpline.h>
 #include <norbel/bspline/KVORTriDiagSolver.h>
 
 #include <cmath>
 #include <utility>
+
+#include "PrivateInterfaces/check.h"
 
 // A tangent is always replaced, never edited in place: in a net it may share its points with other
 // rows.
@@ -13,6 +16,8 @@ namespace {
 constexpr int kCubic = 3;
 constexpr int kMinusSide = -1;
 constexpr int kPlusSide = 1;
+
+constexpr Check kNotCubic{"KVORBInterp", 1, "only a cubic has interpolation rows"};
 
 }  // namespace
 
@@ -27,6 +32,18 @@ BInterp<Kind>::BInterp(Gk_InterpPartition knots, Polygon const& points, bool per
     : partition(std::move(knots)),
       rows(fromControlPoints ? TriDiagSolver<Kind>(partition.system).apply(points, false) : points),
       periodic(periodic) {}
+
+template <class Kind>
+BInterp<Kind>::BInterp(BSplineDef<Kind> const& definition) {
+  if (definition.isEmpty()) return;
+  if (definition.degree() != kCubic) {
+    report(kNotCubic);
+    return;
+  }
+  // Even a clamped curve is copied: reversing shared knots would part them from its points.
+  BSplineDef<Kind> const clamped = BSpline<Kind>(definition).clampedCopy();
+  *this = BInterp(clamped.knots(), clamped.controlPoints(), clamped.isPeriodic(), true);
+}
 
 template <class Kind>
 BInterp<Kind> BInterp<Kind>::Copy() const {

@@ -32,6 +32,10 @@ class NORBEL_API BInterp {
   /// The same on a system that is already set up, in constant time for interpolation rows.
   BInterp(Gk_InterpPartition knots, Polygon const& points, bool periodic, bool fromControlPoints);
 
+  /// The rows that reproduce a clamped copy of a cubic, with tangents as control points. Another
+  /// degree is reported, and leaves nothing to interpolate.
+  explicit BInterp(BSplineDef<Kind> const& definition);
+
   /// An interpolator that shares nothing.
   [[nodiscard]] BInterp Copy() const;
 
