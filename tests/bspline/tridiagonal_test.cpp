@@ -1,0 +1,140 @@
+#include <norbel/bspline/KVORTriDiagSolver.h>
+#include <norbel/bspline/gk_interppartition.h>
+
+#include <array>
+#include <vector>
+
+#include "support/matchers.h"
+#include "support/random.h"
+#include "support/reports.h"
+#include "support/splines.h"
+
+namespace {
+
+KVORPolygonWeight3D randomPoints(Random& random, int count) {
+  KVORPolygonWeight3D points;
+  for (int i = 0; i < count; ++i) points.add({random.point<3>(), random.real(0.5, 2.0), true});
+  return points;
+}
+
+void expectSame(KVORPolygonWeight3D const& actual, KVORPolygonWeight3D const& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (int i = 0; i < actual.size(); ++i) EXPECT_TRUE(isNear(actual[i], expected[i])) << i;
+}
+
+TEST(InterpolationSystem, LaysOutPointsAndTangentsByMultiplicity) {
+  using Row = std::array<double, 3>;
+  constexpr Row kI{0, 1, 0};
+  struct Case {
+    Gk_Partition knots;
+    std::vector<int> rowOfBreak;
+    std::vector<Row> rows;
+  };
+  Case const cases[] = {
+      {knotsOf(3, {{0, 3}, {1, 1}, {2, 1}, {3, 3}}),
+       {0, 2, 3, 5},
+       {kI, kI, {1. / 4, 7. / 12, 1. / 6}, {1. / 6, 7. / 12, 1. / 4}, kI, kI}},
+      {knotsOf(3, {{0, 3}, {1, 2}, {3, 3}}), {0, 3, 5}, {kI, kI, kI, {2. / 3, 1. / 3, 0}, kI, kI}},
+      {knotsOf(3, {{0, 3}, {1, 1}, {2, 3}, {4, 3}}),
+       {0, 2, 4, 7},
+       {kI, kI, {1. / 4, 1. / 2, 1. / 4}, kI, kI, kI, kI, kI}},
+      {knotsOf(3, {{0, 3}, {1, 3}}), {0, 3}, {kI, kI, kI, kI}},
+      {Gk_Partition(), {}, {}},
+      {knotsOf(3, {}), {}, {}},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(dumped(c.knots));
+    Gk_InterpPartition const partition(c.knots, false);
+    Gk_TriDiagSys const& system = partition.system;
+    EXPECT_EQ(std::vector(partition.rowOfBreak.begin(), partition.rowOfBreak.end()), c.rowOfBreak);
+    ASSERT_EQ(system.size(), std::ssize(c.rows));
+    for (int r = 0; r < system.size(); ++r) {
+      EXPECT_TRUE(isNear(KVORPoint3D(system.lower[r], system.diagonal[r], system.upper[r]),
+                         KVORPoint3D(c.rows[r][0], c.rows[r][1], c.rows[r][2]), 1e-15));
+    }
+  }
+}
+
+TEST(InterpolationSystem, IsSafeToBuildOnUnclampedKnots) {
+  for (Gk_Partition const& knots : {uniformKnots(3, -2, 8), uniformKnots(3, 0, 1),
+                                    knotsOf(3, {{0, 3}, {1, 1}, {2, 1}, {3, 2}})}) {
+    Gk_InterpPartition const partition(knots, true);
+    EXPECT_EQ(partition.system.size(), knots.n_knots() - 2);
+    for (double entry : partition.system.diagonal) EXPECT_TRUE(std::isfinite(entry));
+  }
+}
+
+TEST(InterpolationSystem, WritesAStaircase) {
+  Gk_TriDiagSys system;
+  for (int r = 0; r < 4; ++r) system.addEquation(r, 0.5, 7);
+  KVORStringOutputStream stream;
+  KVORStreamFormatter out(&stream);
+  EXPECT_TRUE(system.debug(out));
+
+  std::string const gap = dumped(KVORStreamFormatter::separator());
+  std::string const rest = gap + "0.5" + gap + "7\n";
+  EXPECT_EQ(stream.str(), "0" + rest + "1" + rest + "      2" + rest + "            3" + rest);
+}
+
+TEST(TriDiagSolver, TakesControlPointsToCurvePointsAndBack) {
+  Random random;
+  for (int trial = 0; trial < 40; ++trial) {
+    Gk_Partition knots = knotsOf(3, {{-1, 3}});
+    for (int i = 0, last = 2 * trial; i <= last; ++i) {
+      knots.append(knots.value(i) + random.real(0.2, 2.0), i == last ? 3 : random.integer(1, 3));
+    }
+    Gk_InterpPartition const partition(knots, false);
+    ASSERT_EQ(partition.system.size(), partition.rowOfBreak.back() + 1);
+
+    KVORTriDiagSolverWeightPoint3D const solver(partition.system);
+    KVORPolygonWeight3D const x = randomPoints(random, knots.pointCount());
+    KVORPolygonWeight3D const b = solver.apply(x, false);
+    for (int i = 0; i < knots.breakCount(); ++i) {
+      EXPECT_TRUE(isNear(b[partition.rowOfBreak[i]], deBoor(knots, x, knots.value(i))));
+    }
+    expectSame(solver.solve(b, false), x);
+    expectSame(solver.solve(b, true), x);
+  }
+}
+
+TEST(TriDiagSolver, UsesTheCornersOnlyWhenPeriodic) {
+  Random random;
+  for (int n = 2; n <= 11; ++n) {
+    SCOPED_TRACE(n);
+    KVORTriDiagSolverWeightPoint3D solver;
+    for (int r = 0; r < n; ++r) {
+      solver.addEquation(random.real(0.1, 1.0), random.real(2.5, 4.0), random.real(-1.0, -0.1));
+    }
+    KVORPolygonWeight3D const x = randomPoints(random, n);
+    KVORPolygonWeight3D b;
+    for (int r = 0; r < n; ++r) {
+      b.add(solver.lower[r] * x[(r + n - 1) % n] + solver.diagonal[r] * x[r] +
+            solver.upper[r] * x[(r + 1) % n]);
+    }
+    expectSame(solver.apply(x, true), b);
+    expectSame(solver.solve(b, true), x);
+
+    b.front() -= solver.lower.front() * x.back();
+    b.back() -= solver.upper.back() * x.front();
+    expectSame(solver.apply(x, false), b);
+    expectSame(solver.solve(b, false), x);
+  }
+}
+
+TEST(TriDiagSolver, CopesWithOneRowNoRowsAndTooFewPoints) {
+  KVORWeightPoint3D const p({1, 2, 3}, 2, true);
+  KVORWeightPoint3D const zero;
+  KVORTriDiagSolverWeightPoint3D solver;
+  expectSame(solver.apply({p, p}, true), {zero, zero});
+  expectSame(solver.solve_corner({p}), {zero});
+
+  solver.addEquation(1, 4, 2);
+  expectSame(solver.apply({p}, true), {7 * p});
+  expectSame(solver.solve({p}, true), {p / 4});
+
+  solver.addEquation(1, 4, 2);
+  expectSame(solver.solve({p}, true), {zero});
+  EXPECT_TRUE(reportedThat("fewer points"));
+}
+
+}  // namespace
