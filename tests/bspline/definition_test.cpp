@@ -1,0 +1,172 @@
+#include <norbel/bspline/KVORBSplineDef.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <limits>
+#include <vector>
+
+#include "support/matchers.h"
+#include "support/reports.h"
+#include "support/splines.h"
+
+using namespace norbel;
+
+namespace {
+
+template <int Dim>
+void expectSame(WeightPoint<Dim> const& actual, WeightPoint<Dim> const& expected) {
+  EXPECT_TRUE(isNear(actual, expected));
+}
+
+void expectSame(KVORPolygonWeight3D const& actual, KVORPolygonWeight3D const& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (int j = 0; j < actual.size(); ++j) expectSame(actual[j], expected[j]);
+}
+
+template <class Kind>
+class Definition : public testing::Test {};
+using Kinds = testing::Types<Weighted2D, Weighted3D, Rows3D>;
+TYPED_TEST_SUITE(Definition, Kinds, );
+
+TYPED_TEST(Definition, ApplyPutsEachPointAtItsMappedParameter) {
+  for (auto const& [name, curve] : sampleSplines<TypeParam>()) {
+    for (Gk_LinMap const map : {Gk_LinMap(2, 1), Gk_LinMap(-1, 0), Gk_LinMap(-0.5, 3)}) {
+      SCOPED_TRACE(name + " by " + dumped(map));
+      auto mapped = curve.Copy();
+      mapped.apply(map);
+
+      Gk_Domain image = curve.domain();
+      image.apply(map);
+      EXPECT_TRUE(isNear(mapped.domain(), image));
+      EXPECT_EQ(mapped.isPeriodic(), curve.isPeriodic());
+      for (double t : sampleParameters(curve.knots(), curve.domain(), 1)) {
+        expectSame(deBoor(mapped, map.apply(t)), deBoor(curve, t));
+      }
+    }
+  }
+}
+
+TYPED_TEST(Definition, EditsReachEveryHolderButNoCopy) {
+  auto const fresh = [] { return splineOn<TypeParam>(uniformKnots(2, 0, 5), true); };
+  auto curve = fresh();
+  auto const holder = curve;
+  auto const copy = curve.Copy();
+
+  typename TypeParam::Morph const morph(2.0);
+  curve.Transform(morph, false);
+  curve.reverse();
+  curve.reparametrize({10, 16});
+
+  auto expected = deBoor(fresh(), 1.5);
+  expected.Transform(morph, false);
+  expectSame(deBoor(holder, 15.0), expected);
+  EXPECT_TRUE(sameShape(copy, fresh()));
+}
+
+TYPED_TEST(Definition, TheEmptyOneSurvivesEveryOperation) {
+  BSplineDef<TypeParam> empty;
+  empty.reverse();
+  empty.apply({-2, 1});
+  empty.reparametrize({0, 1});
+  empty.Transform(typename TypeParam::Morph(2.0), false);
+  EXPECT_TRUE(empty.Copy().isEmpty());
+  EXPECT_TRUE(empty.isRational());
+  EXPECT_FALSE(empty.isClampedEnds());
+  EXPECT_TRUE(isNear(empty.domain(), {0, 0}));
+}
+
+TEST(Definition, EvaluatesToZeroWithoutKnotsOrPoints) {
+  KVORBSplineDef3D const withoutPoints(uniformKnots(2, 0, 5), {}, true);
+  for (KVORBSplineDef3D curve : {KVORBSplineDef3D(), withoutPoints}) {
+    curve.adjustError(2.5, KVORWeightPoint3D(1.0));
+    EXPECT_EQ(curve.eval(2.5), KVORWeightPoint3D());
+    std::vector derivatives(2, KVORWeightPoint3D(1.0));
+    curve.evalDeriv(2.5, derivatives);
+    EXPECT_EQ(derivatives, std::vector<KVORWeightPoint3D>(2));
+  }
+}
+
+constexpr double kCoordinates[] = {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144};
+constexpr double kUnit[] = {0, 1};
+constexpr int kClamped[] = {3, 3};
+
+TEST(Definition, ArraysGiveCartesianPositionsAndWeights) {
+  double const weights[] = {1, 2, 2, 0.5};
+  KVORBSplineDef3D const space(3, 4, kCoordinates, 2, kUnit, kClamped, weights, true);
+  EXPECT_TRUE(isConsistent(space));
+  EXPECT_TRUE(space.isPeriodic() && space.isRational() && space.isClampedEnds());
+  EXPECT_EQ(space.controlPoint(1), KVORWeightPoint3D({6, 10, 16}, 2, false));
+
+  KVORBSplineDef2D const plane(3, 4, kCoordinates, 2, kUnit, kClamped, nullptr, false);
+  EXPECT_FALSE(plane.isPeriodic() || plane.isRational());
+  EXPECT_EQ(plane.controlPoint(3), KVORWeightPoint2D({13, 21}, 1, false));
+}
+
+TEST(Definition, ArraysThatDescribeNoSplineAreReportedAndGiveTheEmptyOne) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  struct {
+    char const* words;
+    int degree;
+    std::vector<double> values;
+    std::vector<int> multiplicities;
+    double const* coordinates = kCoordinates;
+  } const cases[] = {
+      {"degree", 0, {0, 1}, {1, 1}},
+      {"null", 3, {0, 1}, {3, 3}, nullptr},
+      {"null", 3, {0, 1}, {}},
+      {"negative", 3, {0, 0.5, 1}, {3, -1, 4}},
+      {"not finite", 3, {0, kInfinity}, {3, 3}},
+      {"not finite", 3, {std::numeric_limits<double>::quiet_NaN(), 1}, {3, 3}},
+      {"below the one before", 2, {0, 2, 1}, {2, 1, 2}},
+      {"no span", 3, {0, 1}, {1, 1}},
+      {"no span", 3, {0, 1, 2}, {2, 2, 2}},
+      {"no span", 3, {1, 1}, {3, 3}},
+      {"no span", 3, {0, 1e-12}, {3, 3}},
+      {"no span", INT_MAX, {0, 1}, {3, 3}},
+      {"fewer points", 3, {0, 1}, {4, 4}},
+      {"fewer points", 3, {0, 1, 2}, {INT_MAX, INT_MAX, 8}},
+  };
+  for (auto const& each : cases) {
+    SCOPED_TRACE(each.words);
+    KVORBSplineDef3D const curve(each.degree, 4, each.coordinates,
+                                 static_cast<int>(each.values.size()), each.values.data(),
+                                 each.multiplicities.data(), nullptr, true);
+    EXPECT_TRUE(reportedThat(each.words));
+    EXPECT_EQ(curve.degree() + curve.knots().breakCount() + curve.controlPoints().size(), 0);
+    EXPECT_FALSE(curve.isPeriodic());
+  }
+}
+
+TEST(Definition, EachKindHasItsOwnRationality) {
+  double const doubled[] = {2, 2, 2, 2};
+  EXPECT_TRUE(
+      KVORBSplineDef3D(3, 4, kCoordinates, 2, kUnit, kClamped, doubled, false).isRational());
+  EXPECT_FALSE(
+      KVORBSplineDef2D(3, 4, kCoordinates, 2, kUnit, kClamped, doubled, false).isRational());
+
+  KVORPolygonWeight3D const row{{{0, 0, 0}, 1, true}, {{1, 0, 0}, 2, true}};
+  KVORBSplineDefPolygon3D rows(uniformKnots(1, 0, 1), {row.Copy(), row.Copy()}, false);
+  EXPECT_FALSE(rows.isRational());
+  rows.controlPoint(1)[1].SetWeight(3);
+  EXPECT_TRUE(rows.isRational());
+}
+
+TEST(Definition, DumpsItsFlagKnotsAndPointsBelowItsLabel) {
+  KVORBSplineDef2D const curve(knotsOf(1, {{0, 1}, {0.5, 1}}),
+                               {{{1, 2}, 1, true}, {{3, 4}, 1, true}}, true);
+  std::string const head =
+      "#KVORBSplineDef2D :\n"
+      "  #Periodicity : 1\n"
+      "  #Gk_Partition : 2\n"
+      "#     0 1\n"
+      "#     0.5 1\n"
+      "\n";
+  std::string const text = dumped<KVORBSplineDef>(curve);
+  EXPECT_EQ(text.substr(0, head.size()), head);
+  EXPECT_NE(text.find("(3, 4, 1)", head.size()), std::string::npos);
+  EXPECT_TRUE(dumped(KVORBSplineDef3D()).starts_with("#KVORBSplineDef3D :\n  #Periodicity : 0\n"));
+  EXPECT_TRUE(dumped(KVORBSplineDefPolygon3D()).starts_with("#KVORBSplineDefPolygon3D :\n"));
+}
+
+}  // namespace
