@@ -152,17 +152,17 @@ testing::AssertionResult sameShape(BSplineDef<Kind> const& actual, BSplineDef<Ki
 template KVORWeightPoint2D deBoor(Gk_Partition const&, KVORPolygonWeight2D const&, double, int);
 template KVORWeightPoint3D deBoor(Gk_Partition const&, KVORPolygonWeight3D const&, double, int);
 
-using testing::AssertionResult;
+using Result = testing::AssertionResult;
 using Def2D = KVORBSplineDef2D;
 using Def3D = KVORBSplineDef3D;
 using DefRows = KVORBSplineDefPolygon3D;
 
-template AssertionResult isConsistent(Def2D const&);
-template AssertionResult isConsistent(Def3D const&);
-template AssertionResult isConsistent(DefRows const&);
-template AssertionResult sameShapeOver(Def2D const&, Def2D const&, Gk_Domain const&, double);
-template AssertionResult sameShapeOver(Def3D const&, Def3D const&, Gk_Domain const&, double);
-template AssertionResult sameShapeOver(DefRows const&, DefRows const&, Gk_Domain const&, double);
-template AssertionResult sameShape(Def2D const&, Def2D const&, double);
-template AssertionResult sameShape(Def3D const&, Def3D const&, double);
-template AssertionResult sameShape(DefRows const&, DefRows const&, double);
+template Result isConsistent(Def2D const&);
+template Result isConsistent(Def3D const&);
+template Result isConsistent(DefRows const&);
+template Result sameShapeOver(Def2D const&, Def2D const&, Gk_Domain const&, double);
+template Result sameShapeOver(Def3D const&, Def3D const&, Gk_Domain const&, double);
+template Result sameShapeOver(DefRows const&, DefRows const&, Gk_Domain const&, double);
+template Result sameShape(Def2D const&, Def2D const&, double);
+template Result sameShape(Def3D const&, Def3D const&, double);
+template Result sameShape(DefRows const&, DefRows const&, double);

@@ -1,0 +1,80 @@
+#include <norbel/bspline/KVORBSplineDef.h>
+
+#include "PrivateInterfaces/basis.h"
+#include "PrivateInterfaces/least_correction.h"
+#include "PrivateInterfaces/spline_arrays.h"
+
+// The members that curves have and rows do not. They stand apart from the instantiation of the
+// whole class, in which clang 14 would ignore their constraints.
+namespace norbel {
+
+template <class Kind>
+BSplineDef<Kind>::BSplineDef(int degree, int pointCount, double const* coordinates, int breakCount,
+                             double const* breakValues, int const* multiplicities,
+                             double const* weights, bool periodic) requires CurveKind<Kind> {
+  if (!requireSplineArrays(degree, pointCount, coordinates, breakCount, breakValues,
+                           multiplicities)) {
+    return;
+  }
+  knots() = Gk_Partition(degree, breakValues, breakCount, multiplicities, breakCount, false,
+                         Gk_Def::FuzzKnot);
+  setPeriodicFlag(periodic);
+  controlPoints_ = Polygon(pointCount, Element());
+  for (int i = 0; i < pointCount; ++i) {
+    typename Kind::Point position;
+    for (int axis = 0; axis < Kind::kDimension; ++axis) position[axis] = *coordinates++;
+    controlPoints_[i] = Element(position, weights ? weights[i] : 1.0, true);
+  }
+}
+
+template <class Kind>
+[[gnu::flatten]] auto BSplineDef<Kind>::eval(double t) const -> Element requires CurveKind<Kind> {
+  Basis const basis(knots(), t);
+  return basis.fits(controlPoints_.size()) ? basis.combine(controlPoints_) : Element();
+}
+
+template <class Kind>
+[[gnu::flatten]] void BSplineDef<Kind>::evalDeriv(
+    double t, std::span<Element> derivatives) const requires CurveKind<Kind> {
+  int const count = static_cast<int>(derivatives.size());
+  Basis const basis(knots(), t, count - 1);
+  int const computed = basis.fits(controlPoints_.size()) ? basis.order() + 1 : 0;
+  for (int d = 0; d < computed; ++d) derivatives[d] = basis.combine(controlPoints_, d);
+  for (int d = computed; d < count; ++d) derivatives[d] = Element();
+}
+
+template <class Kind>
+auto BSplineDef<Kind>::evalDeriv(double t, int order) const -> KVORDynamicArray<Element>
+requires CurveKind<Kind> {
+  KVORDynamicArray<Element> derivatives(order + 1, Element());
+  evalDeriv(t, std::span(derivatives.begin(), derivatives.end()));
+  return derivatives;
+}
+
+template <class Kind>
+void BSplineDef<Kind>::adjustError(double t, Element const& offset) requires CurveKind<Kind> {
+  if (isEmpty()) return;
+  Element const move = offset;  // The argument may be one of the control points.
+  double const firstWeight = controlPoint(0).GetWeight();
+  double const lastWeight = controlPoint(knots().pointCount() - 1).GetWeight();
+  for (auto const& [index, factor] :
+       leastCorrection(knots(), controlPoints_.size(), t, isPeriodic(), firstWeight, lastWeight)) {
+    controlPoint(index) += factor * move;
+  }
+}
+
+template BSplineDef<Weighted2D>::BSplineDef(int, int, double const*, int, double const*, int const*,
+                                            double const*, bool);
+template KVORWeightPoint2D BSplineDef<Weighted2D>::eval(double) const;
+template void BSplineDef<Weighted2D>::evalDeriv(double, std::span<KVORWeightPoint2D>) const;
+template KVORDynamicArray<KVORWeightPoint2D> BSplineDef<Weighted2D>::evalDeriv(double, int) const;
+template void BSplineDef<Weighted2D>::adjustError(double, KVORWeightPoint2D const&);
+
+template BSplineDef<Weighted3D>::BSplineDef(int, int, double const*, int, double const*, int const*,
+                                            double const*, bool);
+template KVORWeightPoint3D BSplineDef<Weighted3D>::eval(double) const;
+template void BSplineDef<Weighted3D>::evalDeriv(double, std::span<KVORWeightPoint3D>) const;
+template KVORDynamicArray<KVORWeightPoint3D> BSplineDef<Weighted3D>::evalDeriv(double, int) const;
+template void BSplineDef<Weighted3D>::adjustError(double, KVORWeightPoint3D const&);
+
+}  // namespace norbel
