@@ -18,18 +18,6 @@ void LineDef<Dim>::dump(KVORStreamFormatter& out) const {
 }
 
 template <int Dim>
-Point<Dim> LineDef<Dim>::intersectPlanarLines(Point<Dim> const& normal, LineDef const& first,
-                                              LineDef const& second) requires(Dim == 3) {
-  // Where a line pierces the plane that holds the other line and the normal.
-  auto const pierce = [&](LineDef const& line, LineDef const& other) {
-    Point<Dim> const across = Point<Dim>::VectorProduct(normal, other.direction_);
-    double const s = ((other.rootPoint_ - line.rootPoint_) * across) / (line.direction_ * across);
-    return line.rootPoint_ + s * line.direction_;
-  };
-  return 0.5 * (pierce(first, second) + pierce(second, first));
-}
-
-template <int Dim>
 bool EllipseDef<Dim>::isCircle() const {
   return Gk_Func::equal(majorRadius(), minorRadius(), Gk_Def::FuzzPos);
 }
@@ -37,11 +25,6 @@ bool EllipseDef<Dim>::isCircle() const {
 template <int Dim>
 double EllipseDef<Dim>::radiusRatio() const {
   return isCircle() ? 1.0 : minorRadius() / majorRadius();
-}
-
-template <int Dim>
-Point<Dim> EllipseDef<Dim>::normal() const requires(Dim == 3) {
-  return Point<Dim>::VectorProduct(majorAxis_, minorAxis_).Normalize();
 }
 
 template <int Dim>
@@ -64,5 +47,28 @@ template class LineDef<2>;
 template class LineDef<3>;
 template class EllipseDef<2>;
 template class EllipseDef<3>;
+
+// These come last because clang 14 would instantiate them for 2D too, despite their constraint.
+
+template <int Dim>
+Point<Dim> LineDef<Dim>::intersectPlanarLines(Point<Dim> const& normal, LineDef const& first,
+                                              LineDef const& second) requires(Dim == 3) {
+  // Where a line pierces the plane that holds the other line and the normal.
+  auto const pierce = [&](LineDef const& line, LineDef const& other) {
+    Point<Dim> const across = Point<Dim>::VectorProduct(normal, other.direction_);
+    double const s = ((other.rootPoint_ - line.rootPoint_) * across) / (line.direction_ * across);
+    return line.rootPoint_ + s * line.direction_;
+  };
+  return 0.5 * (pierce(first, second) + pierce(second, first));
+}
+
+template <int Dim>
+Point<Dim> EllipseDef<Dim>::normal() const requires(Dim == 3) {
+  return Point<Dim>::VectorProduct(majorAxis_, minorAxis_).Normalize();
+}
+
+template KVORPoint3D LineDef<3>::intersectPlanarLines(KVORPoint3D const&, LineDef const&,
+                                                      LineDef const&);
+template KVORPoint3D EllipseDef<3>::normal() const;
 
 }  // namespace norbel

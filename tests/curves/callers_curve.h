@@ -40,10 +40,16 @@ norbel::CurveSpline<Dim> gentleSpline(int degree = 3) {
   return {knots, points, false};
 }
 
+class CurveOfNoKind : public KVORBaseCurve3D {
+ public:
+  int GetKVORCurveType() const override { return KVORCurveType::kOther; }
+  bool GetParamScale(double&) const override { return false; }
+};
+
 /// A curve class as a converter might write it: it supplies only what it must, hands no definition
 /// to visitors, and records the parameters at which it is evaluated.
 template <int Dim>
-class BareCurve : public norbel::BaseCurve<Dim> {
+class BareCurve : public norbel::ByDimension<Dim, KVORBaseCurve2D, CurveOfNoKind> {
  public:
   using Point = norbel::Point<Dim>;
   using Derivatives = norbel::CurveDerivatives<Dim>;
@@ -69,10 +75,6 @@ class BareCurve : public norbel::BaseCurve<Dim> {
   norbel::Snapper<Dim>* getSnapper() const override { return new norbel::Snapper<Dim>; }
   void dump(KVORStreamFormatter& out) const override { out << "bare"; }
 
-  // These two override in 3D only.
-  int GetKVORCurveType() const { return KVORCurveType::kOther; }
-  bool GetParamScale(double&) const { return false; }
-
   norbel::CurveSpline<Dim> spline;
   mutable std::vector<double> evaluatedAt;
 };
@@ -93,6 +95,7 @@ class FullCurve : public BareCurve<Dim> {
     askedTolerance = tol;
     return this->spline;
   }
+  using BareCurve<Dim>::bspline;
 
   double snappedAt = 0.0;
   mutable Gk_Domain askedRange;
