@@ -1,0 +1,137 @@
+#include <norbel/base/KVORStreamFormatter.h>
+#include <norbel/nets/KVORBInterpNet.h>
+#include <norbel/nets/KVORBSplineNetPoint3D.h>
+
+#include <utility>
+
+#include "PrivateInterfaces/check.h"
+#include "nets/directions.h"
+
+using namespace norbel;
+
+namespace {
+
+constexpr int kCubic = 3;
+constexpr Check kNotBicubic{"KVORBInterpNetWeightPoint3D", 1, "the surface is not bicubic"};
+
+KVORBInterpNetWeightPoint3D interpolatorOf(KVORBSplineNetDef3D const& surface) {
+  if (!require(surface.uDegree() == kCubic && surface.vDegree() == kCubic && !surface.isEmpty(),
+               kNotBicubic)) {
+    return {};
+  }
+  KVORBSplineNetPoint3D clamped = KVORBSplineNetPoint3D(surface).clampedCopy();
+  bool const vPeriodic = clamped.isVPeriodic();
+  Gk_InterpPartition const v(clamped.vKnots(), vPeriodic);
+  for (KVORPolygonWeight3D& row : clamped.controlNet()) {
+    row = KVORBInterpWeightPoint3D(v, row, vPeriodic, true).rows;
+  }
+  KVORBInterpPolygonWeight3D const u(clamped.uKnots(), clamped.controlNet(), clamped.isUPeriodic(),
+                                     true);
+  return {u, vPeriodic, v};
+}
+
+}  // namespace
+
+KVORBInterpNetWeightPoint3D::KVORBInterpNetWeightPoint3D(Gk_Partition const& u,
+                                                         Gk_Partition const& v,
+                                                         KVORPolynetWeightPoint3D const& net,
+                                                         bool uPeriodic, bool vPeriodic)
+    : KVORBInterpNetWeightPoint3D({u, net, uPeriodic, false}, vPeriodic, v) {}
+
+KVORBInterpNetWeightPoint3D::KVORBInterpNetWeightPoint3D(KVORBSplineNetDef3D const& surface)
+    : KVORBInterpNetWeightPoint3D(interpolatorOf(surface)) {}
+
+KVORBInterpNetWeightPoint3D::KVORBInterpNetWeightPoint3D(KVORBInterpPolygonWeight3D const& u,
+                                                         bool vPeriodic, Gk_InterpPartition v)
+    : KVORBInterpPolygonWeight3D(u), vPeriodic_(vPeriodic), vPartition_(std::move(v)) {}
+
+KVORBInterpNetWeightPoint3D::KVORBInterpNetWeightPoint3D(KVORBInterpPolygonWeight3D const& u,
+                                                         bool vPeriodic, Gk_Partition const& v)
+    : KVORBInterpNetWeightPoint3D(u, vPeriodic, Gk_InterpPartition(v, vPeriodic)) {}
+
+KVORBInterpNetWeightPoint3D::KVORBInterpNetWeightPoint3D(Gk_InterpPartition const& v,
+                                                         KVORBInterpPolygonWeight3D const& u,
+                                                         bool vPeriodic)
+    : KVORBInterpNetWeightPoint3D(u, vPeriodic, v) {}
+
+KVORBInterpNetWeightPoint3D KVORBInterpNetWeightPoint3D::Copy() const {
+  return {nestedInterp().Copy(), vPeriodic_, vKnots().Copy()};
+}
+
+template <class Step>
+void KVORBInterpNetWeightPoint3D::along(bool inU, Step step) {
+  if (inU) {
+    step(static_cast<KVORBInterpPolygonWeight3D&>(*this));
+    return;
+  }
+  KVORBInterpWeightPoint3D alongV(vKnots(), {}, vPeriodic_, false);
+  for (KVORPolygonWeight3D const& row : rows) {
+    alongV.rows = row;
+    step(alongV);
+  }
+}
+
+void KVORBInterpNetWeightPoint3D::computeBeginTangent(bool inU) {
+  along(inU, [](auto& interpolator) { interpolator.computeBeginTangent(); });
+}
+
+void KVORBInterpNetWeightPoint3D::computeEndTangent(bool inU) {
+  along(inU, [](auto& interpolator) { interpolator.computeEndTangent(); });
+}
+
+void KVORBInterpNetWeightPoint3D::computePlusTangent(bool inU, int i) {
+  along(inU, [i](auto& interpolator) { interpolator.computePlusTangent(i); });
+}
+
+void KVORBInterpNetWeightPoint3D::computeMinusTangent(bool inU, int i) {
+  along(inU, [i](auto& interpolator) { interpolator.computeMinusTangent(i); });
+}
+
+void KVORBInterpNetWeightPoint3D::fixTangents(bool inU) {
+  along(inU, [](auto& interpolator) { interpolator.fixTangents(); });
+}
+
+void KVORBInterpNetWeightPoint3D::unFixTangents(bool inU) {
+  along(inU, [](auto& interpolator) { interpolator.unFixTangents(); });
+}
+
+// Both systems are set up from the knots as they are now: another holder may have edited them.
+KVORBSplineNetDef3D KVORBInterpNetWeightPoint3D::bsplineNet() const {
+  KVORTriDiagSolverWeightPoint3D const alongV(Gk_TriDiagSys(vKnots(), vPeriodic_));
+  KVORPolygonNetWeight3D solvedRows;
+  solvedRows.array().reserve(rows.size());
+  for (KVORPolygonWeight3D const& row : rows) solvedRows.add(alongV.solve(row, vPeriodic_));
+
+  KVORBInterpPolygonWeight3D const alongU(uKnots(), solvedRows, isUPeriodic(), false);
+  return {alongU.bspline(), vPeriodic_, vKnots()};
+}
+
+void KVORBInterpNetWeightPoint3D::reparametrize(Gk_Span const& target) {
+  partition.reparametrize(target.uDomain);
+  vPartition_.reparametrize(target.vDomain);
+}
+
+void KVORBInterpNetWeightPoint3D::reverseU() { reverse(); }
+
+void KVORBInterpNetWeightPoint3D::reverseV() {
+  vPartition_.reverse();
+  along(false, [](auto& interpolator) { interpolator.reverseRows(); });
+}
+
+void KVORBInterpNetWeightPoint3D::apply(Gk_BiLinMap const& map) {
+  AxisMaps const maps(map);
+  if (maps.crosses) {
+    // Other holders keep the old net, so they must keep the old knots too.
+    *this = {vKnots().Copy(), uKnots().Copy(), transposed(rows), isVPeriodic(), isUPeriodic()};
+  }
+  KVORBInterpPolygonWeight3D::apply(maps.u);
+  if (maps.v.isReversed()) reverseV();
+  vPartition_.apply(afterReversal(maps.v));
+}
+
+void KVORBInterpNetWeightPoint3D::dump(KVORStreamFormatter& out) const {
+  out << out.margin() << "Gk_BInterpNet :" << out.endLine();
+  Indent const indent(out);
+  out << out.margin() << "Periodicity : " << (vPeriodic_ ? 1 : 0) << out.endLine() << vKnots();
+  nestedInterp().dump(out);
+}

@@ -1,0 +1,75 @@
+#include <norbel/nets/KVORBSplineNetDef3D.h>
+
+#include <algorithm>
+
+#include "PrivateInterfaces/basis.h"
+#include "PrivateInterfaces/least_correction.h"
+
+using namespace norbel;
+
+namespace {
+
+/// Whether the net has every control point that the two bases weight.
+bool holdsPatch(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& v) {
+  if (!u.fits(net.size())) return false;
+  for (int i = 0; i < u.size(); ++i) {
+    if (!v.fits(net[u.first() + i].size())) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+[[gnu::flatten]] KVORWeightPoint3D KVORBSplineNetDef3D::eval(KVORPoint2D const& uv) const {
+  Basis const u(uKnots(), uv[0]);
+  Basis const v(vKnots(), uv[1]);
+  if (!holdsPatch(controlNet(), u, v)) return {};
+
+  KVORWeightPoint3D sum;
+  for (int i = 0; i < u.size(); ++i) sum += u[i] * v.combine(controlNet()[u.first() + i]);
+  return sum;
+}
+
+[[gnu::flatten]] void KVORBSplineNetDef3D::evalDeriv(
+    KVORPoint2D const& uv, KVORMatrixOfKVORWeightPoint3D& derivatives) const {
+  int const order = std::min(derivatives.uSize(), derivatives.vSize()) - 1;
+  Basis const u(uKnots(), uv[0], order);
+  Basis const v(vKnots(), uv[1], order);
+  derivatives.fill(KVORWeightPoint3D());
+  if (!holdsPatch(controlNet(), u, v)) return;
+
+  for (int i = 0; i < u.size(); ++i) {
+    KVORPolygonWeight3D const& row = controlNet()[u.first() + i];
+    for (int l = 0; l <= v.order(); ++l) {
+      KVORWeightPoint3D const alongV = v.combine(row, l);
+      for (int k = 0, last = std::min(u.order(), order - l); k <= last; ++k) {
+        derivatives.elem(k, l) += u.row(k)[i] * alongV;
+      }
+    }
+  }
+}
+
+KVORMatrixOfKVORWeightPoint3D KVORBSplineNetDef3D::evalDeriv(KVORPoint2D const& uv,
+                                                             int order) const {
+  KVORMatrixOfKVORWeightPoint3D derivatives(order + 1, order + 1);
+  evalDeriv(uv, derivatives);
+  return derivatives;
+}
+
+// The pull of point (i, j) is the product of its pulls in u and in v, so the least correction of
+// the net is the product of the least corrections of its two directions.
+void KVORBSplineNetDef3D::adjustError(KVORPoint2D const& uv, KVORWeightPoint3D const& error) {
+  auto const isShort = [&](auto const& row) { return row.size() < vKnots().pointCount(); };
+  if (isEmpty() || std::ranges::any_of(controlNet(), isShort)) return;
+
+  auto const weight = [&](int i, int j) { return controlPoint(i, j).GetWeight(); };
+  auto const uShares = leastCorrection(uKnots(), uSize(), uv[0], isUPeriodic(), weight(0, 0),
+                                       weight(uKnots().pointCount() - 1, 0));
+  auto const vShares = leastCorrection(vKnots(), vSize(), uv[1], isVPeriodic(), weight(0, 0),
+                                       weight(0, vKnots().pointCount() - 1));
+
+  KVORWeightPoint3D const move = error;  // The argument may be one of the control points.
+  for (auto const& [i, uFactor] : uShares) {
+    for (auto const& [j, vFactor] : vShares) controlPoint(i, j) += (uFactor * vFactor) * move;
+  }
+}
