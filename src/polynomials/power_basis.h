@@ -29,12 +29,25 @@ struct View {
 using Polynomial = View<double>;
 using ConstPolynomial = View<double const>;
 
-/// Writes p(s), by Horner's scheme.
+/// Horner's scheme on `Count` coordinates from `first` on, which run side by side in registers.
+template <int Count>
+void evaluateCoordinates(ConstPolynomial p, double s, int first, double* point) {
+  std::array<double, Count> value;
+  for (int d = 0; d < Count; ++d) value[d] = p[p.degree][first + d];
+  for (int k = p.degree - 1; k >= 0; --k) {
+    for (int d = 0; d < Count; ++d) value[d] = s * value[d] + p[k][first + d];
+  }
+  for (int d = 0; d < Count; ++d) point[first + d] = value[d];
+}
+
+/// Writes p(s).
 inline void evaluate(ConstPolynomial p, double s, double* point) {
-  for (int d = 0; d < p.dim; ++d) {
-    double value = p[p.degree][d];
-    for (int k = p.degree - 1; k >= 0; --k) value = s * value + p[k][d];
-    point[d] = value;
+  switch (p.dim) {
+    case 2: return evaluateCoordinates<2>(p, s, 0, point);
+    case 3: return evaluateCoordinates<3>(p, s, 0, point);
+    case 4: return evaluateCoordinates<4>(p, s, 0, point);
+    default:
+      for (int d = 0; d < p.dim; ++d) evaluateCoordinates<1>(p, s, d, point);
   }
 }
 

@@ -15,12 +15,12 @@ constexpr Check kNoArcsGiven{"vave_pp_crv", 1204, "a curve needs at least one ar
 constexpr Check kCurveIsEmpty{"vave_pp_crv", 1830, "the curve has no arcs"};
 constexpr Check kNoSuchArc{"vave_pp_crv", 1831, "the arc index is out of range"};
 
-/// The first of the ascending ends that t does not pass by more than `tol`, or else the last. The
-/// loop has no branch to mispredict.
-int firstEndReaching(std::vector<double> const& ends, double t, double tol) {
+/// The first of the ascending ends that is not below t, or else the last. The loop has no branch to
+/// mispredict.
+int firstEndReaching(std::vector<double> const& ends, double t) {
   std::size_t first = 0;
   for (std::size_t count = ends.size(); count > 1; count -= count / 2) {
-    first += t - ends[first + count / 2 - 1] > tol ? count / 2 : 0;
+    first += ends[first + count / 2 - 1] < t ? count / 2 : 0;
   }
   return static_cast<int>(first);
 }
@@ -65,7 +65,7 @@ bool VAVE_PP_Crv::arcHolds(int i, double t, double tol) const {
 }
 
 int VAVE_PP_Crv::firstArcHolding(double t, double tol) const {
-  int const hint = firstEndReaching(m_ArcEnds, t, tol);
+  int const hint = firstEndReaching(m_ArcEnds, t - tol);
   if (arcHolds(hint, t, tol)) {
     // Only near the start of this arc can an earlier one hold t too.
     if (t - m_pArcs[hint]->m_StartParam > tol || !arcHolds(hint - 1, t, tol)) return hint;
