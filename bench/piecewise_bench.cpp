@@ -1,0 +1,81 @@
+#include <norbel/polynomials/vave_pp_crv.h>
+#include <norbel/polynomials/vave_util_module.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "curve_workload.h"
+#include "harness.h"
+
+namespace bench {
+namespace {
+
+constexpr int kCubic = 3;
+
+/// The rational cubic arc through four equally spaced points of a span, which is that span.
+VAVE_PP_Arc* newSpanArc(RawCurve const& raw, double start, double end) {
+  auto const at = [&](double s) {
+    return VAVE_Point(4, referenceHomogeneousPoint(raw, start + s * (end - start)).data());
+  };
+  VAVE_Point const p[] = {at(0.0), at(1.0 / 3), at(2.0 / 3), at(1.0)};
+  VAVE_Bez_CntrPts bezier(kCubic, 4, nullptr);
+  bezier.SetIthCtrlPt(p[0], 0);
+  bezier.SetIthCtrlPt((18 * p[1] - 5 * p[0] - 9 * p[2] + 2 * p[3]) / 6, 1);
+  bezier.SetIthCtrlPt((18 * p[2] - 5 * p[3] - 9 * p[1] + 2 * p[0]) / 6, 2);
+  bezier.SetIthCtrlPt(p[3], 3);
+  return new VAVE_PP_Arc(start, end, true, bezier);
+}
+
+/// The workload curve with a given number of spans, in both forms.
+struct ArcWorkload {
+  explicit ArcWorkload(int arcCount) : raw(workloadCurve(arcCount + kCubic)) {
+    std::vector<VAVE_PP_Arc*> arcs;
+    for (int i = kCubic; i < arcCount + kCubic; ++i) {
+      arcs.push_back(newSpanArc(raw, raw.knots.values[i], raw.knots.values[i + 1]));
+    }
+    curve = std::make_shared<VAVE_PP_Crv>(arcCount, arcs.data(), 4);
+  }
+
+  bool evaluatesRight() const {
+    return std::ranges::all_of(randomParameters(1000), [&](double t) {
+      VAVE_Point const expected(4, referenceHomogeneousPoint(raw, t).data());
+      return (curve->Eval(t) - expected).Length() < 1e-9;
+    });
+  }
+
+  Side evaluations() const {
+    return {kEvaluations, [curve = curve, parameters = randomParameters()] {
+              VAVE_Point point;
+              for (double t : parameters) keep(point = curve->Eval(t));
+            }};
+  }
+
+  RawCurve raw;
+  std::shared_ptr<VAVE_PP_Crv> curve;
+};
+
+Row const evalRow("polynomials/eval", 1.0, Heap::kNone, [] {
+  ArcWorkload const workload(64);
+  auto const reference = [raw = workload.raw, parameters = randomParameters()] {
+    for (double t : parameters) keep(referencePoint(raw, t));
+  };
+  return Workload{workload.evaluatesRight(), workload.evaluations(), {kEvaluations, reference}};
+});
+
+Row const longEvalRow("polynomials/eval-16384-vs-64", 3.0, Heap::kNone, [] {
+  ArcWorkload const workload(16384);
+  return Workload{workload.evaluatesRight(), workload.evaluations(), ArcWorkload(64).evaluations()};
+});
+
+Side binomials(int n, int r) {
+  return {kEvaluations, [=] {
+            for (int i = 0; i < kEvaluations; ++i) keep(nCr(n, r));
+          }};
+}
+
+Row const binomialRow("polynomials/nCr-25-vs-6", 20.0, Heap::kNone, [] {
+  return Workload{nCr(25, 12) == 5200300 && nCr(6, 3) == 20, binomials(25, 12), binomials(6, 3)};
+});
+
+}  // namespace
+}  // namespace bench
