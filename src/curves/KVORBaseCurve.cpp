@@ -1,6 +1,8 @@
 #include <norbel/base/gk_def.h>
 #include <norbel/base/gk_errmgr.h>
+#include <norbel/curves/KVORBSCurve.h>
 #include <norbel/curves/KVORBaseCurve.h>
+#include <norbel/curves/KVOREllipse3D.h>
 #include <norbel/curves/KVORGkCurveCallBack.h>
 #include <norbel/curves/KVORLine.h>
 
@@ -42,6 +44,10 @@ BaseCurveHandle<Dim> AbstractCurve<Dim>::clone() const {
   ByDimension<Dim, KVORGkPCurveCallBack, KVORGkCurveCallBack> visited;
   traverse(&visited);
   if (auto const* line = visited.getLineDef()) return new Line<Dim>(*line);
+  if (auto const* spline = visited.getBSCurveDef()) return new BSCurve<Dim>(spline->Copy());
+  if constexpr (Dim == 3) {
+    if (auto const* ellipse = visited.getEllipseDef()) return new KVOREllipse3D(*ellipse);
+  }
   return {};
 }
 

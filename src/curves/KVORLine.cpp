@@ -3,6 +3,7 @@
 #include <norbel/curves/KVORLine.h>
 
 #include "curves/fit_tolerance.h"
+#include "curves/segment_knots.h"
 
 namespace norbel {
 
@@ -53,10 +54,7 @@ KVOIResult StraightCurve<Dim>::GetBoundingBox(Gk_Domain const& range, Box<Dim>& 
 
 template <int Dim>
 Gk_Partition StraightCurve<Dim>::partition(Gk_Domain const& range) const {
-  Gk_Partition knots(1, Gk_Def::FuzzKnot);
-  knots.insert(range.low(), 1);
-  knots.insert(range.high(), 1);
-  return knots;
+  return segmentKnots(range);
 }
 
 template <int Dim>

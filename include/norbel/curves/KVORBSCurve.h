@@ -1,0 +1,102 @@
+#pragma once
+
+#include <norbel/base/gk_linmap.h>
+#include <norbel/curves/KVORBaseCurve.h>
+#include <norbel/curves/KVORCurveDef.h>
+#include <norbel/export.h>
+
+namespace norbel {
+
+/// A B-spline as a curve object; make a `KVORBSCurve2D` or a `KVORBSCurve3D`. It shares knots and
+/// control points with the definition that it is made from, and with its copies but not its clones.
+/// An empty one reports when it is evaluated, inverted or snapped, and answers zero or false.
+template <int Dim>
+class NORBEL_API SplineCurve : public BaseCurve<Dim>, public BSCurveDef<Dim> {
+ public:
+  SplineCurve() = default;
+  explicit SplineCurve(BSCurveDef<Dim> const& definition) : BSCurveDef<Dim>(definition) {}
+
+  /// A periodic curve folds t into its domain; beyond an open end, the end span continues. A record
+  /// without entries stays so.
+  Point<Dim> eval(double t, CurveDerivatives<Dim>* derivatives = nullptr) const override;
+
+  /// The foot that Newton's method finds from the nearest place on the control polygon. It is
+  /// neither clamped nor folded into the domain.
+  double invert(Point<Dim> const& point,
+                CurveDerivatives<Dim>* derivatives = nullptr) const override;
+
+  /// Moves the control points as little as possible, for all their holders. Refuses a point that
+  /// is more than 0.1 away, in weighted coordinates.
+  bool snapToPoint(Point<Dim> const& point, double t) override;
+
+  /// An estimate: the two chords from the ends of `range` to its middle.
+  double length(Gk_Domain const& range) const override;
+
+  /// The domain, also of an open curve.
+  Gk_Domain principalRange() const override;
+
+  /// Moves the control points, for all their holders.
+  void apply(Morph<Dim> const& morph) override;
+
+  /// Sets `box` to that of all control points, whatever the range.
+  KVOIResult GetBoundingBox(Gk_Domain const& range, Box<Dim>& box) const override;
+
+  /// An independent copy of all the knots, whatever the range.
+  [[nodiscard]] Gk_Partition partition(Gk_Domain const& range) const;
+
+  /// The whole definition, shared, whatever the range.
+  [[nodiscard]] CurveSpline<Dim> bspline(Gk_Domain const& range, double tol,
+                                         double* error) const override;
+  using BaseCurve<Dim>::bspline;
+
+  /// Becomes its piece over `range`, in new storage; other holders keep the old curve as it was.
+  void subset(Gk_Domain const& range);
+
+  void traverse(CurveCallback<Dim>* callback) const override;
+
+  /// One that snaps nothing.
+  [[nodiscard]] Snapper<Dim>* getSnapper() const override;
+
+  void dump(KVORStreamFormatter& out) const override;
+
+ protected:
+  using BSCurveDef<Dim>::data_;
+};
+
+extern template class SplineCurve<2>;
+extern template class SplineCurve<3>;
+
+}  // namespace norbel
+
+/// A B-spline curve in the parameter plane of a surface.
+class NORBEL_API KVORBSCurve2D : public norbel::SplineCurve<2> {
+ public:
+  using SplineCurve::SplineCurve;
+
+  [[nodiscard]] KVORBaseCurve2DHandle clone() const override;
+
+  /// Changes the parameter for all holders: the point that was at t is at map(t).
+  void Apply(Gk_LinMap const& map);
+};
+
+/// A B-spline curve in model space.
+class NORBEL_API KVORBSCurve3D : public norbel::SplineCurve<3> {
+ public:
+  using SplineCurve::SplineCurve;
+
+  [[nodiscard]] KVORBaseCurve3DHandle clone() const override;
+  int GetKVORCurveType() const override;
+
+  /// There is none.
+  bool GetParamScale(double& scale) const override;
+};
+
+using KVORBSCurve2DHandle = KVORHandle<KVORBSCurve2D>;
+using KVORBSCurve3DHandle = KVORHandle<KVORBSCurve3D>;
+
+namespace norbel {
+
+template <int Dim>
+using BSCurve = ByDimension<Dim, KVORBSCurve2D, KVORBSCurve3D>;
+
+}  // namespace norbel
