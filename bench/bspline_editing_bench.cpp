@@ -20,12 +20,12 @@ std::vector<double> newKnots() {
 /// The textbook refinement, from the last new knot to the first. `fine` has its final size.
 [[gnu::noinline]] void referenceRefine(RawCurve const& curve, std::vector<double> const& added,
                                        RawCurve& fine) {
-  int const p = curve.knots.degree;
+  std::ptrdiff_t const p = curve.knots.degree;
   int const r = static_cast<int>(added.size());
   double const* const u = curve.knots.values.data();
-  double* const v = fine.knots.values.data();
+  double* __restrict const v = fine.knots.values.data();
   Raw4 const* const points = curve.points.data();
-  Raw4* const q = fine.points.data();
+  Raw4* __restrict const q = fine.points.data();
 
   int const first = rawSpan(curve.knots, added.front());
   int const last = rawSpan(curve.knots, added.back()) + 1;
@@ -34,20 +34,20 @@ std::vector<double> newKnots() {
   std::copy(u, u + first + 1, v);
   std::copy(u + last + p, u + curve.knots.values.size(), v + last + p + r);
 
-  int i = last + p - 1;
-  int k = i + r;
-  for (int j = r - 1; j >= 0; --j) {
+  std::ptrdiff_t i = last + p - 1;
+  std::ptrdiff_t k = i + r;
+  for (std::ptrdiff_t j = r - 1; j >= 0; --j) {
     double const t = added[j];
     for (; i > first && t <= u[i]; --i, --k) {
       q[k - p - 1] = points[i - p - 1];
       v[k] = u[i];
     }
     q[k - p - 1] = q[k - p];
-    for (int l = 1; l <= p; ++l) {
+    for (std::ptrdiff_t l = 1; l <= p; ++l) {
       double const share = (v[k + l] - t) / (v[k + l] - u[i - p + l]);
       Raw4& left = q[k - p + l - 1];
-      Raw4 const right = q[k - p + l];
-      for (int c = 0; c < 4; ++c) left[c] = share * left[c] + (1.0 - share) * right[c];
+      Raw4 const& right = q[k - p + l];
+      for (int c = 0; c < 4; ++c) left[c] = right[c] + share * (left[c] - right[c]);
     }
     v[k--] = t;
   }

@@ -11,8 +11,26 @@ int multiplicityAt(Gk_Partition& knots, double t) {
   return knots.bsearch(t, &i) ? knots.multiplicity(i) : 0;
 }
 
+/// The breaks of both lists; of two with the very same value, the one with more knots.
+std::vector<Gk_BreakPt> united(std::span<Gk_BreakPt const> own,
+                               std::span<Gk_BreakPt const> wanted) {
+  std::vector<Gk_BreakPt> all;
+  all.reserve(own.size() + wanted.size());
+  auto next = own.begin();
+  for (Gk_BreakPt const& each : wanted) {
+    while (next != own.end() && next->value <= each.value) all.push_back(*next++);
+    if (!all.empty() && all.back().value == each.value) {
+      all.back().multiplicity = std::max(all.back().multiplicity, each.multiplicity);
+    } else if (each.multiplicity > 0) {
+      all.push_back(each);
+    }
+  }
+  all.insert(all.end(), next, own.end());
+  return all;
+}
+
 template <int Dim>
-WeightPoint<Dim> blend(double r, WeightPoint<Dim> const& a, WeightPoint<Dim> const& b) {
+inline WeightPoint<Dim> blend(double r, WeightPoint<Dim> const& a, WeightPoint<Dim> const& b) {
   return r * a + (1.0 - r) * b;
 }
 
@@ -64,10 +82,7 @@ KVORDynamicArray<Element> refinedPoints(KVORDynamicArray<Element> const& points,
 }  // namespace
 
 KnotRefinement::KnotRefinement(Gk_Partition& knots, bool periodic)
-    : knots_(knots),
-      domain_(knots.domain()),
-      periodic_(periodic),
-      wanted_(knots.degree(), knots.tolerance()) {}
+    : knots_(knots), domain_(knots.domain()), periodic_(periodic) {}
 
 bool KnotRefinement::raise(double t, int times) {
   if (!domain_.isContained(t)) t = domain_.stick(t);
@@ -76,15 +91,14 @@ bool KnotRefinement::raise(double t, int times) {
   bool const atSeam = periodic_ && domain_.isBoundary(t);
   if (atSeam) t = domain_.isLow(t) ? domain_.low() : domain_.high();
 
-  int const present = std::max(multiplicityAt(knots_, t), multiplicityAt(wanted_, t));
+  Gk_BreakPt& wanted = wantedAt(t);
+  int const present = std::max(multiplicityAt(knots_, t), wanted.multiplicity);
   int const multiplicity = reachableMultiplicity(present, times);
   if (multiplicity <= present) return false;
 
+  wanted.multiplicity = multiplicity;
   if (atSeam) {
-    want(domain_.low(), multiplicity);
-    want(domain_.high(), multiplicity);
-  } else {
-    want(t, multiplicity);
+    wantedAt(domain_.isLow(t) ? domain_.high() : domain_.low()).multiplicity = multiplicity;
   }
   return true;
 }
@@ -98,31 +112,34 @@ int KnotRefinement::reachableMultiplicity(int present, int times) const {
   return start == p ? p : std::max(start, times);
 }
 
-void KnotRefinement::want(double t, int multiplicity) {
-  int const last = wanted_.breakCount() - 1;
-  if (last < 0 || t > wanted_.value(last) + wanted_.tolerance()) {
-    wanted_.append(t, multiplicity);
-  } else {
-    int const i = wanted_.insert(t, 0);
-    wanted_.setMultiplicity(i, multiplicity);
+/// The entry within the tolerance of t, moved onto it, or else a new one without knots.
+Gk_BreakPt& KnotRefinement::wantedAt(double t) {
+  double const tolerance = knots_.tolerance();
+  auto place = wanted_.end();
+  while (place != wanted_.begin() && !place[-1].IsLess({t, 0}, tolerance)) --place;
+  if (place == wanted_.end() || !Gk_Func::equal(place->value, t, tolerance)) {
+    return *wanted_.emplace(place, t, 0);
   }
+  place->value = t;
+  return *place;
 }
 
 /// Only p outer knots outlast the trim at each end, so p periods are enough.
-Gk_Partition KnotRefinement::wantedWithImages() {
+std::vector<Gk_BreakPt> KnotRefinement::wantedWithImages() {
   int const p = knots_.degree();
   double const first = knots_.knotValues().front();
   double const last = knots_.knotValues().back();
 
-  Gk_Partition all(p, knots_.tolerance());
+  std::vector<Gk_BreakPt> all;
   for (int turn = -p; turn <= p; ++turn) {
-    for (auto const& [value, multiplicity] : wanted_.breaks()) {
+    for (auto const& [value, multiplicity] : wanted_) {
       bool const repeatsSeam =
           (turn < 0 && value == domain_.high()) || (turn > 0 && value == domain_.low());
       double const image = value + turn * domain_.length();
-      if (repeatsSeam || (turn != 0 && (image < first || image > last))) continue;
+      if (multiplicity == 0 || repeatsSeam) continue;
+      if (turn != 0 && Gk_Func::notInRange(first, image, last)) continue;
       knots_.bsearch(image);
-      all.append(image, multiplicity);
+      all.emplace_back(image, multiplicity);
     }
   }
   return all;
@@ -130,11 +147,11 @@ Gk_Partition KnotRefinement::wantedWithImages() {
 
 template <class Kind>
 void KnotRefinement::applyTo(BSplineDef<Kind>& spline) {
-  if (wanted_.breakCount() == 0) return;
+  if (std::ranges::none_of(wanted_, &Gk_BreakPt::multiplicity)) return;
   if (periodic_) wanted_ = wantedWithImages();
 
   KVORDynamicArray<double> const coarse(knots_.knotValues());
-  knots_.merge(wanted_);
+  knots_.setBreaks(united(knots_.breaks(), wanted_));
   auto& points = spline.controlPoints().array();
   auto refined =
       refinedPoints(points, knots_.degree(), {coarse.begin(), coarse.end()}, knots_.knotValues());

@@ -2,6 +2,8 @@
 
 #include <norbel/bspline/KVORBSplineDef.h>
 
+#include <vector>
+
 namespace norbel {
 
 /// Collects the multiplicities that the breaks of a spline are to reach, so that any number of
@@ -12,7 +14,8 @@ class KnotRefinement {
   KnotRefinement(Gk_Partition& knots, bool periodic);
 
   /// Asks for the multiplicity `times` at t, or at the nearer end of the domain for a t outside.
-  /// Moves a break that matches t onto it. True when that takes a further knot.
+  /// Moves a break that matches t onto it. True when that takes a further knot. Requests are
+  /// cheapest in ascending order.
   bool raise(double t, int times);
 
   /// Inserts the knots into the spline that they belong to. A periodic one also gets their images
@@ -22,13 +25,13 @@ class KnotRefinement {
 
  private:
   int reachableMultiplicity(int present, int times) const;
-  void want(double t, int multiplicity);
-  Gk_Partition wantedWithImages();
+  Gk_BreakPt& wantedAt(double t);
+  std::vector<Gk_BreakPt> wantedWithImages();
 
   Gk_Partition& knots_;
   Gk_Domain domain_;
   bool periodic_;
-  Gk_Partition wanted_;
+  std::vector<Gk_BreakPt> wanted_;  ///< Ascending, with the very values of the breaks they match.
 };
 
 }  // namespace norbel

@@ -55,12 +55,14 @@ TYPED_TEST(KnotInsertionOf, KeepsTheShapeForEveryHolder) {
         int const begin = spline.knots().begin();
         int const end = spline.knots().end();
         int const breaks[] = {begin, end, random.integer(begin, end)};
-        int const before = spline.knots().n_knots();
+        Breaks const before = breaksOf(spline.knots());
         bool const added = step % 2 == 0
                                ? spline.addKnot(breaks[(run + step / 2) % 3], times)
                                : spline.insertKnot(sample.domain().locate(random.real()), times);
-        EXPECT_EQ(added, spline.knots().n_knots() > before);
-        if (sample.isPeriodic()) EXPECT_TRUE(isWrapped(spline));
+        EXPECT_EQ(added, !hasBreaks(spline, before));
+        if (sample.isPeriodic()) {
+          EXPECT_TRUE(isWrapped(spline));
+        }
       }
       EXPECT_TRUE(sameShape(holder, sample));
       EXPECT_TRUE(shareNoPoint<TypeParam>({spline}));
@@ -183,7 +185,9 @@ TYPED_TEST(ClosedSplineOf, ExtendsByAPeriodLayerAndBack) {
     spline.makePeriodic();
     EXPECT_FALSE(spline.isPeriodic());
     EXPECT_EQ(spline.controlPoints().size(), sample.controlPoints().size() + 2 * sample.degree());
-    if (!sample.isClampedEnds()) EXPECT_TRUE(followsRound(spline, sample, spline.domain()));
+    if (!sample.isClampedEnds()) {
+      EXPECT_TRUE(followsRound(spline, sample, spline.domain()));
+    }
 
     spline.makeOpen(sample.domain().low(), sample.domain().high());
     EXPECT_TRUE(isWrapped(spline));
@@ -241,7 +245,6 @@ TEST(ClosedSpline, IsCutOpenAtAndBeyondUnusualBreaks) {
   Gk_Partition const knotVectors[] = {
       knotsOf(2, {{0, 2}, {1, 2}, {2, 2}}),
       knotsOf(4, {{-1, 1}, {0, 3}, {1, 3}, {2, 3}, {3, 1}}),
-      knotsOf(2, {{0, 1}, {0, 1}, {1, 1}, {2, 1}, {2, 1}}),
   };
   for (Gk_Partition const& knots : knotVectors) {
     KVORBSpline3D const closed = splineOn<Weighted3D>(knots, true, true);
@@ -249,6 +252,10 @@ TEST(ClosedSpline, IsCutOpenAtAndBeyondUnusualBreaks) {
       EXPECT_TRUE(followsRound(closed.Copy().splitOpen(t), closed, {t, t + 2}));
     }
   }
+
+  KVORBSpline3D listedTwice = splineOn<Weighted3D>(knotVectors[0], true, true);
+  listedTwice.knots().setBreaks(Breaks{{0, 1}, {0, 1}, {1, 2}, {2, 1}, {2, 1}});
+  EXPECT_TRUE(followsRound(listedTwice.Copy().splitOpen(0.5), listedTwice, {0.5, 2.5}));
 
   KVORBSpline3D kinked = splineOn<Weighted3D>(knotsOf(2, {{0, 2}, {1, 1}, {2, 2}}), true, true);
   kinked.setPeriodicFlag(false);

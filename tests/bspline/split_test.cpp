@@ -49,7 +49,9 @@ TYPED_TEST(SplitOf, GivesBothPiecesAndLeavesAnEmptyOneUnwritten) {
       };
       check(left, {domain.low(), domain.stick(t)});
       check(right, {domain.stick(t), domain.high()});
-      if (!sample.isPeriodic()) EXPECT_TRUE(shareNoPoint<TypeParam>({source, left, right}));
+      if (!sample.isPeriodic()) {
+        EXPECT_TRUE(shareNoPoint<TypeParam>({source, left, right}));
+      }
     }
   }
 }
