@@ -42,12 +42,12 @@ std::vector<double> newKnots() {
       q[k - p - 1] = points[i - p - 1];
       v[k] = u[i];
     }
-    q[k - p - 1] = q[k - p];
+    Raw4 left = q[k - p];
     for (std::ptrdiff_t l = 1; l <= p; ++l) {
       double const share = (v[k + l] - t) / (v[k + l] - u[i - p + l]);
-      Raw4& left = q[k - p + l - 1];
-      Raw4 const& right = q[k - p + l];
-      for (int c = 0; c < 4; ++c) left[c] = right[c] + share * (left[c] - right[c]);
+      Raw4 const right = q[k - p + l];
+      for (int c = 0; c < 4; ++c) q[k - p + l - 1][c] = right[c] + share * (left[c] - right[c]);
+      left = right;
     }
     v[k--] = t;
   }
