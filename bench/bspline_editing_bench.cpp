@@ -43,6 +43,7 @@ std::vector<double> newKnots() {
       v[k] = u[i];
     }
     Raw4 left = q[k - p];
+    q[k - p - 1] = left;
     for (std::ptrdiff_t l = 1; l <= p; ++l) {
       double const share = (v[k + l] - t) / (v[k + l] - u[i - p + l]);
       Raw4 const right = q[k - p + l];

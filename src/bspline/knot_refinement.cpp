@@ -6,11 +6,6 @@
 namespace norbel {
 namespace {
 
-int multiplicityAt(Gk_Partition& knots, double t) {
-  int i = 0;
-  return knots.bsearch(t, &i) ? knots.multiplicity(i) : 0;
-}
-
 /// The breaks of both lists; of two with the very same value, the one with more knots.
 std::vector<Gk_BreakPt> united(std::span<Gk_BreakPt const> own,
                                std::span<Gk_BreakPt const> wanted) {
@@ -53,36 +48,41 @@ KVORDynamicArray<Element> refinedPoints(KVORDynamicArray<Element> const& points,
                                         std::span<double const> fine) {
   int const coarseCount = static_cast<int>(coarse.size());
   int const newCount = static_cast<int>(fine.size()) - coarseCount;
-  auto result = kvorArrayAllocate<Element>(points.size() + newCount);
-  Element const* untaken = points.begin();
+  KVORDynamicArray<Element> result(points.size() + newCount, Element());
+  Element* const q = result.data();
+  Element const* const old = points.data();
 
+  int size = 0;   // Of the result so far.
   int below = 0;  // How many knots lie below knot k.
   for (int k = 0, inserted = 0; inserted < newCount; ++k) {
     double const t = fine[k];
     if (t > fine[below]) below = k;
-    int const nextCoarse = k - inserted;
-    if (nextCoarse < coarseCount && coarse[nextCoarse] <= t) continue;
+    if (k - inserted < coarseCount && coarse[k - inserted] <= t) continue;
 
-    int const lastPoint = coarseCount + inserted - p;
-    int const doubled = std::min(std::max(below, k - p), lastPoint);
-    while (result.size() <= doubled) result.add(*untaken++);
-    result.insert(doubled + 1, result[doubled].Copy());
+    // The points after `kept` up to `doubled` are blended, and those from `doubled` on move up.
+    int const kept = std::max(k - p, 0);
+    int const doubled = std::min(std::max(below, kept), coarseCount + inserted - p);
+    for (; size <= doubled; ++size) q[size] = old[size - inserted];
+    for (int i = size++; i > doubled; --i) q[i] = q[i - 1];
+    if (doubled <= kept) q[doubled] = q[doubled].Copy();
 
-    for (int i = std::min(below, lastPoint); i > std::max(k - p, 0); --i) {
+    for (int i = doubled; i > kept; --i) {
       double const left = fine[i - 1];
       double const right = coarse[i + p - 1 - inserted];
-      result[i] = blend((right - t) / (right - left), result[i - 1], result[i]);
+      q[i] = blend((right - t) / (right - left), q[i - 1], q[i]);
     }
     ++inserted;
   }
-  while (untaken != points.end()) result.add(*untaken++);
+  std::copy(old + size - newCount, old + points.size(), q + size);
   return result;
 }
 
 }  // namespace
 
 KnotRefinement::KnotRefinement(Gk_Partition& knots, bool periodic)
-    : knots_(knots), domain_(knots.domain()), periodic_(periodic) {}
+    : knots_(knots), domain_(knots.domain()), periodic_(periodic) {
+  wanted_.reserve(knots.breakCount());
+}
 
 bool KnotRefinement::raise(double t, int times) {
   if (!domain_.isContained(t)) t = domain_.stick(t);
@@ -92,7 +92,7 @@ bool KnotRefinement::raise(double t, int times) {
   if (atSeam) t = domain_.isLow(t) ? domain_.low() : domain_.high();
 
   Gk_BreakPt& wanted = wantedAt(t);
-  int const present = std::max(multiplicityAt(knots_, t), wanted.multiplicity);
+  int const present = std::max(multiplicityAt(t), wanted.multiplicity);
   int const multiplicity = reachableMultiplicity(present, times);
   if (multiplicity <= present) return false;
 
@@ -110,6 +110,18 @@ int KnotRefinement::reachableMultiplicity(int present, int times) const {
   if (periodic_) return present <= p ? std::min(times, p) : times;
   int const start = std::max(present, 1);
   return start == p ? p : std::max(start, times);
+}
+
+/// Walks on from the previous request, so that a whole refinement passes each break once.
+int KnotRefinement::multiplicityAt(double t) {
+  auto const breaks = knots_.breaks();
+  auto const isBelow = [&](int i) { return breaks[i].IsLess({t, 0}, knots_.tolerance()); };
+  while (cursor_ > 0 && !isBelow(cursor_ - 1)) --cursor_;
+  while (cursor_ + 1 < knots_.breakCount() && isBelow(cursor_)) ++cursor_;
+
+  int i = 0;
+  bool const isNear = Gk_Func::equal(breaks[cursor_].value, t, knots_.tolerance());
+  return isNear && knots_.bsearch(t, &i) ? knots_.multiplicity(i) : 0;
 }
 
 /// The entry within the tolerance of t, moved onto it, or else a new one without knots.

@@ -25,12 +25,14 @@ class KnotRefinement {
 
  private:
   int reachableMultiplicity(int present, int times) const;
+  int multiplicityAt(double t);
   Gk_BreakPt& wantedAt(double t);
   std::vector<Gk_BreakPt> wantedWithImages();
 
   Gk_Partition& knots_;
   Gk_Domain domain_;
   bool periodic_;
+  int cursor_ = 0;                  ///< The first break that is not below the previous request.
   std::vector<Gk_BreakPt> wanted_;  ///< Ascending, with the very values of the breaks they match.
 };
 
