@@ -66,7 +66,7 @@ KVORDynamicArray<Element> refinedPoints(KVORDynamicArray<Element> const& points,
     for (int i = size++; i > doubled; --i) q[i] = q[i - 1];
     if (doubled <= kept) q[doubled] = q[doubled].Copy();
 
-    for (int i = doubled; i > kept; --i) {
+    for (std::ptrdiff_t i = doubled; i > kept; --i) {
       double const left = fine[i - 1];
       double const right = coarse[i + p - 1 - inserted];
       q[i] = blend((right - t) / (right - left), q[i - 1], q[i]);
@@ -115,12 +115,13 @@ int KnotRefinement::reachableMultiplicity(int present, int times) const {
 /// Walks on from the previous request, so that a whole refinement passes each break once.
 int KnotRefinement::multiplicityAt(double t) {
   auto const breaks = knots_.breaks();
-  auto const isBelow = [&](int i) { return breaks[i].IsLess({t, 0}, knots_.tolerance()); };
-  while (cursor_ > 0 && !isBelow(cursor_ - 1)) --cursor_;
-  while (cursor_ + 1 < knots_.breakCount() && isBelow(cursor_)) ++cursor_;
+  double const tolerance = knots_.tolerance();
+  int i = cursor_;
+  while (i > 0 && t - breaks[i - 1].value <= tolerance) --i;
+  while (i + 1 < std::ssize(breaks) && t - breaks[i].value > tolerance) ++i;
+  cursor_ = i;
 
-  int i = 0;
-  bool const isNear = Gk_Func::equal(breaks[cursor_].value, t, knots_.tolerance());
+  bool const isNear = Gk_Func::equal(breaks[i].value, t, tolerance);
   return isNear && knots_.bsearch(t, &i) ? knots_.multiplicity(i) : 0;
 }
 
@@ -128,10 +129,9 @@ int KnotRefinement::multiplicityAt(double t) {
 Gk_BreakPt& KnotRefinement::wantedAt(double t) {
   double const tolerance = knots_.tolerance();
   auto place = wanted_.end();
-  while (place != wanted_.begin() && !place[-1].IsLess({t, 0}, tolerance)) --place;
-  if (place == wanted_.end() || !Gk_Func::equal(place->value, t, tolerance)) {
-    return *wanted_.emplace(place, t, 0);
-  }
+  while (place != wanted_.begin() && t - place[-1].value <= tolerance) --place;
+  if (place == wanted_.end()) return wanted_.emplace_back(t, 0);
+  if (place->value - t > tolerance) return *wanted_.emplace(place, t, 0);
   place->value = t;
   return *place;
 }
