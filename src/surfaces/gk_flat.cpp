@@ -1,0 +1,117 @@
+#include <norbel/base/gk_def.h>
+#include <norbel/surfaces/gk_flat.h>
+
+#include <algorithm>
+
+#include "PrivateInterfaces/check.h"
+
+namespace {
+
+using norbel::Check;
+using norbel::require;
+
+constexpr Check kTooFewRows{"gk_surfdir", 137, "the frame has too few rows for the derivatives"};
+constexpr Check kTooFewColumns{"gk_surfdir", 138,
+                               "the frame has too few columns for the derivatives"};
+
+/// n choose k for 0 ≤ k ≤ n. Up to second derivatives it takes no call.
+double binomial(int n, int k) {
+  if (k == 0 || k == n) return 1.0;
+  return k == 1 ? n : Gk_Func::binCoeff(n, k);
+}
+
+/// Derivative (k, l) of S = A/w from those below it, by Leibniz's rule for A = w·S.
+KVORPoint3D quotientDerivative(KVORMatrixOfKVORWeightPoint3D const& homogeneous,
+                               KVORMatrixOfKVORPoint3D const& s, int k, int l) {
+  KVORPoint3D rest = homogeneous.elem(k, l).GetWeightedCoords();
+  for (int i = 0; i <= k; ++i) {
+    for (int j = i == 0 ? 1 : 0; j <= l; ++j) {
+      double const factor = binomial(k, i) * binomial(l, j) * homogeneous.elem(i, j).GetWeight();
+      rest -= factor * s.elem(k - i, l - j);
+    }
+  }
+  return rest / homogeneous.elem(0, 0).GetWeight();
+}
+
+}  // namespace
+
+Gk_Flat3::Gk_Flat3(KVORPoint3D const& point, KVORPoint3D const& du, KVORPoint3D const& dv)
+    : Gk_Flat3(2) {
+  elem(0, 0) = point;
+  elem(1, 0) = du;
+  elem(0, 1) = dv;
+}
+
+Gk_Flat3::Gk_Flat3(KVORPoint3D const& point, KVORPoint3D const& du, KVORPoint3D const& dv,
+                   KVORPoint3D const& normal)
+    : Gk_Flat3(point, du, dv) {
+  setNormal(normal);
+}
+
+Gk_Flat3::Gk_Flat3(KVORMatrixOfKVORPoint3D const& elements, KVORPoint3D const& normal)
+    : KVORMatrixOfKVORPoint3D(elements), normal_(normal), normalValid_(true) {}
+
+KVORPoint3D Gk_Flat3::normal() const {
+  if (normalValid_) return normal_;
+  if (!hasTangents()) return {};
+
+  normal_ = KVORPoint3D::VectorProduct(elem(1, 0), elem(0, 1));
+  if (double const length = normal_.Length(); length > Gk_Def::FuzzReal) normal_ /= length;
+  normalValid_ = true;
+  return normal_;
+}
+
+void Gk_Flat3::flipNormal() {
+  if (normalValid_ || hasTangents()) setNormal(-normal());
+}
+
+void Gk_Flat3::apply(Gk_BiLinMap const& map) {
+  if (!map.isForward()) flipNormal();
+  bool const swaps = map.isCross();
+  if (swaps) transpose();
+
+  double const perU = 1.0 / (swaps ? map.uRow.vCoefficient : map.uRow.uCoefficient);
+  double const perV = 1.0 / (swaps ? map.vRow.uCoefficient : map.vRow.vCoefficient);
+  double rowFactor = 1.0;
+  for (int i = 0; i < uSize(); ++i) {
+    double columnFactor = 1.0;
+    for (int j = 0; j < vSize(); ++j) {
+      elem(i, j) *= rowFactor * columnFactor;
+      columnFactor *= perV;
+    }
+    rowFactor *= perU;
+  }
+}
+
+void Gk_Flat3::apply(KVORMorph3D const& morph) {
+  if (uSize() == 0) return;
+  for (int i = 0; i < uSize(); ++i) {
+    for (int j = 0; j < vSize(); ++j) elem(i, j).Transform(morph, i + j > 0);
+  }
+  if (normalValid_) normal_ = morph.mapVector(normal_);
+}
+
+void Gk_Flat3::extractDeriv(KVORMatrixOfKVORWeightPoint3D const& homogeneous) {
+  require(uSize() >= homogeneous.uSize(), kTooFewRows);
+  require(vSize() >= homogeneous.vSize(), kTooFewColumns);
+
+  int const order = homogeneous.uSize() - 1;
+  int const rows = std::min(uSize(), homogeneous.uSize());
+  int const columns = std::min(vSize(), homogeneous.vSize());
+  for (int k = 0; k < rows; ++k) {
+    for (int l = 0; l < columns && k + l <= order; ++l) {
+      elem(k, l) = quotientDerivative(homogeneous, *this, k, l);
+    }
+  }
+}
+
+KVORStreamFormatter& operator<<(KVORStreamFormatter& out, Gk_Flat3 const& flat) {
+  out << out.margin() << "Gk_Flat3 : " << flat.uSize() << out.endLine();
+  norbel::Indent const indent(out);
+  for (int i = 0; i < flat.uSize(); ++i) {
+    out << out.margin();
+    for (int j = 0; j < flat.vSize(); ++j) out << flat.elem(i, j) << out.separator();
+    out << out.endLine();
+  }
+  return out << out.margin() << "Normal: " << flat.normal_ << out.endLine();
+}

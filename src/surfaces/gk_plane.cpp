@@ -1,0 +1,113 @@
+#include <norbel/base/gk_def.h>
+#include <norbel/surfaces/gk_plane.h>
+#include <norbel/surfaces/gk_surfacecallback.h>
+
+#include "surfaces/surface_kit.h"
+
+namespace {
+
+Gk_Partition linearKnots(Gk_Domain const& range) {
+  Gk_Partition knots(1, Gk_Def::FuzzKnot);
+  knots.insert(range.low(), 1);
+  knots.insert(range.high(), 1);
+  return knots;
+}
+
+}  // namespace
+
+Gk_Plane3Def::Gk_Plane3Def(KVORPoint3D const& root, KVORPoint3D const& normal)
+    : root_(root),
+      uAxis_(normal.Orthogonalize()),
+      vAxis_(KVORPoint3D::VectorProduct(normal, uAxis_)) {}
+
+KVORPoint3D Gk_Plane3Def::normal() const {
+  return KVORPoint3D::VectorProduct(uAxis_, vAxis_).Normalize();
+}
+
+void Gk_Plane3Def::apply(KVORMorph3D const& morph) {
+  *this = {morph.mapPosition(root_), morph.mapVector(uAxis_), morph.mapVector(vAxis_)};
+}
+
+KVORMorph3D Gk_Plane3Def::fetchMorph() const {
+  KVORAffine3D axes;
+  axes.SetColumn(0, uAxis_);
+  axes.SetColumn(1, vAxis_);
+  axes.SetColumn(2, normal());
+  return {axes, root_, 1.0};
+}
+
+void Gk_Plane3Def::dump(KVORStreamFormatter& out) const {
+  out << out.margin() << "Plane" << out.endLine();
+  norbel::Indent const indent(out);
+  out << out.margin() << "RootPoint: " << root_ << out.endLine();
+  out << out.margin() << "U-Axis: " << uAxis_ << out.endLine();
+  out << out.margin() << "V-Axis: " << vAxis_ << out.endLine();
+}
+
+Gk_BaseSurface3Handle Gk_Plane3::clone() const { return new Gk_Plane3(*this); }
+
+Gk_SurfaceType3 Gk_Plane3::GetGkSurfaceType3() const { return Gk_SurfaceType3::kPlane; }
+
+bool Gk_Plane3::isAnalytic() const { return true; }
+
+KVORPoint3D Gk_Plane3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
+  KVORPoint3D const point = rootPoint() + uv[0] * uAxis() + uv[1] * vAxis();
+  norbel::setFrame(flat, point, uAxis(), vAxis());
+  return point;
+}
+
+KVORPoint2D Gk_Plane3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
+  KVORPoint3D const offset = point - rootPoint();
+  double const a = offset * uAxis();
+  double const b = offset * vAxis();
+  double const guu = uAxis() * uAxis();
+  double const guv = uAxis() * vAxis();
+  double const gvv = vAxis() * vAxis();
+  double const det = guu * gvv - guv * guv;
+
+  KVORPoint2D const uv =
+      det == 0.0 ? KVORPoint2D() : KVORPoint2D(a * gvv - b * guv, b * guu - a * guv) / det;
+  if (flat) eval(uv, flat);
+  return uv;
+}
+
+Gk_Domain Gk_Plane3::uPrincipalRange() const { return {}; }
+
+Gk_Domain Gk_Plane3::vPrincipalRange() const { return {}; }
+
+KVORBSplineNetDef3D Gk_Plane3::bspline(Gk_Span const& span, Gk_ApproxInfo const*,
+                                       Gk_SurfApproxInfoHandle* result) const {
+  auto const rowAt = [&](double u) {
+    return KVORPolygonWeight3D{{eval({u, span.vDomain.low()}), 1.0, true},
+                               {eval({u, span.vDomain.high()}), 1.0, true}};
+  };
+  KVORPolygonNetWeight3D const corners{rowAt(span.uDomain.low()), rowAt(span.uDomain.high())};
+  norbel::storeRecord(result, span, span, Gk_ApproxInfo::kNonRational);
+  return {linearKnots(span.uDomain), linearKnots(span.vDomain), corners, false, false};
+}
+
+KVOIResult Gk_Plane3::GetBoundingBox(Gk_Span const&, KVORBox3D& box) const { return box.Reset(); }
+
+void Gk_Plane3::apply(KVORMorph3D const& morph) { Gk_Plane3Def::apply(morph); }
+
+void Gk_Plane3::traverse(Gk_SurfaceCallback3* callback) const {
+  if (callback) callback->doCallback(*this, true);
+}
+
+KVORSnapper3D* Gk_Plane3::getSnapper() const { return new Gk_Plane3Snapper(*this); }
+
+void Gk_Plane3::dump(KVORStreamFormatter& out) const { Gk_Plane3Def::dump(out); }
+
+Gk_Plane3Snapper::Gk_Plane3Snapper(Gk_Plane3 const& plane)
+    : plane_(&plane),
+      uAxisSnapper_(plane.uAxis().Normalize()),
+      vAxisSnapper_(plane.vAxis().Normalize()),
+      normalSnapper_(plane.normal()) {
+  pushMember(uAxisSnapper_);
+  pushMember(vAxisSnapper_);
+  pushMember(normalSnapper_);
+}
+
+bool Gk_Plane3Snapper::snapPoint(KVORPoint3D* point) {
+  return snapOnto(norbel::footOn(*plane_, *point), point);
+}
