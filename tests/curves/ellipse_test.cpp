@@ -1,0 +1,207 @@
+#include <norbel/curves/KVOREllipse3D.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "callers_curve.h"
+#include "support/reports.h"
+#include "support/splines.h"
+
+namespace {
+
+constexpr double kPi = Gk_Def::KVORPI;
+
+// A skew orthonormal frame.
+KVORPoint3D const kCenter(0.5, -1, 0.25);
+KVORPoint3D const kX = KVORPoint3D(2, 3, 6) / 7;
+KVORPoint3D const kY = KVORPoint3D(3, -6, 2) / 7;
+KVORPoint3D const kZ = KVORPoint3D(6, 2, -3) / 7;
+
+KVOREllipse3D ellipseOf(double major, double minor) { return {kCenter, major * kX, minor * kY}; }
+
+double angleBetween(double a, double b) { return std::abs(std::remainder(a - b, 2 * kPi)); }
+
+TEST(Ellipse, EvaluatesByAngle) {
+  KVOREllipse3D const ellipse = ellipseOf(2, 0.5);
+  EXPECT_TRUE(isNear(ellipse.eval(kPi / 3), kCenter + kX + 0.25 * std::sqrt(3.0) * kY));
+  expectConsistentDerivatives(ellipse, 2.2);
+
+  KVORCurveDerivatives3D record(6);
+  ellipse.eval(0.7, &record);
+  EXPECT_TRUE(isNear(record[4], record[0] - kCenter));
+  EXPECT_TRUE(isNear(record[5], record[1]));
+}
+
+TEST(Ellipse, InvertsPointsOnAndBesideIt) {
+  for (double const ratio : {1.0, 0.5, 2.0, 30.0, 1000.0}) {
+    KVOREllipse3D const ellipse = ellipseOf(1, 1 / ratio);
+    double const leastRadius = std::min(1 / (ratio * ratio), ratio);
+    for (double t = -3.3; t < 7.0; t += 0.41) {
+      SCOPED_TRACE(testing::Message() << "ratio " << ratio << " at " << t);
+      KVORCurveDerivatives3D at(2), found(2);
+      ellipse.eval(t, &at);
+      EXPECT_LT(angleBetween(ellipse.invert(at[0]), t), 1e-12);
+
+      KVORPoint3D const outwards = KVORPoint3D::VectorProduct(at[1], kZ).Normalize();
+      for (double const offset : {0.1 / ratio, -0.1 * leastRadius}) {
+        KVORPoint3D const point = at[0] + offset * outwards + 0.3 * kZ;
+        EXPECT_LT(angleBetween(ellipse.invert(point, &found), t), 1e-9) << offset;
+        EXPECT_TRUE(isNear(found[1], at[1], 1e-8));
+      }
+    }
+  }
+}
+
+TEST(Ellipse, InvertsWithoutAnAxis) {
+  EXPECT_EQ(KVOREllipse3D().invert({1, 2, 3}), 0.0);
+  EXPECT_NEAR(ellipseOf(0, 2).invert(kCenter + 2 * kY), kPi / 2, 1e-7);
+}
+
+TEST(Ellipse, BoundsAnArcTightly) {
+  Random random;
+  for (int trial = 0; trial < 30; ++trial) {
+    KVOREllipse3D const ellipse(random.point<3>(), random.point<3>(0.7), random.point<3>(0.7));
+    double const start = random.real(-10, 10);
+    Gk_Domain const range(start, start + random.real(0, 7));
+    KVORBox3D sampled;
+    for (int i = 0; i <= 4000; ++i) sampled.ExtendTo(ellipse.eval(range.locate(i / 4000.0)));
+
+    KVORBox3D box({9, 9, 9}, {-9, -9, -9});
+    ASSERT_EQ(ellipse.GetBoundingBox(range, box), norbel::kSuccess);
+    for (int i = 0; i < 3; ++i) {
+      for (double const slack :
+           {sampled.low()[i] - box.low()[i], box.high()[i] - sampled.high()[i]}) {
+        EXPECT_GT(slack, -1e-12);
+        EXPECT_LT(slack, 1e-6);
+      }
+    }
+  }
+
+  KVORBox3D flat;
+  KVOREllipse3D({0, 0, 5}, {1, 0, 0}, {0, 1, 0}).GetBoundingBox({0, kPi / 2}, flat);
+  EXPECT_TRUE(isNear(flat.low(), {0, 0, 5}));
+  EXPECT_TRUE(isNear(flat.high(), {1, 1, 5}));
+}
+
+TEST(Ellipse, AnswersAsACurve) {
+  KVOREllipse3D ellipse = ellipseOf(2, 0.5);
+  KVORBaseCurve3DHandle const clone = ellipse.clone();
+  ellipse.apply(KVORMorph3D(kZ));
+  EXPECT_TRUE(isNear(ellipse.eval(1), clone->eval(1) + kZ));
+
+  KVORCurveTypeCallback3D visitor;
+  clone->traverse(&visitor);
+  clone->traverse(nullptr);
+  EXPECT_EQ(visitor.getType(), 2);
+  EXPECT_EQ(clone->GetKVORCurveType(), 2);
+  EXPECT_TRUE(clone->GetParamMap().isIdentity());
+  EXPECT_TRUE(isNear(clone->principalRange(), {0, 2 * kPi}));
+  EXPECT_EQ(dumpOf(ellipse), dumped(KVOREllipseDef3D(ellipse)));
+  EXPECT_EQ(breaksOf(ellipse.partition({1, 3})), (std::vector<Gk_BreakPt>{{1, 1}, {3, 1}}));
+
+  EXPECT_EQ(ellipse.length({0, 1}), 0.0);
+  EXPECT_TRUE(reported({"KVOREllipse3D:104"}));
+}
+
+TEST(EllipseSnapper, PullsOntoTheCentreTheAxisAndTheCurve) {
+  KVOREllipse3D const ellipse = ellipseOf(2, 0.5);
+  std::unique_ptr<KVORSnapper3D> const snapper(ellipse.getSnapper());
+  KVORPoint3D point = kCenter;
+  EXPECT_FALSE(snapper->snapPoint(&point));
+
+  KVORSnapController3D controller;
+  snapper->setCntl(&controller);
+  std::pair<KVORPoint3D, KVORPoint3D> const targetsAndErrors[] = {
+      {kCenter, kZ}, {kCenter + 3 * kZ, kX}, {ellipse.eval(2), kZ}};
+  for (auto const& [target, error] : targetsAndErrors) {
+    point = target + 5e-6 * error;
+    EXPECT_TRUE(snapper->snapPoint(&point));
+    EXPECT_TRUE(isNear(point, target));
+  }
+  point = kCenter + kX;
+  EXPECT_FALSE(snapper->snapPoint(&point));
+  EXPECT_EQ(point, kCenter + kX);
+
+  // Each is perpendicular to one of the three directions only.
+  for (KVORPoint3D const& direction : {kX, kY, kZ}) {
+    KVORPoint3D const target = (kX + kY + kZ - direction).Normalize();
+    KVORPoint3D vector = target + 5e-12 * direction;
+    EXPECT_TRUE(snapper->snapUnitVector(&vector));
+    EXPECT_TRUE(isNear(vector, target, 1e-15));
+  }
+}
+
+TEST(EllipseUtil, JoinsTheHalfAnglesOfItsPieces) {
+  EXPECT_NEAR(KVOREllipseUtil::mapAngle(4, {1, 5}), std::tan(0.5), 1e-14);
+
+  double const piece = 2 * std::tan(0.75);  // [1, 13] falls into four pieces of 3.
+  std::pair<double, double> const cases[] = {{0.5, std::tan(-1.0)},
+                                             {4, piece / 2},
+                                             {6, piece + std::tan(0.25)},
+                                             {8, 2 * piece + std::tan(-0.25)},
+                                             {13.5, 3 * piece + std::tan(1.0)}};
+  for (auto const& [angle, expected] : cases) {
+    EXPECT_NEAR(KVOREllipseUtil::mapAngle(angle, {1, 13}), expected, 1e-14) << angle;
+  }
+  EXPECT_EQ(KVOREllipseUtil::mapAngle(1, {0, std::numeric_limits<double>::infinity()}), 1.0);
+}
+
+KVORPolygon3D samplesOf(KVOREllipse3D const& curve, double sweep, int count) {
+  KVORPolygon3D points;
+  for (int i = 0; i < count; ++i) points.add(curve.eval(sweep * i / (count - 1)));
+  return points;
+}
+
+TEST(CircleFit, RecoversOpenAndClosedPolygons) {
+  KVOREllipse3D const circle = ellipseOf(3, 3);
+  std::pair<double, int> const cases[] = {{2, 3}, {5, 8}, {-4, 5}, {2 * kPi, 4}, {2 * kPi, 200}};
+  for (auto const& [sweep, count] : cases) {
+    SCOPED_TRACE(count);
+    auto const fit = KVOREllipseUtil::fitCircle(samplesOf(circle, sweep, count), nullptr);
+    ASSERT_TRUE(fit.IsValid());
+    EXPECT_TRUE(isNear(fit->center(), kCenter));
+    EXPECT_TRUE(isNear(fit->majorAxis(), 3 * kX));
+    EXPECT_TRUE(isNear(fit->minorAxis(), std::copysign(3.0, sweep) * kY));
+  }
+}
+
+TEST(CircleFit, TakesToleranceAndExactValuesFromTheSnapper) {
+  KVOREllipse3D const exact(kCenter + 2e-6 * kX, 3 * kX, 3 * kY);
+  KVORPolygon3D points = samplesOf(ellipseOf(3, 3), 5, 8);
+  points[2] += 4e-6 * kZ;
+  EXPECT_FALSE(KVOREllipseUtil::fitCircle(points, nullptr).IsValid());
+
+  KVOREllipseSnapper3D snapper(exact);
+  EXPECT_FALSE(KVOREllipseUtil::fitCircle(points, &snapper).IsValid());
+
+  KVORSnapController3D controller;
+  snapper.setCntl(&controller);
+  auto const fit = KVOREllipseUtil::fitCircle(points, &snapper);
+  ASSERT_TRUE(fit.IsValid());
+  EXPECT_EQ(fit->center(), exact.center());
+
+  KVORPoint3D const tilted = kZ + 5e-12 * kX;
+  auto const level = KVOREllipseUtil::fitCircle(tilted, points[3], points[5], points[7], &snapper);
+  EXPECT_NEAR(level->minorAxis() * kZ, 0.0, 1e-14);
+}
+
+TEST(CircleFit, RefusesWhatIsNoCircle) {
+  KVORPolygon3D strayAtTheEnd = samplesOf(ellipseOf(3, 3), 2 * kPi, 9);
+  strayAtTheEnd.back() += 1e-3 * kZ;
+  for (KVORPolygon3D const& points :
+       {KVORPolygon3D(), KVORPolygon3D{kX, kY}, KVORPolygon3D{kX, kY, kX}, strayAtTheEnd,
+        samplesOf(ellipseOf(3, 2), 5, 8)}) {
+    EXPECT_FALSE(KVOREllipseUtil::fitCircle(points, nullptr).IsValid());
+  }
+  EXPECT_FALSE(
+      KVOREllipseUtil::fitCircle({0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {3, 0, 0}, nullptr).IsValid());
+  EXPECT_TRUE(reported({}));
+
+  KVORPolygon3D const straight{kX, 2 * kX, 4 * kX};
+  EXPECT_FALSE(KVOREllipseUtil::fitCircle(straight, nullptr).IsValid());
+  EXPECT_FALSE(KVOREllipseUtil::fitEllipse(kZ, straight, nullptr).IsValid());
+  EXPECT_TRUE(reported({"KVOREllipseUtil:90", "KVOREllipseUtil:114"}));
+}
+
+}  // namespace
