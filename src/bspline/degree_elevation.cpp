@@ -1,7 +1,8 @@
 #include "bspline/degree_elevation.h"
 
-#include <algorithm>
-#include <span>
+#include <utility>
+
+#include "PrivateInterfaces/move_onto.h"
 
 namespace norbel {
 namespace {
@@ -85,20 +86,6 @@ class ElevationSweep {
   Polygon& w_;  ///< The old control points, over p + 1 once their piece is under way.
   Polygon q_;   ///< The new ones, as running sums.
 };
-
-/// Gives `point` the position of `target`, and leaves it its weight.
-template <int Dim>
-void moveOnto(WeightPoint<Dim>& point, WeightPoint<Dim> const& target) {
-  if (point.GetWeight() == target.GetWeight()) {
-    point = target;
-  } else if (point.GetWeight() != 0.0 && target.GetWeight() != 0.0) {
-    point = {target.GetCoords(), point.GetWeight(), true};
-  }
-}
-
-void moveOnto(KVORPolygonWeight3D& row, KVORPolygonWeight3D const& target) {
-  for (int j = 0, n = std::min(row.size(), target.size()); j < n; ++j) moveOnto(row[j], target[j]);
-}
 
 }  // namespace
 

@@ -1,0 +1,49 @@
+#include "PrivateInterfaces/bezier_joints.h"
+
+namespace norbel {
+namespace {
+
+bool isJoint(Gk_Partition const& knots, int i) {
+  return i > 0 && i + 1 < knots.breakCount() && knots.multiplicity(i) == knots.degree();
+}
+
+/// The share that the span which ends at break `end` has in itself and the one from `start` on.
+double fractionBetween(Gk_Partition const& knots, int end, int start) {
+  double const before = knots.value(end) - knots.value(end - 1);
+  double const after = knots.value(start + 1) - knots.value(start);
+  return before / (before + after);
+}
+
+}  // namespace
+
+std::vector<Joint> jointsOf(Gk_Partition const& knots) {
+  std::vector<Joint> joints;
+  for (int i = 0; i < knots.breakCount(); ++i) {
+    if (isJoint(knots, i)) {
+      joints.push_back({knots.knotIndex(i - 1) + 1, fractionBetween(knots, i, i)});
+    }
+  }
+  return joints;
+}
+
+double seamFraction(Gk_Partition const& knots) {
+  return fractionBetween(knots, knots.breakCount() - 1, 0);
+}
+
+Gk_Partition withJointsLowered(Gk_Partition const& knots) {
+  Gk_Partition lowered(knots.degree(), knots.tolerance());
+  for (int i = 0; i < knots.breakCount(); ++i) {
+    int const multiplicity = knots.multiplicity(i) - (isJoint(knots, i) ? 1 : 0);
+    if (multiplicity > 0) lowered.append(knots.value(i), multiplicity);
+  }
+  return lowered;
+}
+
+Gk_Partition linearSpanOf(Gk_Partition const& knots) {
+  Gk_Partition span(1, Gk_Def::FuzzKnot);
+  span.insert(knots.breaks().front().value, 1);
+  span.insert(knots.breaks().back().value, 1);
+  return span;
+}
+
+}  // namespace norbel
