@@ -1,0 +1,86 @@
+#pragma once
+
+#include <norbel/curves/KVORCurveDef.h>
+#include <norbel/export.h>
+#include <norbel/surfaces/gk_basesurf.h>
+#include <norbel/surfaces/guided_snapper.h>
+
+/// An elliptic cone or cylinder. With C, n and L the centre, the unit normal and the major radius
+/// of the base ellipse E, it is C + (1 + u·scale·sine/L)·(E(v) − C) − u·scale·cosine·n. So the apex
+/// lies on the side of +n, and for a positive scale u grows away from it.
+///
+/// Nothing is normalised or tested. Neither L nor the scale may be zero.
+class NORBEL_API Gk_Cone3Def {
+ public:
+  Gk_Cone3Def() = default;
+  Gk_Cone3Def(KVOREllipseDef3D const& base, double cosine, double sine, double scale)
+      : baseEllipse(base), cosine(cosine), sine(sine), scale(scale) {}
+
+  /// Whether the sine is within `Gk_Def::FuzzReal` of zero.
+  bool isCylinder() const;
+
+  /// A cylinder is reported, and has no usable apex.
+  KVORPoint3D getApex() const;
+
+  /// Moves the base ellipse alone: under a scaling by s the old point (u, v) is found at (s·u, v).
+  /// A mirror sends v to −v, which keeps the apex on the side of the normal.
+  void apply(KVORMorph3D const& morph);
+
+  void dump(KVORStreamFormatter& out) const;
+
+  KVOREllipseDef3D baseEllipse;  ///< The section at u = 0.
+  double cosine = 0.0;           ///< Of the angle between the axis and the generator at v = 0.
+  double sine = 0.0;             ///< Of the same angle; 0 for a cylinder.
+  double scale = 1.0;            ///< The length of that generator per unit of u.
+};
+
+NORBEL_API KVORStreamFormatter& operator<<(KVORStreamFormatter& out, Gk_Cone3Def const& cone);
+
+/// A cone or a cylinder: u runs along the generators, on through the apex, and v is the angle.
+class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
+ public:
+  using Gk_Cone3Def::Gk_Cone3Def;
+  explicit Gk_Cone3(Gk_Cone3Def const& definition) : Gk_Cone3Def(definition) {}
+
+  [[nodiscard]] Gk_BaseSurface3Handle clone() const override;
+  Gk_SurfaceType3 GetGkSurfaceType3() const override;
+  bool isAnalytic() const override;
+
+  /// With derivatives of any order. A negative cosine or sine is reported, and used as it is.
+  KVORPoint3D eval(KVORPoint2D const& uv, Gk_Flat3* flat = nullptr) const override;
+
+  /// Searches both sides of the apex. On a circular base the exact foot, with v in [−π, π];
+  /// otherwise `invertNewton` goes on from there.
+  KVORPoint2D invert(KVORPoint3D const& point, Gk_Flat3* flat = nullptr) const override;
+
+  /// Empty in u, and [0, 2π] in v.
+  Gk_Domain uPrincipalRange() const override;
+  Gk_Domain vPrincipalRange() const override;
+
+  /// The exact net, with the cone's u and the arc parameter of `Gk_NurbsConic` for v. Stores a
+  /// record, unless the span has no area and the net is empty.
+  [[nodiscard]] KVORBSplineNetDef3D bspline(Gk_Span const& span, Gk_ApproxInfo const* request,
+                                            Gk_SurfApproxInfoHandle* result) const override;
+  using Gk_BaseSurface3::bspline;
+
+  /// Computes no box: empties it and succeeds.
+  KVOIResult GetBoundingBox(Gk_Span const& span, KVORBox3D& box) const override;
+
+  void apply(KVORMorph3D const& morph) override;
+  void traverse(Gk_SurfaceCallback3* callback) const override;
+  [[nodiscard]] KVORSnapper3D* getSnapper() const override;
+
+  /// The apex, unless the sine is exactly 0.
+  KVORDynamicArray<Gk_SurfacePole> getPoles() const override;
+
+  /// The surface writes nothing; `<<` writes its definition.
+  using Gk_BaseSurface3::dump;
+};
+
+using Gk_Cone3Handle = KVORHandle<Gk_Cone3>;
+
+/// The snapper of a cone, guided by its base ellipse.
+class NORBEL_API Gk_Cone3Snapper : public norbel::GuidedSnapper {
+ public:
+  explicit Gk_Cone3Snapper(Gk_Cone3 const& cone) : GuidedSnapper(cone, cone.baseEllipse) {}
+};

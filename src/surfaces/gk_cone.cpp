@@ -1,0 +1,151 @@
+#include <norbel/base/gk_def.h>
+#include <norbel/curves/gk_nurbsconic.h>
+#include <norbel/surfaces/gk_cone.h>
+#include <norbel/surfaces/gk_surfacecallback.h>
+
+#include <array>
+
+#include "PrivateInterfaces/check.h"
+#include "surfaces/angle.h"
+#include "surfaces/surface_kit.h"
+
+using namespace norbel;
+
+namespace {
+
+constexpr Check kNoApex{"gk_conedef", 47, "a cylinder has no apex"};
+constexpr Check kNegativeAngle{"gk_cone", 98, "the cosine or the sine of a cone is negative"};
+
+/// How much of the base radius a section gains per unit of u.
+double radialRate(Gk_Cone3Def const& cone) {
+  return cone.scale * cone.sine / cone.baseEllipse.majorRadius();
+}
+
+/// How the centre of a section moves per unit of u.
+KVORPoint3D axialRate(Gk_Cone3Def const& cone) {
+  return -(cone.scale * cone.cosine) * cone.baseEllipse.normal();
+}
+
+/// Where a point projects onto one generator.
+struct GeneratorFoot {
+  double u;
+  double distance;
+};
+
+/// `offset` leads from the generator's point at u = 0 to the point.
+GeneratorFoot footOnGenerator(KVORPoint3D const& offset, KVORPoint3D const& direction) {
+  double const u = (offset * direction) / (direction * direction);
+  return {u, (offset - u * direction).Length()};
+}
+
+/// The foot on the nearer of the two generators that lie in one plane with the axis and the point.
+/// It is exact for every point of the surface, and on a circular base for every point.
+KVORPoint2D footInAxialPlane(Gk_Cone3Def const& cone, KVORPoint3D const& point) {
+  KVORPoint3D const& a = cone.baseEllipse.majorAxis();
+  KVORPoint3D const& b = cone.baseEllipse.minorAxis();
+  KVORPoint3D const offset = point - cone.baseEllipse.center();
+  double const x = (offset * a) / (a * a);
+  double const y = (offset * b) / (b * b);
+
+  KVORPoint3D const radius = Angle::towards(x, y).on(a, b);
+  KVORPoint3D const outward = radialRate(cone) * radius;
+  KVORPoint3D const axial = axialRate(cone);
+  GeneratorFoot const facing = footOnGenerator(offset - radius, axial + outward);
+  GeneratorFoot const opposite = footOnGenerator(offset + radius, axial - outward);
+  if (opposite.distance < facing.distance - Gk_Def::FuzzReal) {
+    return {opposite.u, Gk_Func::atan2(-y, -x)};
+  }
+  return {facing.u, Gk_Func::atan2(y, x)};
+}
+
+}  // namespace
+
+bool Gk_Cone3Def::isCylinder() const { return Gk_Func::equal(sine, 0.0, Gk_Def::FuzzReal); }
+
+KVORPoint3D Gk_Cone3Def::getApex() const {
+  require(!isCylinder(), kNoApex);
+  return baseEllipse.center() + (baseEllipse.majorRadius() * cosine / sine) * baseEllipse.normal();
+}
+
+void Gk_Cone3Def::apply(KVORMorph3D const& morph) {
+  baseEllipse.apply(morph);
+  if (morph.isMirror()) baseEllipse.reverseMinorAxis();
+}
+
+void Gk_Cone3Def::dump(KVORStreamFormatter& out) const {
+  out << out.margin() << "Cone :" << out.endLine();
+  Indent const indent(out);
+  out << baseEllipse << out.endLine();
+  out << out.margin() << "Cosine: " << cosine << "Sine: " << sine << out.endLine();
+}
+
+KVORStreamFormatter& operator<<(KVORStreamFormatter& out, Gk_Cone3Def const& cone) {
+  cone.dump(out);
+  return out;
+}
+
+Gk_BaseSurface3Handle Gk_Cone3::clone() const { return new Gk_Cone3(*this); }
+
+Gk_SurfaceType3 Gk_Cone3::GetGkSurfaceType3() const { return Gk_SurfaceType3::kCone; }
+
+bool Gk_Cone3::isAnalytic() const { return true; }
+
+KVORPoint3D Gk_Cone3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
+  require(sine >= 0.0 && cosine >= 0.0, kNegativeAngle);
+  double const u = uv[0];
+  Angle const v = Angle::of(uv[1]);
+  double const k = radialRate(*this);
+  KVORPoint3D const axial = axialRate(*this);
+
+  auto const radius = [&](int order) {
+    return v.derivative(order).on(baseEllipse.majorAxis(), baseEllipse.minorAxis());
+  };
+  KVORPoint3D const point = (baseEllipse.center() + (1.0 + u * k) * radius(0)) + u * axial;
+  fillFrame(flat, [&](int i, int j) {
+    if (i == 0) return j == 0 ? point : (1.0 + u * k) * radius(j);
+    if (i == 1) return j == 0 ? k * radius(0) + axial : k * radius(j);
+    return KVORPoint3D();
+  });
+  return point;
+}
+
+KVORPoint2D Gk_Cone3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
+  KVORPoint2D const uv = footInAxialPlane(*this, point);
+  if (!baseEllipse.isCircle()) return invertNewton(point, flat, uv);
+
+  if (flat) eval(uv, flat);
+  return uv;
+}
+
+Gk_Domain Gk_Cone3::uPrincipalRange() const { return {}; }
+
+Gk_Domain Gk_Cone3::vPrincipalRange() const { return fullTurn(); }
+
+KVORBSplineNetDef3D Gk_Cone3::bspline(Gk_Span const& span, Gk_ApproxInfo const*,
+                                      Gk_SurfApproxInfoHandle* result) const {
+  Gk_NurbsConic conic;
+  std::array ends{span.uDomain.low(), span.uDomain.high()};
+  KVORBSplineNetDef3D net = conic.bsplineVConic(this, span, ends.data(), ends.size(), Gk_LinMap());
+  if (net.isEmpty()) return net;
+
+  Gk_Domain const& angles = span.vDomain;
+  Gk_Domain const arcs(conic.mapAngle(angles.low(), angles), conic.mapAngle(angles.high(), angles));
+  storeRecord(result, {span.uDomain, arcs}, span, Gk_ApproxInfo::kRational);
+  return net;
+}
+
+KVOIResult Gk_Cone3::GetBoundingBox(Gk_Span const&, KVORBox3D& box) const { return box.Reset(); }
+
+void Gk_Cone3::apply(KVORMorph3D const& morph) { Gk_Cone3Def::apply(morph); }
+
+void Gk_Cone3::traverse(Gk_SurfaceCallback3* callback) const {
+  if (callback) callback->doCallback(*this, true);
+}
+
+KVORSnapper3D* Gk_Cone3::getSnapper() const { return new Gk_Cone3Snapper(*this); }
+
+KVORDynamicArray<Gk_SurfacePole> Gk_Cone3::getPoles() const {
+  if (sine == 0.0) return {};
+  double const u = -1.0 / radialRate(*this);
+  return {Gk_SurfacePole(getApex(), {u, 0.0}, {u, Gk_Def::KVOR2PI})};
+}

@@ -1,0 +1,96 @@
+#include <norbel/base/gk_def.h>
+#include <norbel/curves/gk_nurbsconic.h>
+#include <norbel/nets/KVORBInterpNet.h>
+#include <norbel/surfaces/gk_basesurf.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kCubic = 3;
+
+/// Where the surface is evaluated for one break, and at which weight.
+struct Sample {
+  double parameter;
+  double weight;
+};
+
+/// One direction of a net, with a sample for each break; without samples when it is unusable.
+struct Direction {
+  Gk_Partition knots;
+  std::vector<Sample> samples;
+};
+
+Direction circular(Gk_NurbsConic const& conic, Gk_Domain const& range, Gk_LinMap const& map = {}) {
+  Direction arcs{conic.paramPrtn(range), {}};
+  KVORDynamicArray<double> const angles = conic.angles(range);
+  if (arcs.knots.breakCount() != angles.size()) return {};
+
+  KVORDynamicArray<double> const weights = conic.weights(range);
+  for (int i = 0; i < angles.size(); ++i) {
+    arcs.samples.push_back({map.apply(angles[i]), weights[2 * i]});
+  }
+  return arcs;
+}
+
+Direction interpolatedAt(double const* params, int count) {
+  if (!params || count < 2) return {};
+
+  Direction spline{Gk_Partition(kCubic, Gk_Def::FuzzKnot), {}};
+  for (int i = 0; i < count; ++i) {
+    bool const ascends = i == 0 || params[i] - params[i - 1] > Gk_Def::FuzzKnot;
+    if (!ascends || !std::isfinite(params[i])) return {};
+    spline.knots.append(params[i], i == 0 || i == count - 1 ? kCubic : 1);
+    spline.samples.push_back({params[i], 1.0});
+  }
+  return spline;
+}
+
+/// Each tangent is that of the parabola through the three samples on its side. In homogeneous space
+/// an arc is that very parabola.
+void estimateTangents(KVORBInterpNetWeightPoint3D& interpolator, bool inU) {
+  Gk_Partition const& knots = inU ? interpolator.uKnots() : interpolator.vKnots();
+  interpolator.computeBeginTangent(inU);
+  for (int i = 1; i < knots.breakCount() - 1; ++i) {
+    if (knots.multiplicity(i) < kCubic) continue;
+    interpolator.computeMinusTangent(inU, i);
+    interpolator.computePlusTangent(inU, i);
+  }
+  interpolator.computeEndTangent(inU);
+  interpolator.fixTangents(inU);
+}
+
+KVORBSplineNetDef3D netOf(Gk_BaseSurface3 const* surface, Direction const& u, Direction const& v) {
+  if (!surface || u.samples.empty() || v.samples.empty()) return {};
+
+  KVORPolynetWeightPoint3D const slots(u.knots.pointCount(), v.knots.pointCount(), {});
+  KVORBInterpNetWeightPoint3D interpolator(u.knots, v.knots, slots, false, false);
+  for (int i = 0; i < u.knots.breakCount(); ++i) {
+    for (int j = 0; j < v.knots.breakCount(); ++j) {
+      KVORPoint3D const point = surface->eval({u.samples[i].parameter, v.samples[j].parameter});
+      interpolator.iPoint(i, j) = {point, u.samples[i].weight * v.samples[j].weight, true};
+    }
+  }
+  estimateTangents(interpolator, true);
+  estimateTangents(interpolator, false);
+  return interpolator.bsplineNet();
+}
+
+}  // namespace
+
+KVORBSplineNetDef3D Gk_NurbsConic::bsplineVConic(Gk_BaseSurface3 const* surface,
+                                                 Gk_Span const& span, double* params, int count,
+                                                 Gk_LinMap const& map) {
+  return netOf(surface, interpolatedAt(params, count), circular(*this, span.vDomain, map));
+}
+
+KVORBSplineNetDef3D Gk_NurbsConic::bsplineUConic(Gk_BaseSurface3 const* surface,
+                                                 Gk_Span const& span, double* params, int count) {
+  return netOf(surface, circular(*this, span.uDomain), interpolatedAt(params, count));
+}
+
+KVORBSplineNetDef3D Gk_NurbsConic::bsplineUVConic(Gk_BaseSurface3 const* surface,
+                                                  Gk_Span const& span) {
+  return netOf(surface, circular(*this, span.uDomain), circular(*this, span.vDomain));
+}

@@ -1,0 +1,142 @@
+#include <norbel/base/gk_def.h>
+#include <norbel/curves/gk_nurbsconic.h>
+#include <norbel/surfaces/gk_surfacecallback.h>
+#include <norbel/surfaces/gk_torus.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "surfaces/angle.h"
+#include "surfaces/surface_kit.h"
+
+using namespace norbel;
+
+namespace {
+
+Gk_Torus3Def::Type typeOf(bool isSpindle, bool flag) {
+  if (!isSpindle) return Gk_Torus3Def::kRing;
+  return flag ? Gk_Torus3Def::kFlaggedSpindle : Gk_Torus3Def::kSpindle;
+}
+
+/// Where a point projects onto one minor circle.
+struct TubeFoot {
+  Angle towardsPoint;
+  bool isOpposite;  ///< Whether the foot's v is half a turn from there, as for a negative radius.
+  double squaredDistance;
+
+  double v() const { return towardsPoint.radians() + (isOpposite ? Gk_Def::KVORPI : 0.0); }
+};
+
+/// The foot on the minor circle about O + `radius`, for the point O + `offset`.
+TubeFoot footOnMinorCircle(Gk_Torus3Def const& torus, KVORPoint3D const& normal,
+                           KVORPoint3D const& radius, KVORPoint3D const& offset) {
+  KVORPoint3D const toPoint = offset - radius;
+  Angle const v = Angle::towards(toPoint * radius.Normalize(), toPoint * normal);
+  KVORPoint3D const spoke = torus.minorRadius() * v.on(radius / torus.base().majorRadius(), normal);
+
+  bool const isOpposite = spoke * toPoint < 0.0;
+  KVORPoint3D const gap = isOpposite ? toPoint + spoke : toPoint - spoke;
+  return {v, isOpposite, gap * gap};
+}
+
+}  // namespace
+
+Gk_Torus3Def::Gk_Torus3Def(KVORPoint3D const& center, KVORPoint3D const& normal,
+                           KVORPoint3D const& majorAxis, double minorRadius, bool flag)
+    : majorCircle_(center, majorAxis, KVORPoint3D::VectorProduct(normal.Normalize(), majorAxis)),
+      minorRadius_(minorRadius),
+      type_(typeOf(minorRadius - Gk_Def::FuzzReal > majorAxis.Length(), flag)) {}
+
+Gk_Torus3Def::Gk_Torus3Def(KVOREllipseDef3D const& majorCircle, double minorRadius, bool flag)
+    : majorCircle_(majorCircle),
+      minorRadius_(minorRadius),
+      type_(typeOf(minorRadius > majorCircle.majorRadius(), flag)) {}
+
+Gk_Torus3Def::~Gk_Torus3Def() = default;
+
+void Gk_Torus3Def::apply(KVORMorph3D const& morph) {
+  majorCircle_.apply(morph);
+  minorRadius_ *= morph.scaleFactor();
+}
+
+void Gk_Torus3Def::dump(KVORStreamFormatter& out) const {
+  out << out.margin() << "Torus :" << out.endLine();
+  Indent const indent(out);
+  out << majorCircle_ << out.endLine();
+  out << out.margin() << "Minor Radius: " << minorRadius_ << out.endLine();
+}
+
+KVORStreamFormatter& operator<<(KVORStreamFormatter& out, Gk_Torus3Def const& torus) {
+  torus.dump(out);
+  return out;
+}
+
+Gk_BaseSurface3Handle Gk_Torus3::clone() const { return new Gk_Torus3(*this); }
+
+Gk_SurfaceType3 Gk_Torus3::GetGkSurfaceType3() const { return Gk_SurfaceType3::kTorus; }
+
+bool Gk_Torus3::isAnalytic() const { return true; }
+
+KVORPoint3D Gk_Torus3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
+  Angle const u = Angle::of(uv[0]);
+  Angle const v = Angle::of(uv[1]);
+  double const k = minorRadius() / base().majorRadius();
+  KVORPoint3D const up = minorRadius() * base().normal();
+
+  // Of the position relative to the centre.
+  auto const partial = [&](int i, int j) {
+    Angle const tube = v.derivative(j);
+    double const reach = (j == 0 ? 1.0 : 0.0) + k * tube.cosine;
+    KVORPoint3D const radial = reach * u.derivative(i).on(base().majorAxis(), base().minorAxis());
+    return i == 0 ? radial + tube.sine * up : radial;
+  };
+  KVORPoint3D const point = base().center() + partial(0, 0);
+  fillFrame(flat, [&](int i, int j) { return i + j == 0 ? point : partial(i, j); });
+  return point;
+}
+
+// The plane through the axis and the point cuts the torus in two minor circles.
+KVORPoint2D Gk_Torus3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
+  double const u = KVOREllipse3D(base()).invert(point);
+  KVORPoint3D const radius = Angle::of(u).on(base().majorAxis(), base().minorAxis());
+  KVORPoint3D const normal = base().normal();
+  KVORPoint3D const offset = point - base().center();
+  TubeFoot const facing = footOnMinorCircle(*this, normal, radius, offset);
+  TubeFoot const behind = footOnMinorCircle(*this, normal, -radius, offset);
+
+  KVORPoint2D const uv = behind.squaredDistance < facing.squaredDistance
+                             ? KVORPoint2D(u + Gk_Def::KVORPI, behind.v())
+                             : KVORPoint2D(u, facing.v());
+  if (flat) eval(uv, flat);
+  return uv;
+}
+
+Gk_Domain Gk_Torus3::uPrincipalRange() const { return fullTurn(); }
+
+Gk_Domain Gk_Torus3::vPrincipalRange() const { return fullTurn(); }
+
+KVORBSplineNetDef3D Gk_Torus3::bspline(Gk_Span const& span, Gk_ApproxInfo const*,
+                                       Gk_SurfApproxInfoHandle*) const {
+  return Gk_NurbsConic().bsplineUVConic(this, span);
+}
+
+KVOIResult Gk_Torus3::GetBoundingBox(Gk_Span const&, KVORBox3D& box) const { return box.Reset(); }
+
+void Gk_Torus3::apply(KVORMorph3D const& morph) { Gk_Torus3Def::apply(morph); }
+
+void Gk_Torus3::traverse(Gk_SurfaceCallback3* callback) const {
+  if (callback) callback->doCallback(*this, true);
+}
+
+KVORSnapper3D* Gk_Torus3::getSnapper() const { return new Gk_Torus3Snapper(*this); }
+
+KVORDynamicArray<Gk_SurfacePole> Gk_Torus3::getPoles() const {
+  if (type() == kRing) return {};
+
+  // Rounding in `apply` may leave the major radius of a bare spindle above the minor one.
+  double const phi = std::acos(std::min(base().majorRadius() / minorRadius(), 1.0));
+  auto const poleAt = [&](double v) {
+    return Gk_SurfacePole(eval({0.5 * Gk_Def::KVORPI, v}), {0.0, v}, {Gk_Def::KVOR2PI, v});
+  };
+  return {poleAt(Gk_Def::KVORPI - phi), poleAt(Gk_Def::KVORPI + phi)};
+}
