@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "support/matchers.h"
-#include "support/splines.h"
 
 namespace {
 
@@ -41,13 +40,9 @@ AssertionResult holdsAllOver(KVORBSplineNetDef3D const& net, NetCheck const& che
   constexpr int kPerSpan = 2;
   if (net.isEmpty()) return AssertionFailure() << "the net is empty";
 
-  for (double const u : sampleParameters(net.uKnots(), net.span().uDomain, kPerSpan)) {
-    KVORPolygonWeight3D const row = deBoor(static_cast<KVORBSplineDefPolygon3D const&>(net), u);
-    for (double const v : sampleParameters(net.vKnots(), net.span().vDomain, kPerSpan)) {
-      KVORPoint2D const uv(u, v);
-      if (auto result = check(uv, deBoor(net.vKnots(), row, v).GetCoords()); !result) {
-        return result << " at " << uv << " of the net";
-      }
+  for (KVORPoint2D const& uv : sampleParameters(net, net.span(), kPerSpan)) {
+    if (auto result = check(uv, pointOn(net, uv)); !result) {
+      return result << " at " << uv << " of the net";
     }
   }
   return AssertionSuccess();
@@ -60,14 +55,6 @@ KVORMorph3D skewMorph(double scale, bool mirror) {
   if (mirror) reflection.SetColumn(1, {0, -1, 0});
   KVORMorph3D const rotation({1, 2, -0.7}, 0.9);
   return {rotation.affine() * reflection, {1.5, -2, 0.75}, scale};
-}
-
-std::vector<SamplePlaneMap> samplePlaneMaps() {
-  return {{"identity", {}},
-          {"scaled and shifted", {{2, 0, 1}, {0, 0.5, -3}}},
-          {"reversing", {{-1.5, 0, 2}, {0, 3, 0.25}}},
-          {"swapping", {{0, 2, -1}, {3, 0, 0.5}}},
-          {"reversing and swapping", {{0, -0.5, 4}, {1.25, 0, -2}}}};
 }
 
 std::vector<KVORPoint2D> sampleParameters(Gk_Span const& span) {

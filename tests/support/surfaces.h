@@ -4,21 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
+
+#include "support/nets.h"
 
 // Sample input
 
 /// A rotation about a slanting axis, a uniform scale and a translation, after a mirror if asked.
 KVORMorph3D skewMorph(double scale = 1.0, bool mirror = false);
-
-struct SamplePlaneMap {
-  std::string name;
-  Gk_BiLinMap map;
-};
-
-/// The identity, and maps that scale and shift, reverse, swap, and both reverse and swap.
-std::vector<SamplePlaneMap> samplePlaneMaps();
 
 /// 5 × 4 unevenly spaced parameters, all strictly inside `span`.
 std::vector<KVORPoint2D> sampleParameters(Gk_Span const& span);
