@@ -1,14 +1,14 @@
 #include <norbel/surfaces/gk_basesurf.h>
+#include <norbel/surfaces/gk_bssurface.h>
 #include <norbel/surfaces/gk_cone.h>
 #include <norbel/surfaces/gk_ellipsoid.h>
 #include <norbel/surfaces/gk_plane.h>
+#include <norbel/surfaces/gk_spunsurface.h>
 #include <norbel/surfaces/gk_surfacecallback.h>
+#include <norbel/surfaces/gk_sweptsurface.h>
 #include <norbel/surfaces/gk_torus.h>
 
-class Gk_BSSurface3;
 class Gk_OffsetSurface3;
-class Gk_SpunSurface3;
-class Gk_SweptSurface3;
 
 namespace {
 

@@ -4,10 +4,9 @@
 #include <cmath>
 #include <optional>
 
-namespace {
+#include "surfaces/newton_frame.h"
 
-constexpr int kMaxNewtonSteps = 50;
-constexpr int kSecondOrderSize = 3;
+namespace {
 
 bool isNegligible(double x) { return Gk_Func::equal(x, 0.0, Gk_Def::FuzzReal); }
 
@@ -38,13 +37,10 @@ KVORPoint2D Gk_BaseSurface3::invertNewton(KVORPoint3D const& point, Gk_Flat3* fl
                                           KVORPoint2D start) const {
   KVORPoint3D const target = point;  // It may be an element of the frame.
   std::optional<Gk_Flat3> ownFrame;
-  Gk_Flat3& frame = flat ? *flat : ownFrame.emplace(kSecondOrderSize);
-  if (frame.uSize() != kSecondOrderSize || frame.vSize() != kSecondOrderSize) {
-    frame = Gk_Flat3(kSecondOrderSize);
-  }
+  Gk_Flat3& frame = norbel::newtonFrame(flat, ownFrame);
 
   KVORPoint2D uv = start;
-  for (int i = 0; i < kMaxNewtonSteps; ++i) {
+  for (int i = 0; i < norbel::kMaxNewtonSteps; ++i) {
     eval(uv, &frame);
     std::optional<KVORPoint2D> const step = newtonStep(frame, target);
     if (!step) break;
