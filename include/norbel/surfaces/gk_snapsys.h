@@ -27,8 +27,8 @@ class NORBEL_API Gk_SnapSys : public KVORSnapController2D, public KVORSnapContro
   bool snapUnitVector(KVORPoint3D* vector);
 
  private:
-  double posTol_;
-  double vecTol_;
-  bool orthoSnap_;
-  KVORSnapperStack3D snapperStack_;
+  double posTol;
+  double vecTol;
+  bool orthoSnap;
+  KVORSnapperStack3D snapperStack;
 };
