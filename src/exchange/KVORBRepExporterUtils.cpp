@@ -39,9 +39,32 @@ void forEachSolidEdge(Exporter& exporter, Id const& body, auto visit) {
   });
 }
 
-void addIfValid(KVORHashList<Id>& set, Id const& entity) {
-  if (entity.IsValid()) set.Add(entity);
-}
+/// Adds valid identifiers to a set in batches, so that the cache misses of a large set overlap.
+class Collector {
+ public:
+  explicit Collector(KVORHashList<Id>& set) : set_(set) {}
+
+  void add(Id const& entity) {
+    if (!entity.IsValid()) return;
+    set_.Prefetch(entity);
+    batch_[waiting_++] = entity;
+    if (waiting_ == kBatchSize) flush();
+  }
+
+  /// Completes the set, and returns its size.
+  int flush() {
+    for (int i = 0; i < waiting_; ++i) set_.Add(batch_[i]);
+    waiting_ = 0;
+    return set_.Count();
+  }
+
+ private:
+  static constexpr int kBatchSize = 64;
+
+  KVORHashList<Id>& set_;
+  Id batch_[kBatchSize];
+  int waiting_ = 0;
+};
 
 bool lacksPartner(Exporter& exporter, Id const& coedge) {
   Id partner;
@@ -121,8 +144,9 @@ int Utils::GetNumberOfFacesIn3DLumpsFromBody(Exporter* exporter, Id const& body)
 int Utils::GetNumberOfEdgesIn3DLumpsFromBody(Exporter* exporter, Id const& body) {
   if (!exporter) return 0;
   KVORHashList<Id> edges;
-  forEachSolidEdge(*exporter, body, [&](Id const& edge) { addIfValid(edges, edge); });
-  return edges.Count();
+  Collector collector(edges);
+  forEachSolidEdge(*exporter, body, [&](Id const& edge) { collector.add(edge); });
+  return collector.flush();
 }
 
 int Utils::GetNumberOfFacesIn2DShellsFromBody(Exporter* exporter, Id const& body) {
@@ -227,18 +251,19 @@ KVOIResult Utils::GetVerticesAndEdgesFrom3DLumps(Exporter* exporter, Id const& b
                                                  KVORHashList<Id>& vertices, int& edgeCount,
                                                  int& vertexCount) {
   KVOIResult result;
+  Collector edgeCollector(edges), vertexCollector(vertices);
   if (exporter) {
     forEachSolidEdge(*exporter, body, [&](Id const& edge) {
       Id start, end;
       exporter->GetEdgeStartVertex(edge, start);
       result &= exporter->GetEdgeEndVertex(edge, end);
-      addIfValid(edges, edge);
-      addIfValid(vertices, start);
-      addIfValid(vertices, end);
+      edgeCollector.add(edge);
+      vertexCollector.add(start);
+      vertexCollector.add(end);
     });
   }
-  edgeCount = edges.Count();
-  vertexCount = vertices.Count();
+  edgeCount = edgeCollector.flush();
+  vertexCount = vertexCollector.flush();
   return result;
 }
 

@@ -1,6 +1,8 @@
 #include <norbel/base/KVORHashMap.h>
 #include <norbel/exchange/KVORShellResolver.h>
 
+#include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -11,19 +13,45 @@ namespace {
 using Id = KVORIdentifier;
 using Faces = KVORDynamicArray<Id>;
 
-void addNeighbours(KVORBRepExporter* exporter, Id const& face, Faces& neighbours) {
-  if (!exporter) return;
-  norbel::kLoopsOfFace.forEachUnchecked(*exporter, face, [&](Id const& loop) {
-    norbel::kCoedgesOfLoop.forEachUnchecked(*exporter, loop, [&](Id const& coedge) {
-      Id partner, partnerLoop, neighbour;
-      exporter->GetCoedgePartner(coedge, partner);
-      if (!partner.IsValid()) return;
-      exporter->GetLoopFromCoedge(partner, partnerLoop);
-      exporter->GetFaceFromLoop(partnerLoop, neighbour);
-      neighbours.add(neighbour);
-    });
-  });
-}
+/// Faces are looked up in batches, so that the cache misses of a large model overlap.
+constexpr int kBatchSize = 64;
+
+/// Finds the faces across the edges of a batch of faces. It takes each step for the whole batch
+/// before the next, since the queries of one step do not wait for each other's answers.
+class NeighbourFinder {
+ public:
+  explicit NeighbourFinder(KVORBRepExporter* exporter) : exporter_(exporter) {}
+
+  /// In the order of the faces, their loops and their coedges; valid until the next call.
+  std::span<Id const> neighboursOf(std::span<Id const> faces) {
+    if (!exporter_) return {};
+    listChildren(norbel::kLoopsOfFace, faces, loops_);
+    listChildren(norbel::kCoedgesOfLoop, loops_, found_);
+    follow(&KVORBRepExporter::GetCoedgePartner);
+    std::erase_if(found_, [](Id const& partner) { return !partner.IsValid(); });
+    follow(&KVORBRepExporter::GetLoopFromCoedge);
+    follow(&KVORBRepExporter::GetFaceFromLoop);
+    return found_;
+  }
+
+ private:
+  void listChildren(norbel::Children<int&> const& step, std::span<Id const> parents,
+                    std::vector<Id>& children) {
+    children.clear();
+    for (Id const& parent : parents) {
+      step.forEachUnchecked(*exporter_, parent,
+                            [&](Id const& child) { children.push_back(child); });
+    }
+  }
+
+  /// Replaces each entity that was found by the answer to a query about it.
+  void follow(KVOIResult (KVORBRepExporter::*query)(Id const&, Id&)) {
+    for (Id& entity : found_) (exporter_->*query)(std::exchange(entity, Id()), entity);
+  }
+
+  KVORBRepExporter* exporter_;
+  std::vector<Id> loops_, found_;
+};
 
 /// The given faces that no shell has taken yet. Of a face that is given more than once, the
 /// earliest occurrence is taken first.
@@ -31,61 +59,63 @@ class LooseFaces {
  public:
   explicit LooseFaces(Faces const& faces)
       : faces_(faces),
-        stocks_(2 * faces.size(), 0.75F, nullptr,
-                [](Id const* a, Id const* b) { return *a == *b; }),
-        occurrences_(faces.size()),
+        stocks_(faces.size() + faces.size() / 2, 0.75F, nullptr, isSame),
         count_(faces.size()) {
-    for (int i = faces.size() - 1; i >= 0; --i) {
-      if (stocks_.Add(faces[i], {i, kNone})) continue;
-      occurrences_[i].next = std::exchange(stocks_.Find(faces[i])->earliest, i);
+    for (int i = 0; i < count_; ++i) {
+      if (i + kBatchSize < count_) expect(faces[i + kBatchSize]);
+      if (!stocks_.Add(faces[i], {})) ++stocks_.Find(faces[i])->left;
     }
   }
 
   bool empty() const { return count_ == 0; }
 
+  /// A hint that the face is about to be looked up.
+  void expect(Id const& face) const { stocks_.Prefetch(face); }
+
+  /// The first face that is left.
   Id const& first() {
-    while (occurrences_[first_].taken) ++first_;
+    while (stocks_.Find(faces_[first_])->takenFromFirstOn > 0) {
+      --stocks_.Find(faces_[first_++])->takenFromFirstOn;
+    }
     return faces_[first_];
   }
 
   /// Takes an occurrence of the face, if one is left. True when that is the shell's first.
   bool take(Id const& face, int shell) {
     Stock* const stock = stocks_.Find(face);
-    if (!stock || stock->earliest == kNone) return false;
-    Occurrence& occurrence = occurrences_[stock->earliest];
-    occurrence.taken = true;
-    stock->earliest = occurrence.next;
+    if (!stock || stock->left == 0) return false;
+    --stock->left;
+    ++stock->takenFromFirstOn;
     --count_;
     return std::exchange(stock->lastShell, shell) != shell;
   }
 
  private:
-  static constexpr int kNone = -1;
-
+  /// The occurrences of one face.
   struct Stock {
-    int earliest;  ///< The index of the face's first occurrence that is left.
-    int lastShell;
+    int left = 1;
+    int takenFromFirstOn = 0;
+    int lastShell = -1;
   };
-  struct Occurrence {
-    int next = kNone;  ///< The index of the next occurrence of the same face.
-    bool taken = false;
-  };
+
+  static bool isSame(Id const* a, Id const* b) { return *a == *b; }
 
   Faces faces_;
   KVORHashMap<Id, Stock> stocks_;
-  std::vector<Occurrence> occurrences_;
   int count_;
   int first_ = 0;
 };
 
-Faces growShell(KVORBRepExporter* exporter, LooseFaces& loose, int number) {
+Faces growShell(NeighbourFinder& finder, LooseFaces& loose, int number) {
   Faces shell{loose.first()};
   loose.take(shell.front(), number);
 
-  Faces neighbours;
-  for (int i = 0; i < shell.size() && !loose.empty(); ++i) {
-    neighbours.clear();
-    addNeighbours(exporter, shell[i], neighbours);
+  for (int walked = 0; walked < shell.size() && !loose.empty();) {
+    int const end = std::min(walked + kBatchSize, shell.size());
+    std::span<Id const> const neighbours =
+        finder.neighboursOf({shell.begin() + walked, shell.begin() + end});
+    walked = end;
+    for (Id const& neighbour : neighbours) loose.expect(neighbour);
     for (Id const& neighbour : neighbours) {
       if (loose.take(neighbour, number)) shell.add(neighbour);
     }
@@ -97,8 +127,9 @@ Faces growShell(KVORBRepExporter* exporter, LooseFaces& loose, int number) {
 
 KVORShellResolver::KVORShellResolver(KVORBRepExporter* exporter, Faces& faces)
     : exporter_(exporter) {
+  NeighbourFinder finder(exporter);
   LooseFaces loose(faces);
-  while (!loose.empty()) shells_.add(growShell(exporter, loose, shells_.size()));
+  while (!loose.empty()) shells_.add(growShell(finder, loose, shells_.size()));
   faces.clear();
 }
 
@@ -107,7 +138,5 @@ Faces KVORShellResolver::GetShell(int index) const {
 }
 
 Faces KVORShellResolver::GetConnectedFaces(Id const& face) const {
-  Faces neighbours;
-  addNeighbours(exporter_, face, neighbours);
-  return neighbours;
+  return Faces(NeighbourFinder(exporter_).neighboursOf({&face, 1}));
 }

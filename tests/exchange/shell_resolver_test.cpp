@@ -65,7 +65,7 @@ class ShellResolver : public testing::Test {
 TEST_F(ShellResolver, FindsTheSolidsAmongShuffledFaces) {
   std::set<std::set<Face*>> expected, found;
   Faces faces;
-  for (Shell* shell : {addClosedGrid(document, 3, 5), addClosedGrid(document, 7, 4),
+  for (Shell* shell : {addClosedGrid(document, 3, 5), addClosedGrid(document, 44, 37),
                        addCube(document), addCylinder(document), addSheet(document)}) {
     expected.emplace(shell->faces.begin(), shell->faces.end());
     faces.insert(faces.end(), shell->faces.begin(), shell->faces.end());

@@ -91,6 +91,13 @@ class KVOR_BASE_API HashTable {
   int Count() const { return count_; }
   int Capacity() const { return static_cast<int>(slots_.size()); }
 
+  /// Starts to load the key's slot into the cache, ahead of a use in a large table.
+  void Prefetch(Key const& key) const {
+    Slot const* const slot = &slots_[home(key)];
+    __builtin_prefetch(slot);
+    __builtin_prefetch(slot + 1);  // A slot may straddle two cache lines.
+  }
+
   /// False when the key was not there.
   bool Remove(Key const& key) {
     std::size_t slot = probe(key);
@@ -138,10 +145,14 @@ class KVOR_BASE_API HashTable {
 
   std::size_t next(std::size_t slot) const { return slot + 1 == slots_.size() ? 0 : slot + 1; }
 
+  std::size_t home(Key const& key) const {
+    std::uint32_t const hash = hash_ ? hash_(&key) : hashWord(keyWord(key));
+    return hash % static_cast<std::uint32_t>(slots_.size());
+  }
+
   /// The slot that holds the key, or else the free one where it belongs.
   std::size_t probe(Key const& key) const {
-    std::uint32_t const hash = hash_ ? hash_(&key) : hashWord(keyWord(key));
-    std::size_t slot = hash % static_cast<std::uint32_t>(slots_.size());
+    std::size_t slot = home(key);
     while (slots_[slot] && !same(keyOf(*slots_[slot]), key)) slot = next(slot);
     return slot;
   }
