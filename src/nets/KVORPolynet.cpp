@@ -10,8 +10,8 @@ namespace {
 
 using Net = KVORPolygonNetWeight3D;
 
-/// The rows of a net, or its columns, as `count` lines of `length` points each.
-class Lines {
+/// The tests and edits that rows and columns have in common.
+class Lines : NetLines {
  public:
   static Lines rowsOf(Net const& net) { return {net, true}; }
   static Lines columnsOf(Net const& net) { return {net, false}; }
@@ -19,7 +19,7 @@ class Lines {
   bool isCollapsed(int line, bool makeExact, double tol) const {
     if (!exists(line)) return false;
     double squares = 0.0;
-    for (int k = 1; k < length_; ++k) {
+    for (int k = 1; k < length(); ++k) {
       KVORPoint3D const step = position(line, k) - position(line, k - 1);
       squares += step * step;
     }
@@ -30,44 +30,31 @@ class Lines {
 
   void collapse(int line) const {
     if (!exists(line)) return;
-    for (int k = 1; k < length_; ++k) {
+    for (int k = 1; k < length(); ++k) {
       point(line, k) = KVORWeightPoint3D(position(line, 0), point(line, k).GetWeight(), true);
     }
   }
 
   bool lastMeetsFirst(double tol) const {
-    for (int k = 0; exists(0) && k < length_; ++k) {
-      if (!Gk_Func::equal((point(0, k) - point(count_ - 1, k)).Length(), 0.0, tol)) return false;
+    for (int k = 0; exists(0) && k < length(); ++k) {
+      if (!Gk_Func::equal((point(0, k) - point(count() - 1, k)).Length(), 0.0, tol)) return false;
     }
     return true;
   }
 
   void copyLastToFirst() const {
-    for (int k = 0; exists(0) && k < length_; ++k) point(0, k) = point(count_ - 1, k);
+    for (int k = 0; exists(0) && k < length(); ++k) point(0, k) = point(count() - 1, k);
   }
 
   double dotWithSegment(int line, int k, KVORPoint3D const& p) const {
-    if (!exists(line) || k < 0 || k >= length_ - 1) return 0.0;
+    if (!exists(line) || k < 0 || k >= length() - 1) return 0.0;
     return (p - position(line, k)) * (position(line, k + 1) - position(line, k));
   }
 
  private:
-  Lines(Net const& net, bool areRows)
-      : rows_(net.array()),
-        areRows_(areRows),
-        count_(areRows ? net.size() : columnCount(net)),
-        length_(areRows ? columnCount(net) : net.size()) {}
+  using NetLines::NetLines;
 
-  bool exists(int line) const { return line >= 0 && line < count_; }
-  KVORWeightPoint3D& point(int line, int k) const {
-    return areRows_ ? rows_[line][k] : rows_[k][line];
-  }
-  KVORPoint3D position(int line, int k) const { return point(line, k).GetCoords(); }
-
-  KVORDynamicArray<KVORPolygonWeight3D> const& rows_;
-  bool areRows_;
-  int count_;
-  int length_;
+  bool exists(int line) const { return line >= 0 && line < count(); }
 };
 
 }  // namespace

@@ -11,6 +11,30 @@ inline int columnCount(KVORPolygonNetWeight3D const& net) {
   return net.empty() ? 0 : net.front().size();
 }
 
+/// A view of the rows of a net, or of its columns, as `count` lines of `length` points each.
+class NetLines {
+ public:
+  NetLines(KVORPolygonNetWeight3D const& net, bool areRows)
+      : rows_(net.array()),
+        areRows_(areRows),
+        count_(areRows ? net.size() : columnCount(net)),
+        length_(areRows ? columnCount(net) : net.size()) {}
+
+  int count() const { return count_; }
+  int length() const { return length_; }
+
+  KVORWeightPoint3D& point(int line, int k) const {
+    return areRows_ ? rows_[line][k] : rows_[k][line];
+  }
+  KVORPoint3D position(int line, int k) const { return point(line, k).GetCoords(); }
+
+ private:
+  KVORDynamicArray<KVORPolygonWeight3D> const& rows_;
+  bool areRows_;
+  int count_;
+  int length_;
+};
+
 /// Copies of point j of every row that has one.
 KVORPolygonWeight3D columnOf(KVORPolygonNetWeight3D const& net, int j);
 

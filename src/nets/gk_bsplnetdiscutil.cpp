@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "PrivateInterfaces/bezier_joints.h"
+#include "nets/directions.h"
 
 using namespace norbel;
 
 namespace {
 
-/// One direction of a net, as control polygons side by side: the columns for u, the rows for v.
-class Direction {
+/// One direction of a net, with the lines that run along it: the columns for u, the rows for v.
+class Direction : public NetLines {
  public:
   static Direction u(KVORBSplineNetDef3D& net) { return {net, true}; }
   static Direction v(KVORBSplineNetDef3D& net) { return {net, false}; }
@@ -20,31 +21,25 @@ class Direction {
   bool isClamped() const { return alongU_ ? net_.isUClampedEnds() : net_.isVClampedEnds(); }
   bool isRational() const { return alongU_ ? net_.isURational() : net_.isVRational(); }
 
-  int polygonCount() const { return alongU_ ? net_.vSize() : net_.uSize(); }
-  int size() const { return alongU_ ? net_.uSize() : net_.vSize(); }
-
-  KVORWeightPoint3D& point(int polygon, int k) const {
-    return alongU_ ? net_.controlPoint(k, polygon) : net_.controlPoint(polygon, k);
-  }
-
-  /// After how many points a polygon repeats itself; its size when it does not.
-  int period() const { return isPeriodic() ? knots().pointPeriod() : size(); }
+  /// After how many points a line repeats itself; its length when it does not.
+  int period() const { return isPeriodic() ? knots().pointPeriod() : length(); }
 
   /// Whether it is a sound spline of degree 2 or more.
   bool canBeSmoothed() const {
-    return knots().degree() >= 2 && knots().hasSpan() && size() >= knots().pointCount();
+    return knots().degree() >= 2 && knots().hasSpan() && length() >= knots().pointCount();
   }
 
-  bool isPolyline() const { return knots().degree() == 1 && knots().n_knots() > 0 && size() > 2; }
+  bool isPolyline() const { return knots().degree() == 1 && knots().n_knots() > 0 && length() > 2; }
 
   std::vector<Joint> joints() const {
     return canBeSmoothed() ? jointsOf(knots()) : std::vector<Joint>();
   }
 
  private:
-  Direction(KVORBSplineNetDef3D& net, bool alongU) : net_(net), alongU_(alongU) {}
+  Direction(KVORBSplineNetDef3D& net, bool alongU)
+      : NetLines(net.controlNet(), !alongU), net_(net), alongU_(alongU) {}
 
-  KVORBSplineNetDef3D& net_;
+  KVORBSplineNetDef3D const& net_;
   bool alongU_;
 };
 
@@ -109,9 +104,9 @@ void flattenCrossing(KVORBSplineNetDef3D& net, int i, int j) {
 
 bool isSeamSmooth(Direction const& along, double tolerance) {
   if (!along.isPeriodic() || !along.isClamped()) return false;
-  for (int polygon = 0; polygon < along.polygonCount(); ++polygon) {
-    auto const at = [&](int k) { return along.point(polygon, k).GetCoords(); };
-    int const n = along.size();
+  for (int line = 0; line < along.count(); ++line) {
+    auto const at = [&](int k) { return along.position(line, k); };
+    int const n = along.length();
     if (n < 2 || getDeviationRatio(at(n - 2), at(0), at(1)) > tolerance) return false;
   }
   return true;
@@ -119,20 +114,20 @@ bool isSeamSmooth(Direction const& along, double tolerance) {
 
 void smoothJoints(Direction const& along) {
   for (auto const [k, fraction] : along.joints()) {
-    for (int polygon = 0; polygon < along.polygonCount(); ++polygon) {
-      modifyBezPoints(along.point(polygon, k - 1), along.point(polygon, k),
-                      along.point(polygon, k + 1), fraction);
+    for (int line = 0; line < along.count(); ++line) {
+      modifyBezPoints(along.point(line, k - 1), along.point(line, k), along.point(line, k + 1),
+                      fraction);
     }
   }
 }
 
 void smoothSeam(Direction const& along) {
   double const fraction = seamFraction(along.knots());
-  int const last = along.size() - 1;
-  for (int polygon = 0; polygon < along.polygonCount(); ++polygon) {
-    KVORWeightPoint3D& first = along.point(polygon, 0);
-    modifyBezPoints(along.point(polygon, last - 1), first, along.point(polygon, 1), fraction);
-    along.point(polygon, last) = first;
+  int const last = along.length() - 1;
+  for (int line = 0; line < along.count(); ++line) {
+    KVORWeightPoint3D& first = along.point(line, 0);
+    modifyBezPoints(along.point(line, last - 1), first, along.point(line, 1), fraction);
+    along.point(line, last) = first;
   }
 }
 
