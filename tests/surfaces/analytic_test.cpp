@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analytic_samples.h"
+#include "support/matchers.h"
+#include "support/random.h"
+#include "support/reports.h"
+#include "support/surfaces.h"
+
+namespace {
+
+using skew::at;
+using std::numbers::pi;
+
+struct Sample {
+  std::string name;
+  Gk_BaseSurface3Handle surface;
+  Gk_Span span;
+};
+
+std::vector<Sample> samples() {
+  auto const cone = [](double a, double b, double cosine, double sine, double scale) {
+    return new Gk_Cone3(skew::ellipse(a, b), cosine, sine, scale);
+  };
+  auto const torus = [](double major, double minor) {
+    return new Gk_Torus3(skew::ellipse(major, major), minor, true);
+  };
+  Gk_Span const bothNappes({-30, 30}, {-1, 6});
+  Gk_Span const globe({-1, 6}, {-1.55, 1.55});
+  Gk_Span const turns({-1, 6}, {0, 6.5});
+  return {{"cone", cone(1, 1, 0.8, 0.6, 1), bothNappes},
+          {"cone of scale 2", cone(3, 3, 0.8, 0.6, 2), bothNappes},
+          {"cone of scale -1", cone(1, 1, 0.8, 0.6, -1), bothNappes},
+          {"cone with cosine = sine = 1", cone(1, 1, 1, 1, 1), bothNappes},
+          {"2:1 cone", cone(4, 2, 0.8, 0.6, 1), bothNappes},
+          {"5:1 cone", cone(5, 1, 0.6, 0.8, -1), bothNappes},
+          {"cylinder", cone(2, 2, 1, 0, 2), bothNappes},
+          {"elliptic cylinder", cone(2, 3, 1, 0, 1), bothNappes},
+          {"sphere", new Gk_Ellipsoid3(skew::ellipsoid(2, 2, 2)), globe},
+          {"left-handed sphere", new Gk_Ellipsoid3(skew::ellipsoid(2, -2, 2)), globe},
+          {"3:2:1 ellipsoid", new Gk_Ellipsoid3(skew::ellipsoid(3, 2, 1)), globe},
+          {"sheared ellipsoid", new Gk_Ellipsoid3(skew::shearedEllipsoid()), globe},
+          {"ring torus", torus(3, 1), turns},
+          {"horn torus", torus(2, 2), turns},
+          {"spindle torus", torus(3, 5), turns},
+          {"torus of negative radius", torus(3, -1), turns},
+          {"spindle of negative radius", torus(3, -5), turns}};
+}
+
+KVORPoint2D randomIn(Gk_Span const& span, Random& random) {
+  return {span.uDomain.locate(random.real()), span.vDomain.locate(random.real())};
+}
+
+bool isCone(Gk_BaseSurface3 const& surface) {
+  return surface.GetGkSurfaceType3() == Gk_SurfaceType3::kCone;
+}
+
+TEST(AnalyticSurfaces, PassThroughKnownPoints) {
+  double const c = std::cos(1.0);
+  double const s = std::sin(1.0);
+  Gk_Cone3 const cone(skew::ellipse(4, 2), 0.8, 0.6, 2);
+  EXPECT_TRUE(isNear(cone.eval({5, 1}), at(10 * c, 5 * s, -8)));
+
+  Gk_Ellipsoid3 const ellipsoid(skew::ellipsoid(3, 2, 1));
+  EXPECT_TRUE(isNear(ellipsoid.eval({1, -pi / 3}), at(1.5 * c, s, -std::sqrt(0.75))));
+
+  Gk_Torus3 const torus(
+      Gk_Torus3Def(at(0, 0, 0), skew::vector(0, 0, 9), skew::vector(3, 0, 0), 2, false));
+  EXPECT_TRUE(isNear(torus.eval({1, pi / 3}), at(4 * c, 4 * s, std::sqrt(3.0))));
+
+  Gk_Torus3 const oval(skew::ellipse(4, 2), 2, false);
+  EXPECT_TRUE(isNear(oval.eval({1, pi / 3}), at(5 * c, 2.5 * s, std::sqrt(3.0))));
+}
+
+TEST(AnalyticSurfaces, GiveDerivativesOfAnyOrder) {
+  for (auto const& [name, surface, span] : samples()) {
+    for (KVORPoint2D const& uv : {KVORPoint2D(0.7, -1.1), KVORPoint2D(-4, 2.5)}) {
+      EXPECT_TRUE(frameMatchesDifferences(*surface, uv, 5)) << name;
+    }
+  }
+}
+
+TEST(AnalyticSurfaces, InvertTheirOwnPoints) {
+  for (auto const& [name, surface, span] : samples()) {
+    Random random;
+    for (int i = 0; i < 200; ++i) {
+      ASSERT_TRUE(invertsBack(*surface, randomIn(span, random), 0.0, 1e-12)) << name;
+    }
+  }
+}
+
+TEST(AnalyticSurfaces, FindTheFeetOfNearbyPoints) {
+  for (auto const& [name, surface, span] : samples()) {
+    for (KVORPoint2D const& uv : sampleParameters(span)) {
+      EXPECT_TRUE(invertsBack(*surface, uv, 0.02)) << name;
+      EXPECT_TRUE(invertsBack(*surface, uv, -0.02)) << name;
+    }
+  }
+}
+
+TEST(AnalyticSurfaces, InvertPointsOfTheAxis) {
+  for (auto const& [name, surface, span] : samples()) {
+    for (double const height : {0.0, 1.0, 4.0 / 3, -4.0, 50.0}) {
+      Gk_Flat3 flat(2);
+      KVORPoint2D const uv = surface->invert(at(0, 0, height), &flat);
+      EXPECT_TRUE(isNear(flat.elem(0, 0), surface->eval(uv))) << name << " at " << height;
+    }
+  }
+  // With aligned axes the direction from the axis is exactly zero, and not rounding noise.
+  KVOREllipse3D const circle({}, {3, 0, 0}, {0, 3, 0});
+  EXPECT_TRUE(isNear(Gk_Cone3(circle, 0.8, 0.6, 1).invert({0, 0, 4}), {-5, 0}));
+  EXPECT_TRUE(isNear(Gk_Torus3(circle, 1, false).invert({0, 0, 3}), {0, 0.75 * pi}));
+  EXPECT_TRUE(isNear(Gk_Torus3(circle, 1, false).invert({3, 0, 0}), {0, 0}));
+  Gk_Ellipsoid3 const ellipsoid({{}, {3, 0, 0}, {0, 2, 0}, {0, 0, 1}});
+  EXPECT_TRUE(isNear(ellipsoid.invert({0, 0, 2}), {0, pi / 2}));
+  EXPECT_TRUE(isNear(ellipsoid.invert({}), {0, 0}));
+}
+
+TEST(AnalyticSurfaces, CollapseAlongTheirPoles) {
+  int count = 0;
+  for (auto const& [name, surface, span] : samples()) {
+    for (Gk_SurfacePole const& pole : surface->getPoles()) {
+      SCOPED_TRACE(name);
+      KVORPoint2D const segment = pole.end() - pole.start();
+      EXPECT_TRUE(
+          isNear(segment, isCone(*surface) ? KVORPoint2D(0, 2 * pi) : KVORPoint2D(2 * pi, 0)));
+      for (double const t : {0.0, 0.3, 0.8}) {
+        EXPECT_TRUE(isNear(surface->eval(pole.start() + t * segment), pole.point()));
+      }
+      EXPECT_TRUE(isNear(surface->eval(surface->invert(pole.point())), pole.point()));
+      ++count;
+    }
+  }
+  EXPECT_EQ(count, 6 + 2);  // The apexes, and the spindle of positive radius.
+}
+
+TEST(AnalyticSurfaces, MoveWithoutTheirClones) {
+  for (auto const& [name, surface, span] : samples()) {
+    for (bool const mirror : {false, true}) {
+      KVORMorph3D const morph = skewMorph(2.5, mirror);
+      Gk_BaseSurface3Handle const moved = surface->clone();
+      moved->apply(morph);
+
+      bool const keepsV = !mirror || surface->GetGkSurfaceType3() == Gk_SurfaceType3::kEllipsoid;
+      for (KVORPoint2D const& uv : sampleParameters(span)) {
+        KVORPoint2D const now(isCone(*surface) ? 2.5 * uv[0] : uv[0], keepsV ? uv[1] : -uv[1]);
+        ASSERT_TRUE(isNear(moved->eval(now), morph.mapPosition(surface->eval(uv)))) << name;
+      }
+    }
+  }
+}
+
+TEST(AnalyticSurfaces, TellTheirKindAndPeriods) {
+  Gk_Cone3 const cone(skew::ellipse(4, 2), 0.8, 0.6, 2);
+  Gk_Ellipsoid3 const ellipsoid(skew::ellipsoid(3, 2, 1));
+  Gk_Torus3 const torus(skew::ellipse(3, 3), 5, true);
+  Gk_Domain const turn(0, 2 * pi);
+  struct Case {
+    Gk_BaseSurface3 const& surface;
+    int type;
+    Gk_Span periods;
+  };
+  for (auto const& [surface, type, periods] :
+       {Case{cone, 3, {{}, turn}}, Case{ellipsoid, 5, {turn, {}}}, Case{torus, 6, {turn, turn}}}) {
+    SCOPED_TRACE(type);
+    EXPECT_EQ(surface.GetGkSurfaceType3().getType(), type);
+    EXPECT_TRUE(surface.isAnalytic());
+    EXPECT_TRUE(isNear(surface.uPrincipalRange(), periods.uDomain));
+    EXPECT_TRUE(isNear(surface.vPrincipalRange(), periods.vDomain));
+
+    KVORBox3D box({0, 0, 0}, {1, 1, 1});
+    EXPECT_EQ(surface.GetBoundingBox({turn, turn}, box), norbel::kSuccess);
+    EXPECT_TRUE(box.IsEmpty());
+
+    // The default clone is built from what a visitor is handed.
+    surface.traverse(nullptr);
+    Gk_BaseSurface3Handle const visited = surface.Gk_BaseSurface3::clone();
+    ASSERT_TRUE(visited.IsValid());
+    EXPECT_TRUE(sameSurface(*visited, surface, {turn, turn}));
+  }
+}
+
+TEST(AnalyticSurfaces, DumpTheirDefinitions) {
+  KVOREllipse3D const circle({1, 2, 3}, {4, 0, 0}, {0, 4, 0});
+  std::string const indentedCircle =
+      "  Ellipse: \n    Center: (1, 2, 3)\n    Major: (4, 0, 0)\n    Minor: (0, 4, 0)\n\n";
+  EXPECT_EQ(dumped(Gk_Cone3(circle, 0.8, 0.6, 7)),
+            "Cone :\n" + indentedCircle + "  Cosine: 0.8Sine: 0.6\n");
+  EXPECT_EQ(dumped(Gk_Torus3(circle, 1.5, true)),
+            "Torus :\n" + indentedCircle + "  Minor Radius: 1.5\n");
+
+  KVORStringOutputStream stream;
+  KVORStreamFormatter out(&stream);
+  Gk_Cone3(circle, 0.8, 0.6, 7).dump(out);
+  Gk_Torus3(circle, 1.5, true).dump(out);
+  Gk_Ellipsoid3({{1, 2, 3}, {4, 0, 0}, {0, 5, 0}, {0, 0, 6}}).dump(out);
+  EXPECT_EQ(
+      stream.str(),
+      "Ellipsoid :\nX Axis (4, 0, 0)\nY Axis (0, 5, 0)\nZ Axis (0, 0, 6)\nCenter (1, 2, 3)\n");
+}
+
+TEST(Cone, InvertsToTheParametersOfThePoint) {
+  struct Case {
+    Gk_Cone3Def cone;
+    KVORPoint2D uv;
+  };
+  for (auto const& [definition, uv] : {Case{{skew::ellipse(1, 1), 0.8, 0.6, -1}, {1, 0.5}},
+                                       Case{{skew::ellipse(1, 1), 1, 1, 1}, {1, 0.5}},
+                                       Case{{skew::ellipse(4, 2), 0.8, 0.6, 1}, {20, 1}},
+                                       Case{{skew::ellipse(1, 1), 0.8, 0.6, 1}, {-5, 0.5}},
+                                       Case{{skew::ellipse(1, 1), 0.8, 0.6, 1}, {-5, -0.5}},
+                                       Case{{skew::ellipse(1, 1), 0, 1, 1}, {2, 2.5}}}) {
+    Gk_Cone3 const cone(definition);
+    EXPECT_TRUE(isNear(cone.invert(cone.eval(uv)), uv));
+  }
+}
+
+TEST(Cone, HasItsApexOnTheSideOfTheNormal) {
+  Gk_Cone3Def cone(skew::ellipse(3, 1), 0.8, 0.6, -2);
+  EXPECT_FALSE(cone.isCylinder());
+  EXPECT_TRUE(isNear(cone.getApex(), at(0, 0, 4)));
+
+  KVORMorph3D const mirror = skewMorph(2.0, true);
+  cone.apply(mirror);
+  EXPECT_TRUE(isNear(cone.getApex(), mirror.mapPosition(at(0, 0, 4))));
+}
+
+TEST(Cone, ReportsADoubtfulAngleAndGoesOn) {
+  Gk_Cone3 const nearCylinder(skew::ellipse(2, 2), 1, 1e-16, 1);
+  EXPECT_TRUE(nearCylinder.isCylinder());
+  EXPECT_EQ(nearCylinder.getPoles().size(), 1);
+  EXPECT_TRUE(reported({"gk_conedef:47"}));
+
+  EXPECT_TRUE(isNear(Gk_Cone3(skew::ellipse(2, 2), 1, -0.1, 1).eval({5, 0}), at(1.5, 0, -5)));
+  EXPECT_TRUE(isNear(Gk_Cone3(skew::ellipse(2, 2), -0.1, 1, 1).eval({5, 0}), at(7, 0, 0.5)));
+  EXPECT_TRUE(reported({"gk_cone:98", "gk_cone:98"}));
+}
+
+TEST(Ellipsoid, InvertsToLongitudeAndLatitude) {
+  for (Gk_Ellipsoid3Def const& definition :
+       {skew::ellipsoid(2, 2, 2), skew::ellipsoid(2, -2, 2), skew::ellipsoid(2, 2, 1),
+        skew::ellipsoid(3, 2, -1), skew::shearedEllipsoid(),
+        Gk_Ellipsoid3Def({}, {5, 0, 0}, {3, 4, 0}, {0, 0, 5})}) {
+    Gk_Ellipsoid3 const ellipsoid(definition);
+    for (KVORPoint2D const& uv : {KVORPoint2D(0, pi / 4), {-2.5, -0.9}, {3.14, 0.1}, {1, 1.57}}) {
+      Gk_Flat3 flat(2);
+      KVORPoint3D const point = ellipsoid.eval(uv, &flat);
+      EXPECT_TRUE(isNear(ellipsoid.invert(point), uv, 1e-11));
+      EXPECT_TRUE(isNear(ellipsoid.invert(point + 0.02 * flat.normal()), uv, 1e-9));
+    }
+  }
+}
+
+TEST(Ellipsoid, KeepsFarPointsOnTheirOwnSideAndInRange) {
+  Gk_Ellipsoid3 const ellipsoid({{}, {3, 0, 0}, {0, 2, 0}, {0, 0, 1}});
+  Random random;
+  for (int i = 0; i < 500; ++i) {
+    KVORPoint3D const p = random.point<3>(6.0);
+    KVORPoint3D const onRay = p / KVORPoint3D(p[0] / 3, p[1] / 2, p[2]).Length();
+    KVORPoint2D const uv = ellipsoid.invert(p);
+    ASSERT_LE(ellipsoid.eval(uv).DistanceTo(p), onRay.DistanceTo(p) + 1e-6) << p;
+    ASSERT_TRUE(std::abs(uv[0]) <= pi && std::abs(uv[1]) <= pi / 2) << p;
+  }
+}
+
+TEST(Torus, TakesItsTypeFromTheRadiiAndTheFlag) {
+  struct Case {
+    double minor;
+    bool flag;
+    int fromCircle;
+    int fromNormal;
+  };
+  for (auto const& [minor, flag, fromCircle, fromNormal] :
+       {Case{2, true, 0, 0}, Case{2 + Gk_Def::FuzzReal / 2, true, 2, 0}, Case{3, true, 2, 2},
+        Case{3, false, 1, 1}, Case{-3, true, 0, 0}}) {
+    SCOPED_TRACE(minor);
+    Gk_Torus3Def torus({{}, {2, 0, 0}, {0, 2, 0}}, minor, flag);
+    torus.apply(skewMorph(3.0));
+    EXPECT_EQ(Gk_Torus3(torus).type(), fromCircle);
+    EXPECT_EQ(Gk_Torus3Def({}, {0, 0, 1}, {2, 0, 0}, minor, flag).type(), fromNormal);
+  }
+}
+
+TEST(Torus, ListsTheUpperPoleFirst) {
+  auto const poles = Gk_Torus3(skew::ellipse(3, 3), 5, false).getPoles();
+  ASSERT_EQ(poles.size(), 2);
+  EXPECT_TRUE(isNear(poles[0].point(), at(0, 0, 4)));
+  EXPECT_TRUE(isNear(poles[0].start(), {0, pi - std::acos(0.6)}));
+  EXPECT_TRUE(isNear(poles[1].point(), at(0, 0, -4)));
+  EXPECT_TRUE(isNear(poles[1].start(), {0, pi + std::acos(0.6)}));
+}
+
+TEST(Torus, KeepsThePolesOfABareSpindleWhenMoved) {
+  Random random;
+  for (int i = 0; i < 100; ++i) {
+    Gk_Torus3 torus({{}, {1.9, 0, 0}, {0, 1.9, 0}}, std::nextafter(1.9, 2.0), true);
+    torus.apply(KVORMorph3D(random.point<3>(), random.real(0, 6)));
+    ASSERT_TRUE(isNear(torus.getPoles()[0].point(), {}, 1e-6));
+  }
+}
+
+TEST(Torus, InvertsToUnreducedAnglesOnEitherSheet) {
+  struct Case {
+    double minor;
+    KVORPoint2D uv;
+  };
+  for (auto const& [minor, uv] : {Case{1, {0.3, 1}}, Case{1, {-2, -3}}, Case{-1, {0.3, 5}},
+                                  Case{5, {5, 3}}, Case{-5, {4, 0.2}}}) {
+    Gk_Torus3 const torus(skew::ellipse(3, 3), minor, true);
+    EXPECT_TRUE(isNear(torus.invert(torus.eval(uv)), uv));
+  }
+}
+
+// Snapping
+
+/// Where the surface's snapper takes the point, if it takes it anywhere.
+std::optional<KVORPoint3D> snapped(Gk_BaseSurface3 const& surface, KVORPoint3D const& point,
+                                   bool withController = true) {
+  KVORSnapController3D controller;
+  std::unique_ptr<KVORSnapper3D> const snapper(surface.getSnapper());
+  if (withController) snapper->setCntl(&controller);
+  KVORPoint3D result = point;
+  if (snapper->snapPoint(&result)) return result;
+  EXPECT_EQ(result, point);
+  return std::nullopt;
+}
+
+TEST(AnalyticSnappers, PullNearPointsOntoTheSurfaceWhenControlled) {
+  for (auto const& [name, surface, span] : samples()) {
+    SCOPED_TRACE(name);
+    Gk_Flat3 flat(2);
+    KVORPoint3D const foot = surface->eval({2.5, 0.8}, &flat);
+    KVORPoint3D const step = Gk_Def::FuzzSnap * flat.normal();
+    EXPECT_TRUE(isNear(snapped(*surface, foot + 0.5 * step).value(), foot, 1e-10));
+    EXPECT_FALSE(snapped(*surface, foot + 2.0 * step));
+    EXPECT_FALSE(snapped(*surface, foot + 0.5 * step, false));
+  }
+}
+
+TEST(AnalyticSnappers, PreferConstructionGeometry) {
+  constexpr double kNear = 3e-6;
+  Gk_Cone3 const cone(skew::ellipse(3, 3), 0.8, 0.6, 1);
+  Gk_Torus3 const torus(skew::ellipse(3, 3), 1, false);
+  for (Gk_BaseSurface3 const* surface : std::vector<Gk_BaseSurface3 const*>{&cone, &torus}) {
+    EXPECT_TRUE(isNear(snapped(*surface, at(kNear, 0, kNear)).value(), at(0, 0, 0)));
+    EXPECT_TRUE(isNear(snapped(*surface, at(kNear, 0, 7)).value(), at(0, 0, 7)));
+    EXPECT_TRUE(isNear(snapped(*surface, at(0, 3, kNear)).value(), at(0, 3, 0)));
+
+    KVORSnapController3D controller;
+    std::unique_ptr<KVORSnapper3D> const snapper(surface->getSnapper());
+    KVORPoint3D direction = skew::vector(3e-12, 0, 1);
+    EXPECT_FALSE(snapper->snapUnitVector(&direction));
+    snapper->setCntl(&controller);
+    EXPECT_TRUE(snapper->snapUnitVector(&direction));
+    EXPECT_TRUE(isNear(direction, skew::vector(0, 0, 1), 1e-15));
+  }
+
+  Gk_Ellipsoid3 const ellipsoid(skew::ellipsoid(3, 2, 1));
+  EXPECT_TRUE(isNear(snapped(ellipsoid, at(kNear, 0, kNear)).value(), at(0, 0, 0)));
+  EXPECT_FALSE(snapped(ellipsoid, at(0, 0, 1 + kNear)));
+}
+
+TEST(AnalyticSnappers, KeepTheirGuideButFollowTheSurface) {
+  KVORSnapController3D controller;
+  Gk_Torus3 torus(skew::ellipse(3, 3), 1, false);
+  Gk_Torus3Snapper snapper(torus);
+  snapper.setCntl(&controller);
+  torus.apply(KVORMorph3D(skew::vector(0, 0, 10)));
+
+  for (KVORPoint3D const& target : {at(3, 0, 0), at(3, 0, 11)}) {
+    KVORPoint3D point = target + skew::vector(0, 0, 3e-6);
+    EXPECT_TRUE(snapper.snapPoint(&point));
+    EXPECT_TRUE(isNear(point, target));
+  }
+}
+
+}  // namespace
