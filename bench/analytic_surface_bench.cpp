@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "../tests/support/random.h"
 #include "harness.h"
+#include "support/random.h"
 
 namespace bench {
 namespace {
@@ -42,7 +42,7 @@ struct Frame {
 struct Torus : Frame {
   Gk_BaseSurface3Handle surface() const { return new Gk_Torus3(circle(major), minor, false); }
 
-  [[gnu::noipa]] void eval(Parameters const& uv, Partials& out) const {
+  [[gnu::noinline]] void eval(Parameters const& uv, Partials& out) const {
     double const cu = std::cos(uv[0]);
     double const su = std::sin(uv[0]);
     double const across = minor * std::cos(uv[1]);
@@ -55,7 +55,7 @@ struct Torus : Frame {
     }
   }
 
-  [[gnu::noipa]] Parameters invert(Vector const& p) const {
+  [[gnu::noinline]] Parameters invert(Vector const& p) const {
     Vector const q = local(p);
     return {std::atan2(q[1], q[0]), std::atan2(q[2], std::sqrt(q[0] * q[0] + q[1] * q[1]) - major)};
   }
@@ -67,7 +67,7 @@ struct Torus : Frame {
 struct Cone : Frame {
   Gk_BaseSurface3Handle surface() const { return new Gk_Cone3(circle(radius), cosine, sine, 1.0); }
 
-  [[gnu::noipa]] void eval(Parameters const& uv, Partials& out) const {
+  [[gnu::noinline]] void eval(Parameters const& uv, Partials& out) const {
     double const cv = std::cos(uv[1]);
     double const sv = std::sin(uv[1]);
     double const section = radius + uv[0] * sine;
@@ -79,7 +79,7 @@ struct Cone : Frame {
     }
   }
 
-  [[gnu::noipa]] Parameters invert(Vector const& p) const {
+  [[gnu::noinline]] Parameters invert(Vector const& p) const {
     Vector const q = local(p);
     double const outside = std::sqrt(q[0] * q[0] + q[1] * q[1]) - radius;
     return {outside * sine - q[2] * cosine, std::atan2(q[1], q[0])};
@@ -124,7 +124,10 @@ Workload firstPartials() {
   };
   auto const reference = [=] {
     Partials partials;
-    for (Parameters const& uv : parameters) shape.eval(uv, partials);
+    for (Parameters const& uv : parameters) {
+      shape.eval(uv, partials);
+      keep(partials);
+    }
   };
   return {right, {kCount, library}, {kCount, reference}};
 }
@@ -157,10 +160,10 @@ Workload inversion() {
   return {right, {kCount, library}, {kCount, reference}};
 }
 
-Row const torusPartials("surfaces/torus first partials", 1.5, Heap::kNone, firstPartials<Torus>);
-Row const conePartials("surfaces/cone first partials", 1.5, Heap::kNone, firstPartials<Cone>);
-Row const torusInversion("surfaces/torus inversion", 4.0, Heap::kNone, inversion<Torus>);
-Row const coneInversion("surfaces/cone inversion", 4.0, Heap::kNone, inversion<Cone>);
+Row const torusPartials("surfaces/torus-partials", 1.5, Heap::kNone, firstPartials<Torus>);
+Row const conePartials("surfaces/cone-partials", 1.5, Heap::kNone, firstPartials<Cone>);
+Row const torusInversion("surfaces/torus-invert", 4.0, Heap::kNone, inversion<Torus>);
+Row const coneInversion("surfaces/cone-invert", 4.0, Heap::kNone, inversion<Cone>);
 
 }  // namespace
 }  // namespace bench

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <norbel/base/KVORPoint.h>
-#include <norbel/base/gk_def.h>
 
 #include <cmath>
 
@@ -17,15 +16,10 @@ struct Angle {
     return unit == KVORPoint2D() ? Angle{1.0, 0.0} : Angle{unit[0], unit[1]};
   }
 
-  /// In [−π, π].
-  double radians() const { return Gk_Func::atan2(sine, cosine); }
-
-  Angle opposite() const { return {-cosine, -sine}; }
-
   /// The derivatives of cosine and sine: each order advances the angle by a quarter turn.
   Angle derivative(int order) const {
     Angle const odd = (order & 1) != 0 ? Angle{-sine, cosine} : *this;
-    return (order & 2) != 0 ? odd.opposite() : odd;
+    return (order & 2) != 0 ? Angle{-odd.cosine, -odd.sine} : odd;
   }
 
   /// The radius vector at this angle of the ellipse with the axes a and b.

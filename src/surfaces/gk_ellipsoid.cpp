@@ -12,37 +12,52 @@ using namespace norbel;
 
 namespace {
 
-bool isSphere(Gk_Ellipsoid3Def const& shape) {
-  auto const spanCircle = [](KVORPoint3D const& a, KVORPoint3D const& b) {
-    return Gk_Func::equal(a.Length(), b.Length(), Gk_Def::FuzzPos) &&
-           Gk_Func::equal(a * b, 0.0, Gk_Def::FuzzPos * a.Length());
-  };
-  return spanCircle(shape.xAxis, shape.yAxis) && spanCircle(shape.yAxis, shape.zAxis) &&
-         spanCircle(shape.zAxis, shape.xAxis);
+constexpr int kMaxMultiplierSteps = 100;
+
+/// The scalar products of a vector with the three axes: Mᵀ·vector, where M has the axes as columns.
+KVORPoint3D alongAxes(Gk_Ellipsoid3Def const& shape, KVORPoint3D const& vector) {
+  return {shape.xAxis * vector, shape.yAxis * vector, shape.zAxis * vector};
 }
 
-/// The parameters at which the ray from the centre through `point` meets the surface.
-KVORPoint2D centralProjection(Gk_Ellipsoid3Def const& shape, KVORPoint3D const& point) {
-  // Cramer's rule for the coordinates in the basis X, Y, Z. Angles need only the determinant's
-  // sign.
-  KVORPoint3D const xy = KVORPoint3D::VectorProduct(shape.xAxis, shape.yAxis);
-  KVORPoint3D const offset = std::copysign(1.0, xy * shape.zAxis) * (point - shape.center);
-  double const x = offset * KVORPoint3D::VectorProduct(shape.yAxis, shape.zAxis);
-  double const y = offset * KVORPoint3D::VectorProduct(shape.zAxis, shape.xAxis);
-  double const z = offset * xy;
-  return {Gk_Func::atan2(y, x), Gk_Func::atan2(z, std::hypot(x, y))};
+/// MᵀM + λI.
+KVORAffine3D shiftedGram(Gk_Ellipsoid3Def const& shape, double lambda) {
+  KVORAffine3D gram;
+  gram.SetColumn(0, alongAxes(shape, shape.xAxis) + KVORPoint3D(lambda, 0.0, 0.0));
+  gram.SetColumn(1, alongAxes(shape, shape.yAxis) + KVORPoint3D(0.0, lambda, 0.0));
+  gram.SetColumn(2, alongAxes(shape, shape.zAxis) + KVORPoint3D(0.0, 0.0, lambda));
+  return gram;
 }
 
-/// Newton's steps may pass over a pole, and from afar may end on the wrong side of the body.
-KVORPoint2D refinedFoot(Gk_Ellipsoid3 const& ellipsoid, KVORPoint3D const& point,
-                        KVORPoint2D const& start) {
-  KVORPoint2D const uv = ellipsoid.invertNewton(point, nullptr, start);
-  if (uv == start) return start;
+bool isPositiveDefinite(KVORAffine3D const& m) {
+  KVORPoint3D const& a = m.GetRow(0);
+  KVORPoint3D const& b = m.GetRow(1);
+  return a[0] > 0.0 && a[0] * b[1] > a[1] * b[0] && m.determinant() > 0.0;
+}
 
-  KVORPoint3D const foot = ellipsoid.eval(uv);
-  bool const isNearer = Gk_Func::lesseq(foot.DistanceTo(point),
-                                        ellipsoid.eval(start).DistanceTo(point), Gk_Def::FuzzPos);
-  return isNearer ? centralProjection(ellipsoid, foot) : start;
+/// The direction s of the foot center + M·s of a point; zero for the centre.
+///
+/// The nearest foot solves (MᵀM + λI)·s = Mᵀ·(point − center) with |s| = 1 and a positive definite
+/// matrix. Newton's method on 1/|s| finds λ from any distance, which in (u, v) it would not: there
+/// it is also caught by the poles. Points of the surface have λ = 0, and a sphere takes one step.
+KVORPoint3D footDirection(Gk_Ellipsoid3Def const& shape, KVORPoint3D const& point) {
+  KVORPoint3D const target = alongAxes(shape, point - shape.center);
+  KVORPoint3D s;
+  double lambda = 0.0;
+  double step = 0.0;
+  for (int i = 0; i < kMaxMultiplierSteps; ++i) {
+    KVORAffine3D const matrix = shiftedGram(shape, lambda + step);
+    if (!isPositiveDefinite(matrix)) {
+      step *= 0.5;
+      continue;
+    }
+    lambda += step;
+    KVORAffine3D const inverse = matrix.inverse();
+    s = inverse * target;
+    double const length = s.Length();
+    if (length == 0.0 || Gk_Func::equal(length, 1.0, Gk_Def::FuzzReal)) break;
+    step = (length - 1.0) * (s * s) / (s * (inverse * s));
+  }
+  return s;
 }
 
 }  // namespace
@@ -84,8 +99,8 @@ KVORPoint3D Gk_Ellipsoid3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
 }
 
 KVORPoint2D Gk_Ellipsoid3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
-  KVORPoint2D uv = centralProjection(*this, point);
-  if (!isSphere(*this)) uv = refinedFoot(*this, point, uv);
+  KVORPoint3D const s = footDirection(*this, point);
+  KVORPoint2D const uv(Gk_Func::atan2(s[1], s[0]), Gk_Func::atan2(s[2], std::hypot(s[0], s[1])));
   if (flat) eval(uv, flat);
   return uv;
 }

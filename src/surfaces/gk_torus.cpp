@@ -18,26 +18,23 @@ Gk_Torus3Def::Type typeOf(bool isSpindle, bool flag) {
   return flag ? Gk_Torus3Def::kFlaggedSpindle : Gk_Torus3Def::kSpindle;
 }
 
-/// Where a point projects onto one minor circle.
-struct TubeFoot {
-  Angle towardsPoint;
-  bool isOpposite;  ///< Whether the foot's v is half a turn from there, as for a negative radius.
-  double squaredDistance;
+/// A minor circle in its plane: x runs outwards from its centre, and y along the normal. Where the
+/// major circle is an ellipse, the half axes differ.
+struct MinorCircle {
+  /// A negative radius puts the point of an angle on the other side.
+  double angleOf(double x, double y) const {
+    return Gk_Func::atan2(y, x) + (yRadius < 0.0 ? Gk_Def::KVORPI : 0.0);
+  }
 
-  double v() const { return towardsPoint.radians() + (isOpposite ? Gk_Def::KVORPI : 0.0); }
+  double squaredDistance(double x, double y) const {
+    Angle const v = Angle::towards(x, y);
+    KVORPoint2D const gap(x - std::abs(xRadius) * v.cosine, y - std::abs(yRadius) * v.sine);
+    return gap * gap;
+  }
+
+  double xRadius;
+  double yRadius;
 };
-
-/// The foot on the minor circle about O + `radius`, for the point O + `offset`.
-TubeFoot footOnMinorCircle(Gk_Torus3Def const& torus, KVORPoint3D const& normal,
-                           KVORPoint3D const& radius, KVORPoint3D const& offset) {
-  KVORPoint3D const toPoint = offset - radius;
-  Angle const v = Angle::towards(toPoint * radius.Normalize(), toPoint * normal);
-  KVORPoint3D const spoke = torus.minorRadius() * v.on(radius / torus.base().majorRadius(), normal);
-
-  bool const isOpposite = spoke * toPoint < 0.0;
-  KVORPoint3D const gap = isOpposite ? toPoint + spoke : toPoint - spoke;
-  return {v, isOpposite, gap * gap};
-}
 
 }  // namespace
 
@@ -99,14 +96,15 @@ KVORPoint3D Gk_Torus3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
 KVORPoint2D Gk_Torus3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
   double const u = KVOREllipse3D(base()).invert(point);
   KVORPoint3D const radius = Angle::of(u).on(base().majorAxis(), base().minorAxis());
-  KVORPoint3D const normal = base().normal();
-  KVORPoint3D const offset = point - base().center();
-  TubeFoot const facing = footOnMinorCircle(*this, normal, radius, offset);
-  TubeFoot const behind = footOnMinorCircle(*this, normal, -radius, offset);
+  double const reach = radius.Length();
+  MinorCircle const tube{minorRadius() * reach / base().majorRadius(), minorRadius()};
 
-  KVORPoint2D const uv = behind.squaredDistance < facing.squaredDistance
-                             ? KVORPoint2D(u + Gk_Def::KVORPI, behind.v())
-                             : KVORPoint2D(u, facing.v());
+  KVORPoint3D const offset = point - base().center();
+  double const x = (offset * radius) / reach;
+  double const y = offset * base().normal();
+  bool const isBehind = tube.squaredDistance(-x - reach, y) < tube.squaredDistance(x - reach, y);
+  KVORPoint2D const uv = isBehind ? KVORPoint2D(u + Gk_Def::KVORPI, tube.angleOf(-x - reach, y))
+                                  : KVORPoint2D(u, tube.angleOf(x - reach, y));
   if (flat) eval(uv, flat);
   return uv;
 }

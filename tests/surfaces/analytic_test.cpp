@@ -47,7 +47,7 @@ std::vector<Sample> samples() {
           {"3:2:1 ellipsoid", new Gk_Ellipsoid3(skew::ellipsoid(3, 2, 1)), globe},
           {"sheared ellipsoid", new Gk_Ellipsoid3(skew::shearedEllipsoid()), globe},
           {"ring torus", torus(3, 1), turns},
-          {"horn torus", torus(2, 2), turns},
+          {"horn torus", torus(2, skew::ellipse(2, 2).majorRadius()), turns},
           {"spindle torus", torus(3, 5), turns},
           {"torus of negative radius", torus(3, -1), turns},
           {"spindle of negative radius", torus(3, -5), turns}};
@@ -257,15 +257,22 @@ TEST(Ellipsoid, InvertsToLongitudeAndLatitude) {
   }
 }
 
-TEST(Ellipsoid, KeepsFarPointsOnTheirOwnSideAndInRange) {
-  Gk_Ellipsoid3 const ellipsoid({{}, {3, 0, 0}, {0, 2, 0}, {0, 0, 1}});
-  Random random;
-  for (int i = 0; i < 500; ++i) {
-    KVORPoint3D const p = random.point<3>(6.0);
-    KVORPoint3D const onRay = p / KVORPoint3D(p[0] / 3, p[1] / 2, p[2]).Length();
-    KVORPoint2D const uv = ellipsoid.invert(p);
-    ASSERT_LE(ellipsoid.eval(uv).DistanceTo(p), onRay.DistanceTo(p) + 1e-6) << p;
-    ASSERT_TRUE(std::abs(uv[0]) <= pi && std::abs(uv[1]) <= pi / 2) << p;
+TEST(Ellipsoid, FindsTheNearestFootFromAnywhere) {
+  for (Gk_Ellipsoid3Def const& definition :
+       {skew::ellipsoid(3, 2, 1), skew::ellipsoid(0.2, 0.2, 5), skew::shearedEllipsoid()}) {
+    Gk_Ellipsoid3 const ellipsoid(definition);
+    Random random;
+    std::vector<KVORPoint3D> cloud(1000);
+    for (KVORPoint3D& p : cloud) p = ellipsoid.eval(random.point<2>(pi));
+
+    for (int i = 0; i < 150; ++i) {
+      KVORPoint3D const p = at(0, 0, 0) + random.point<3>(std::pow(10.0, i % 3 - 1));
+      Gk_Flat3 flat(2);
+      ellipsoid.invert(p, &flat);
+      KVORPoint3D const gap = p - flat.elem(0, 0);
+      ASSERT_TRUE(isNear(KVORPoint3D::VectorProduct(gap, flat.normal()), {}, 1e-8)) << p;
+      for (KVORPoint3D const& other : cloud) ASSERT_LE(gap.Length(), p.DistanceTo(other)) << p;
+    }
   }
 }
 

@@ -40,8 +40,8 @@ class NORBEL_API Gk_Ellipsoid3 : public Gk_BaseSurface3, public Gk_Ellipsoid3Def
   /// With derivatives of any order.
   KVORPoint3D eval(KVORPoint2D const& uv, Gk_Flat3* flat = nullptr) const override;
 
-  /// In [−π, π] × [−π/2, π/2]. The exact foot on a sphere, and on any ellipsoid for a point near
-  /// it; never further off than the place where the ray from the centre meets the surface.
+  /// In [−π, π] × [−π/2, π/2]. A point deep inside that has several nearest feet may get a surface
+  /// point between them; the centre gets (0, 0).
   KVORPoint2D invert(KVORPoint3D const& point, Gk_Flat3* flat = nullptr) const override;
 
   /// [0, 2π] in u, and empty in v.
