@@ -41,7 +41,8 @@ class NORBEL_API Gk_NurbsConic {
   double mapParam(double t, Gk_Partition const& knots) const;
 
   // Bicubic nets of a surface that is circular in one direction or in both, over the span's angles.
-  // A direction that is not circular is interpolated at `count` ascending `params`.
+  // A direction that is not circular is interpolated at `count` ascending `params`. The net is
+  // empty for a null surface, and unless each direction has at least two distinct breaks in order.
 
   /// Circular in v; `map` sends each angle to the surface's v.
   [[nodiscard]] KVORBSplineNetDef3D bsplineVConic(Gk_BaseSurface3 const* surface,
