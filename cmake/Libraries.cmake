@@ -1,3 +1,5 @@
+include(GNUInstallDirs)
+
 # A versioned shared library whose exported headers lie in include/ beside the calling file.
 function(norbel_add_library name)
   add_library(${name} SHARED)
@@ -8,10 +10,14 @@ function(norbel_add_library name)
   set_target_properties(${name} PROPERTIES
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR}
+    INSTALL_RPATH $ORIGIN
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
 
   # Calls between a library's own exported functions are direct, and may be inlined.
   target_compile_options(${name} PRIVATE -fno-semantic-interposition)
   target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions LINKER:--no-undefined)
+
+  install(TARGETS ${name} EXPORT norbel INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  install(DIRECTORY include/ TYPE INCLUDE)
 endfunction()
