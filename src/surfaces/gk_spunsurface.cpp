@@ -35,14 +35,36 @@ KVORPoint3D profileSide(KVORCurve3D const& profile, Gk_SpunSurface3Def const& sp
   return side;
 }
 
-/// The point is turned to the profile's side for its u; v is the way back from the profile there.
+/// The distance from a point to the circle that the profile sweeps at u.
+double distanceToParallel(KVORCurve3D const& profile, KVORLineDef3D const& axis,
+                          AxialParts const& target, double u) {
+  AxialParts const section = partsOf(evalProfile(&profile, u), axis);
+  double const rise = target.along.DistanceTo(section.along);
+  return KVORPoint2D(target.radial.Length() - section.radial.Length(), rise).Length();
+}
+
+/// Inverts the profile for the point turned to the profile's side of the axis. A profile that
+/// crosses the axis has a second sheet, which is found from the opposite side.
+double guessParallel(KVORCurve3D const& profile, Gk_SpunSurface3Def const& spun,
+                     AxialParts const& target) {
+  KVORPoint3D const foot = spun.axis().rootPoint() + target.along;
+  KVORPoint3D const radius = target.radial.Length() * profileSide(profile, spun);
+  double const u = profile.invert(foot + radius);
+  double const miss = distanceToParallel(profile, spun.axis(), target, u);
+  if (miss <= Gk_Def::FuzzPos) return u;
+
+  double const opposite = profile.invert(foot - radius);
+  if (spun.domain().isFinite() && !spun.domain().isContained(opposite)) return u;
+  double const oppositeMiss = distanceToParallel(profile, spun.axis(), target, opposite);
+  return oppositeMiss + Gk_Def::FuzzPos < miss ? opposite : u;
+}
+
 KVORPoint2D guessParameters(KVORCurve3D const& profile, Gk_SpunSurface3Def const& spun,
                             KVORPoint3D const& point) {
   AxialParts const target = partsOf(point, spun.axis());
   if (isOnAxis(target, Gk_Def::FuzzReal)) return {profile.invert(point), 0.0};
 
-  KVORPoint3D const foot = point - target.radial;
-  double const u = profile.invert(foot + target.radial.Length() * profileSide(profile, spun));
+  double const u = guessParallel(profile, spun, target);
   AxialParts const section = partsOf(evalProfile(&profile, u), spun.axis());
   if (isOnAxis(section, Gk_Def::FuzzReal)) return {u, 0.0};
   return {u, Gk_Func::atan2(target.radial * section.tangential, target.radial * section.radial)};
