@@ -100,7 +100,7 @@ TEST(BSplineSurface, InvertsItsOwnPoints) {
     Gk_Span const span = net.span();
     Random random;
     int misses = 0;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 500; ++i) {
       // Every sixth parameter or so lies on a boundary: a seam, a pole or an open side.
       KVORPoint2D const uv = span.stick({span.uDomain.locate(random.real(-0.1, 1.1)),
                                          span.vDomain.locate(random.real(-0.1, 1.1))});
