@@ -2,13 +2,12 @@
 #include <norbel/surfaces/gk_bssurface.h>
 #include <norbel/surfaces/gk_cone.h>
 #include <norbel/surfaces/gk_ellipsoid.h>
+#include <norbel/surfaces/gk_offsetsurface.h>
 #include <norbel/surfaces/gk_plane.h>
 #include <norbel/surfaces/gk_spunsurface.h>
 #include <norbel/surfaces/gk_surfacecallback.h>
 #include <norbel/surfaces/gk_sweptsurface.h>
 #include <norbel/surfaces/gk_torus.h>
-
-class Gk_OffsetSurface3;
 
 namespace {
 
@@ -32,10 +31,9 @@ class Cloner final : public Gk_SurfaceCallback3 {
 
  private:
   /// A surface shares nets and curves with the definition that it is made of; its clone does not.
-  /// Only the kinds whose headers are included above are cloned.
   template <class Surface, class Definition>
-  void cloneAs([[maybe_unused]] Definition const& definition) {
-    if constexpr (requires { sizeof(Surface); }) result = Surface(definition).clone();
+  void cloneAs(Definition const& definition) {
+    result = Surface(definition).clone();
   }
 };
 
