@@ -1,0 +1,36 @@
+#pragma once
+
+#include <norbel/curves/KVORBaseCurve.h>
+#include <norbel/export.h>
+#include <norbel/framework/KVORGeometryExporter.h>
+#include <norbel/framework/KVORIdentifier.h>
+
+/// Builds a kernel curve from what any geometry exporter says of one curve.
+///
+/// Each call gives a new curve, which nothing holds yet and which is not registered; or null when
+/// there is no exporter, its data query fails, or its answer describes no curve. Once registered
+/// without a map, a line or a B-spline has the parameter that the exporter's curve has.
+class NORBEL_API KVORGkGeometryImporter {
+ public:
+  /// The exporter is not owned.
+  KVORGkGeometryImporter(KVORGeometryExporter* exporter, KVORIdentifier const& curve)
+      : exporter_(exporter), curve_(curve) {}
+
+  /// One of the three kinds below, as the exporter tells; null for any other.
+  [[nodiscard]] KVORBaseCurve3D* CreateGKCurve() const;
+
+  [[nodiscard]] KVORBaseCurve3D* CreateGKLine() const;
+
+  /// Takes over the sense of the parameter, but neither its scale nor its shift.
+  [[nodiscard]] KVORBaseCurve3D* CreateGKEllipse() const;
+
+  /// Periodic when the exporter calls it closed or periodic.
+  [[nodiscard]] KVORBaseCurve3D* CreateGKBSpline() const;
+
+ private:
+  /// The map from the curve's parameter to that of its data.
+  Gk_LinMap parameterization() const;
+
+  KVORGeometryExporter* exporter_;
+  KVORIdentifier curve_;
+};
