@@ -47,7 +47,8 @@ class NORBEL_API Gk_SurfaceType3 {
 class NORBEL_API Gk_BaseSurface3 : public KVORReferenceCount {
  public:
   /// An independent copy. By default it is built from the definition that `traverse` hands over,
-  /// and is null for a blend or a surface without a definition.
+  /// under the map and orientation of any registered surface on the way, and is null for a blend or
+  /// a surface without a definition.
   [[nodiscard]] virtual Gk_BaseSurface3Handle clone() const;
 
   virtual Gk_SurfaceType3 GetGkSurfaceType3() const = 0;
