@@ -13,6 +13,13 @@ inline KVORPoint2D halfPeriodsOf(Gk_BaseSurface3 const& surface) {
   return {0.5 * surface.uPrincipalRange().length(), 0.5 * surface.vPrincipalRange().length()};
 }
 
+/// The whole periods that come nearest to `gap`; 0 without a period, or for a gap that is not
+/// finite.
+inline double wholePeriods(double gap, double halfPeriod) {
+  double const period = 2.0 * halfPeriod;
+  return period > 0.0 && std::isfinite(gap) ? period * std::round(gap / period) : 0.0;
+}
+
 /// x moved by the fewest whole periods to within `halfPeriod` + `slack` of `reference`, the bounds
 /// included. It stays as it is without a positive period, and when either number is not finite.
 inline double unwrap(double x, double reference, double halfPeriod, double slack = 0.0) {

@@ -8,6 +8,9 @@
 // second and the last but one are slots for the end tangents.
 namespace norbel {
 
+/// How many points of an arc a conversion takes, whatever its tolerance.
+constexpr int kSamplesPerArc = 7;
+
 /// Parameter i of `count` that are evenly spaced from end to end; a single one lies in the middle.
 inline double sampleParameter(Gk_Domain const& domain, int i, int count) {
   return domain.locate(count == 1 ? 0.5 : i / (count - 1.0));

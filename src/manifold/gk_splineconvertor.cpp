@@ -1,0 +1,62 @@
+#include <norbel/manifold/gk_planeprocessor.h>
+#include <norbel/manifold/gk_splineconvertor.h>
+#include <norbel/surfaces/gk_bssurface.h>
+
+Gk_SplineProcessorHandle Gk_SplineConvertor::fetchSplineProcessor(double tolerance) {
+  if (!region_ || !region_->getSurface()) return {};
+  Gk_RegionCallback callback(region_->getSpan(), tolerance);
+  region_->getSurface()->traverse(&callback);
+  Gk_RegionProcessorHandle const& processor = callback.getResult();
+  if (!processor) return {};
+
+  region_->setProcessor(processor);
+  if (callback.getApproximation()) region_->substituteSurface(callback.getApproximation());
+  if (Gk_SurfApproxInfoHandle const& record = callback.getRecord();
+      record && record->getPCurveState() != Gk_SurfApproxInfo::kPCurvesValid) {
+    region_->setPCurvesValid(false);
+  }
+  return processor->convertToBSpline(tolerance);
+}
+
+Gk_RegionCallback::Gk_RegionCallback(Gk_Span const& span, double tolerance)
+    : Gk_SurfaceCallback3(tolerance) {
+  span_ = span;
+}
+
+template <class Processor, class Definition>
+void Gk_RegionCallback::make(Definition const& definition, bool sense) {
+  sense_ = sense_ == sense;
+  result_ = new Processor(definition, map_, sense_);
+}
+
+void Gk_RegionCallback::doCallback(Gk_Plane3Def const& plane, bool sense) {
+  make<Gk_PlaneProcessor>(plane, sense);
+}
+
+void Gk_RegionCallback::doCallback(Gk_BSSurface3Def const& net, bool sense) {
+  if (!net.isEmpty()) make<Gk_SplineProcessor>(net, sense);
+}
+
+void Gk_RegionCallback::doCallback(Gk_Ellipsoid3Def const&, bool) {}
+
+void Gk_RegionCallback::doCallback(Gk_Cone3Def const&, bool) {}
+
+void Gk_RegionCallback::doCallback(Gk_Torus3Def const&, bool) {}
+
+void Gk_RegionCallback::doCallback(Gk_SpunSurface3Def const&, bool) {}
+
+void Gk_RegionCallback::doCallback(Gk_SweptSurface3Def const&, bool) {}
+
+void Gk_RegionCallback::doCallback(Gk_OffsetSurface3Def const&, bool) {}
+
+void Gk_RegionCallback::doDefaultCallback(Gk_BaseSurface3 const* surface) {
+  if (!surface) return;
+  Gk_Span span = span_;
+  span.apply(map_.inverse());
+  Gk_ApproxInfo const request(tolerance_);
+  Gk_BSSurface3Def const net = surface->bspline(span, &request, &record_);
+  if (net.isEmpty()) return;
+
+  make<Gk_SplineProcessor>(net, true);
+  approximation_ = Gk_Surface3::Create(new Gk_BSSurface3(net), sense_, map_);
+}
