@@ -2,7 +2,9 @@
 
 #include <norbel/base/KVORDynamicArray.h>
 #include <norbel/base/KVORMorph.h>
+#include <norbel/bspline/KVORBSplineDef.h>
 #include <norbel/export.h>
+#include <norbel/polynomials/vave_bs_crv.h>
 #include <norbel/polynomials/vave_pp_arc.h>
 #include <norbel/polynomials/vave_utilities.h>
 
@@ -15,6 +17,11 @@
 /// queries give zero, null or an empty point.
 class NORBEL_API VAVE_PP_Crv {
  public:
+  /// From the arcs of `GetPPFromGkBs3` or `GetPPFromGkBs2`, which only approximate a rational
+  /// curve; then `SetEndCond`. An empty definition gives a curve without arcs.
+  explicit VAVE_PP_Crv(KVORBSplineDef3D const& curve);
+  explicit VAVE_PP_Crv(KVORBSplineDef2D const& curve);
+
   /// Takes over the arcs, but not the array; then `Make_G0_Continuous` and `SetEndCond(dim)`.
   /// Reports when there are none.
   VAVE_PP_Crv(int count, VAVE_PP_Arc* const* arcs, int dim);
@@ -110,6 +117,25 @@ class NORBEL_API VAVE_PP_Crv {
   /// are compared in at least `dim` coordinates.
   void SetEndCond(int dim);
 
+  /// The part from a to b as Bezier pieces of one degree, end to end; the caller deletes it. On a
+  /// closed curve the range may reach one period past the seam, or lie one period later. Elsewhere
+  /// an end off the curve is reported, and extrapolated. Null for an empty range, one that misses
+  /// the curve, and arcs of unequal dimension.
+  [[nodiscard]] VAVE_BS_Crv* GetBsCrv(double a, double b) const;
+
+  /// That part, or the whole curve, as a clamped kernel curve, flagged periodic when its ends meet;
+  /// empty where `GetBsCrv` gives null. Each joint keeps the knots that the VAVE tolerance needs.
+  [[nodiscard]] KVORBSplineDef3D GetGkBs3(double a, double b) const;
+  [[nodiscard]] KVORBSplineDef3D GetGkBs3() const;
+
+  /// The same in the plane, but no knot is removed.
+  [[nodiscard]] KVORBSplineDef2D GetGkBs2(double a, double b) const;
+  [[nodiscard]] KVORBSplineDef2D GetGkBs2() const;
+
+  /// Moves the two points at each joint of consecutive pieces to their middle, unless they are
+  /// nearer than `Gk_Def::FuzzReal` or a piece is null.
+  void FixCtrlPtAtBezierJoint(VAVE_Bez_CntrPts* const* pieces, int count) const;
+
   /// Writes the count, the end condition and every arc.
   void dump(KVORStreamFormatter& out) const;
 
@@ -119,6 +145,7 @@ class NORBEL_API VAVE_PP_Crv {
  private:
   enum EndCond { kOpen = 1, kClosed = 2, kPeriodic = 3 };
   static constexpr int kNoArc = -1;
+  struct Piece;
 
   /// Takes over the arcs as they are, but not the array.
   void adopt(int count, VAVE_PP_Arc* const* arcs);
@@ -136,6 +163,7 @@ class NORBEL_API VAVE_PP_Crv {
   bool tangentsAgree(double a, double b, int dim) const;
   double areaOverArcs(int first, int last, double a, double b) const;
   void reattachNeighbours(int i);
+  std::vector<Piece> piecesOver(double a, double b) const;
 
   std::vector<std::unique_ptr<VAVE_PP_Arc>> m_pArcs;
 
