@@ -67,6 +67,35 @@ Row const longEvalRow("polynomials/eval-16384-vs-64", 3.0, Heap::kNone, [] {
   return Workload{workload.evaluatesRight(), workload.evaluations(), ArcWorkload(64).evaluations()};
 });
 
+/// The workload curve without its weights, cut into arcs and joined again.
+struct RoundTrip {
+  explicit RoundTrip(int spanCount) : spans(spanCount), curve(workloadCurve(spanCount + kCubic)) {
+    for (auto& point : curve.controlPoints()) point = {point.GetCoords(), 1.0, true};
+  }
+
+  bool restoresTheCurve() const {
+    KVORBSplineDef3D const back = VAVE_PP_Crv(curve).GetGkBs3();
+    return std::ranges::equal(back.knots().breaks(), curve.knots().breaks()) &&
+           back.controlPoints().IsWithinTolerance(curve.controlPoints(), 1e-9);
+  }
+
+  Side perSpan() const {
+    constexpr int kSpansPerBatch = 16384;
+    return {kSpansPerBatch, [*this] {
+              for (int i = 0; i < kSpansPerBatch / spans; ++i) keep(VAVE_PP_Crv(curve).GetGkBs3());
+            }};
+  }
+
+  int spans;
+  KVORBSplineDef3D curve;
+};
+
+Row const roundTripRow("polynomials/arcs-and-back-4096-vs-256", 3.0, Heap::kAny, [] {
+  RoundTrip const large(4096), small(256);
+  return Workload{large.restoresTheCurve() && small.restoresTheCurve(), large.perSpan(),
+                  small.perSpan()};
+});
+
 Side binomials(int n, int r) {
   return {kEvaluations, [=] {
             for (int i = 0; i < kEvaluations; ++i) keep(nCr(n, r));
