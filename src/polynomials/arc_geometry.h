@@ -31,6 +31,10 @@ inline VAVE_Point pointAtFraction(VAVE_PP_Arc const& arc, double s) {
 inline VAVE_Point startOf(VAVE_PP_Arc const& arc) { return pointAtFraction(arc, 0.0); }
 inline VAVE_Point endOf(VAVE_PP_Arc const& arc) { return pointAtFraction(arc, 1.0); }
 
+/// `VAVE_PP_Arc::EvalDeriv`, with its reports, for a polynomial that is laid over `range`.
+bool evalDerivatives(power_basis::ConstPolynomial p, VAVE_Interval range, double t, int order,
+                     VAVE_Point* out);
+
 /// Zero where the arc stands still.
 inline VAVE_Point unitTangentAtFraction(VAVE_PP_Arc const& arc, double s) {
   VAVE_Point tangent(arc.m_Dim);

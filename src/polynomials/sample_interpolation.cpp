@@ -12,11 +12,6 @@ namespace {
 
 constexpr int kCubic = 3;
 
-/// The interpolation row of a sample: the rows next to the two ends are those of the tangents.
-int rowOfSample(int sample, int sampleCount) {
-  return sample + (sample > 0 ? 1 : 0) + (sample == sampleCount - 1 ? 1 : 0);
-}
-
 /// The cubic that stays at one point, with as many control points as an interpolant would have.
 template <int Dim>
 BSplineDef<Weighted<Dim>> stationaryCubic(Point<Dim> const& position, int sampleCount,

@@ -24,6 +24,11 @@ bool areDistinctBreaks(std::span<double const> parameters);
 /// control points more than there are parameters.
 Gk_Partition cubicKnots(std::span<double const> parameters);
 
+/// The interpolation row of a sample: the rows next to the two ends are those of the tangents.
+inline int rowOfSample(int sample, int sampleCount) {
+  return sample + (sample > 0 ? 1 : 0) + (sample == sampleCount - 1 ? 1 : 0);
+}
+
 /// The cubic on those knots through the points, with end tangents estimated from them, and then
 /// mapped onto `domain`. It is not periodic.
 template <int Dim>

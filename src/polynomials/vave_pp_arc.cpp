@@ -35,10 +35,10 @@ double overrun(VAVE_PP_Arc const& arc, double a, double b) {
   return length * std::floor(fractionOf(arc, a) + Gk_Def::FuzzKnot);
 }
 
-void requireOnArc(VAVE_PP_Arc const& arc, double t, double tol, Check const& after,
-                  Check const& before) {
-  require(t - arc.m_EndParam < tol, after);
-  require(arc.m_StartParam - t < tol, before);
+void requireWithin(VAVE_Interval range, double t, double tol, Check const& after,
+                   Check const& before) {
+  require(t - range.m_High < tol, after);
+  require(range.m_Low - t < tol, before);
 }
 
 }  // namespace
@@ -149,17 +149,22 @@ VAVE_Point VAVE_PP_Arc::Eval(double t) const {
   return pointAtFraction(*this, fractionOf(*this, t));
 }
 
-bool VAVE_PP_Arc::EvalDeriv(double t, int order, VAVE_Point* out) const {
-  requireOnArc(*this, t, VAVE_Shared::GetTol(), kParameterAfterArc, kParameterBeforeArc);
-  if (!require(order <= m_Degree, kOrderAboveDegree)) return false;
+bool norbel::evalDerivatives(power_basis::ConstPolynomial p, VAVE_Interval range, double t,
+                             int order, VAVE_Point* out) {
+  requireWithin(range, t, VAVE_Shared::GetTol(), kParameterAfterArc, kParameterBeforeArc);
+  if (!require(order <= p.degree, kOrderAboveDegree)) return false;
 
-  double const s = fractionOf(*this, t);
+  double const s = (t - range.m_Low) / (range.m_High - range.m_Low);
   for (int k = 1; k <= order; ++k) {
     VAVE_Point& derivative = out[k - 1];
-    if (derivative.m_Dim < m_Dim) derivative.setDim(m_Dim);
-    power_basis::differentiate(polynomialOf(*this), s, k, derivative.m_pCoords);
+    if (derivative.m_Dim < p.dim) derivative.setDim(p.dim);
+    power_basis::differentiate(p, s, k, derivative.m_pCoords);
   }
   return true;
+}
+
+bool VAVE_PP_Arc::EvalDeriv(double t, int order, VAVE_Point* out) const {
+  return evalDerivatives(polynomialOf(*this), GetInterval(), t, order, out);
 }
 
 VAVE_Bez_CntrPts* VAVE_PP_Arc::GetBezCntrPts(int minDegree) const {
@@ -175,8 +180,8 @@ VAVE_Bez_CntrPts* VAVE_PP_Arc::GetBezCntrPts(double a, double b, int minDegree) 
   b -= shift;
 
   double const tol = Gk_Def::FuzzSnap;
-  requireOnArc(*this, a, tol, kPieceStartsAfterArc, kPieceStartsBeforeArc);
-  requireOnArc(*this, b, tol, kPieceEndsAfterArc, kPieceEndsBeforeArc);
+  requireWithin(GetInterval(), a, tol, kPieceStartsAfterArc, kPieceStartsBeforeArc);
+  requireWithin(GetInterval(), b, tol, kPieceEndsAfterArc, kPieceEndsBeforeArc);
 
   double const from = fractionOf(*this, a);
   double const to = fractionOf(*this, b);
