@@ -1,0 +1,253 @@
+#include <norbel/curves/KVORBSCurve.h>
+#include <norbel/surfaces/gk_bssurface.h>
+#include <norbel/surfaces/gk_spunsurface.h>
+
+#include <cmath>
+
+#include "manifold/conversion.h"
+#include "manifold/faces.h"
+#include "support/matchers.h"
+#include "support/nets.h"
+#include "support/reports.h"
+#include "surfaces/analytic_samples.h"
+
+// Seams and poles, seen in parameter curves that are rebuilt on the face's own surface.
+namespace faces {
+namespace {
+
+constexpr char kTorn[] = "gk_maniregion:245";
+
+Gk_BaseSurface3Handle cylinder() { return new Gk_Cone3(skew::ellipse(2, 2), 1, 0, 1.5); }
+
+/// Its apex is at u = `kApex`.
+Gk_BaseSurface3Handle cone() { return new Gk_Cone3(skew::ellipse(3, 3), 0.8, 0.6, 2); }
+constexpr double kApex = -2.5;
+
+/// A bulb about the frame's z axis, with poles at u = 0 and u = 1.
+Gk_BaseSurface3Handle bulb() {
+  Gk_BreakPt const breaks[] = {{0, 3}, {1, 3}};
+  KVORPolygonWeight3D const points{{skew::at(0, 0, 0), 1, true},
+                                   {skew::at(2, 0, 0.5), 1, true},
+                                   {skew::at(1.2, 0, 2), 1, true},
+                                   {skew::at(0, 0, 3), 1, true}};
+  KVORBaseCurve3DHandle const profile =
+      new KVORBSCurve3D(KVORBSplineDef3D({3, breaks, Gk_Def::FuzzKnot}, points, false));
+  return new Gk_SpunSurface3({profile, skew::at(0, 0, 0), skew::vector(0, 0, 1), {0, 1}});
+}
+
+/// Half a circle about the same axis, so that u has a period too.
+Gk_BaseSurface3Handle ball() {
+  KVORBaseCurve3DHandle const profile =
+      new KVOREllipse3D(skew::at(0, 0, 0), skew::vector(0, 0, 2), skew::vector(2, 0, 0));
+  return new Gk_SpunSurface3({profile, skew::at(0, 0, 0), skew::vector(0, 0, 1), {0, kTurn / 2}});
+}
+
+Gk_BaseSurface3Handle torus() { return new Gk_Torus3(skew::ellipse(3, 3), 1, false); }
+
+Gk_Surface3Handle registered(Gk_BaseSurface3Handle const& base) {
+  return Gk_Surface3::Create(base, true, {});
+}
+
+Gk_ManiRegionHandle rebuilt(Gk_RegionHandle const& face, bool pcurvesValid = false) {
+  Gk_ManiRegionHandle region = new Gk_ManiRegion(face, pcurvesValid);
+  region->computeAllPCurves();
+  return region;
+}
+
+/// The size of the span, in the parameters of the base surface.
+KVORPoint2D extentsOf(Gk_ManiRegion const& region) {
+  Gk_Span span = region.getSpan();
+  span.apply(region.getSurface()->getMap().inverse());
+  return span.getExtents();
+}
+
+void expectWhole(Gk_ManiRegion const& region, KVORPoint2D const& extents) {
+  EXPECT_TRUE(followsEdges(region));
+  EXPECT_TRUE(loopsClose(region));
+  EXPECT_TRUE(enclosesFace(region));
+  EXPECT_TRUE(isNear(extentsOf(region), extents, 1e-8));
+  EXPECT_TRUE(reported({}));
+}
+
+struct Wall {
+  char const* name;
+  Gk_BaseSurface3Handle (*surface)();
+  double low, high;
+};
+
+class Unwrapping : public testing::TestWithParam<Wall> {};
+
+TEST_P(Unwrapping, KeepsAFaceWholeWhereverItLiesAndWhicheverArcComesFirst) {
+  Gk_Domain const height(GetParam().low, GetParam().high);
+  for (Placement const& placement : samplePlacements()) {
+    for (double const angle : {0.4, 0.75 * kTurn, kTurn}) {
+      for (double const from : {0.0, -0.2, kTurn / 2 - 0.2, kTurn / 2, 5.0}) {
+        for (int first = 0; first < 4; ++first) {
+          SCOPED_TRACE(testing::Message() << placement.name << ": " << angle << " from " << from
+                                          << ", first arc " << first);
+          Outline const outer = startingAt(first, rectangle({height, {from, from + angle}}));
+          Outline const inner = circle({height.locate(0.5), from + 0.75 * angle}, 0.05, 1 + first);
+          Gk_RegionHandle const face =
+              faceOn(GetParam().surface(), {outer, hole(inner)}, placement);
+          expectWhole(*rebuilt(face, placement.withPCurves), {height.length(), angle});
+          if (HasFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, Unwrapping,
+                         testing::Values(Wall{"Cylinder", cylinder, -1, 2},
+                                         Wall{"ConeToItsApex", cone, kApex, 1},
+                                         Wall{"ConeBeyondItsApex", cone, -4, kApex},
+                                         Wall{"BulbFromPoleToPole", bulb, 0, 1},
+                                         Wall{"BallFromPoleToPole", ball, 0, kTurn / 2},
+                                         Wall{"WholeTorus", torus, 1, 1 + kTurn}),
+                         [](auto const& info) { return info.param.name; });
+
+TEST(Seams, TheOuterLoopLandsInThePrincipalRangeEvenWhenAHoleIsListedFirst) {
+  struct HoleFirst : Gk_Region {
+    KVORDynamicArray<Gk_ContourHandle> getContourList() const override {
+      return {face->getContourList()[1], face->getContourList()[0]};
+    }
+    Gk_Surface3Handle getSurface() const override { return face->getSurface(); }
+    preferedCurve getTrimCrvPref() const override { return kDefaultPreference; }
+    Gk_RegionHandle face;
+  };
+  for (int first = 0; first < 4; ++first) {
+    KVORHandle<HoleFirst> const face = new HoleFirst;
+    face->face = faceOn(cylinder(), {startingAt(first, rectangle({{0, 2}, {0, kTurn}})),
+                                     hole(circle({1, 4.7}, 0.3))});
+    Gk_ManiRegionHandle const region = rebuilt(face);
+    EXPECT_TRUE(isNear(region->getSpan().vDomain, {0, kTurn}, 1e-9));
+    EXPECT_TRUE(isNear(arcsOf(*region)[0]->getParStart(), {1.3, 4.7}, 1e-9));
+  }
+}
+
+TEST(Seams, ALoopThatWindsRoundKeepsOneJump) {
+  for (int const pieces : {1, 2, 3}) {
+    SCOPED_TRACE(pieces);
+    Outline ring;
+    for (int i = 0; i < pieces; ++i) {
+      ring.push_back(line({2, 1 + kTurn * i / pieces}, {2, 1 + kTurn * (i + 1) / pieces}));
+    }
+    Gk_ManiRegionHandle const region = rebuilt(faceOn(cylinder(), {ring}));
+    EXPECT_TRUE(followsEdges(*region));
+    EXPECT_TRUE(isNear(extentsOf(*region), {0, kTurn}, 1e-9));
+    EXPECT_EQ(takeReports(), std::vector<std::string>(pieces / 3, kTorn));
+  }
+
+  Gk_RegionHandle const wall =
+      faceOn(cylinder(), {{line({2, 0}, {2, kTurn})}, {line({0, kTurn}, {0, 0})}});
+  EXPECT_TRUE(isNear(rebuilt(wall)->getSpan().vDomain, {0, kTurn}, 1e-9));
+}
+
+TEST(Seams, GapsAtVerticesMoveNoArcOffItsEdge) {
+  Outline gappy;
+  for (Path const& piece : circle({0, kTurn / 2}, 0.5, 8)) {
+    gappy.push_back(line(piece(0), piece(1) + KVORPoint2D(0, 1e-4)));
+  }
+  Gk_ManiRegionHandle const onCylinder = rebuilt(faceOn(cylinder(), {gappy}));
+  EXPECT_TRUE(followsEdges(*onCylinder));
+  EXPECT_TRUE(loopsClose(*onCylinder, 1.01e-4));
+  EXPECT_TRUE(reported({kTorn}));
+
+  Outline shortOfApex = rectangle({{kApex + 5e-5, 0}, {3, 3 + kTurn / 4}});
+  shortOfApex.pop_back();
+  Gk_ManiRegionHandle const sector = rebuilt(faceOn(cone(), {shortOfApex}));
+  EXPECT_TRUE(followsEdges(*sector));
+  EXPECT_NEAR(extentsOf(*sector)[1], kTurn / 4, 1e-8);
+  EXPECT_TRUE(reported({kTorn}));
+}
+
+TEST(Seams, EveryFillJoinsTheLoopAgainOnAPeriodicNet) {
+  Gk_BreakPt const breaks[] = {{0, 3}, {0.2, 1}, {0.4, 1}, {0.6, 1}, {0.8, 1}, {1, 3}};
+  Gk_Partition const knots(3, breaks, Gk_Def::FuzzKnot);
+  Gk_RegionHandle const face = faceOn(new Gk_BSSurface3(netOn(knots, knots, false, true)),
+                                      {rectangle({{0.85, 1.2}, {0.3, 0.6}})});
+  Gk_ManiRegionHandle const region = new Gk_ManiRegion(face, false);
+  region->computeAllParPlgn();
+  ASSERT_TRUE(Gk_SplineConvertor(region).fetchSplineProcessor(1e-6));
+  expectWhole(*region, {0.35, 0.3});
+}
+
+TEST(Poles, APoleArcFollowsEachArcThatEndsOnOne) {
+  for (int first = 0; first < 3; ++first) {
+    Outline sector = rectangle({{kApex, 0}, {1, 2}});
+    sector.pop_back();
+    Gk_ManiRegionHandle const region =
+        new Gk_ManiRegion(faceOn(cone(), {startingAt(first, sector)}), false);
+    region->validateJordonsForPoles();
+    std::vector<Gk_ManiJordon*> const arcs = arcsOf(*region);
+    ASSERT_EQ(arcs.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(arcs[i]->getNext(), arcs[(i + 1) % 4]);
+      EXPECT_EQ(arcs[i]->getNext()->getPrev(), arcs[i]);
+      EXPECT_EQ(arcs[i]->isDefined(), i != 3 - first);
+    }
+    Gk_ManiJordon const& pole = *arcs[3 - first];
+    EXPECT_TRUE(isNear(pole.domain(), {0, 1}));
+    EXPECT_TRUE(isNear(pole.end(), skew::at(0, 0, 4)));
+    EXPECT_EQ(pole.getSurface(), region->getSurface());
+    EXPECT_EQ(pole.GetSourceCoedge(), nullptr);
+  }
+}
+
+TEST(Poles, ALoneVertexCountsInTheSpanWhereThereIsNoPeriod) {
+  Gk_ManiRegionHandle const region =
+      rebuilt(faceOn(cone(), {{line({1, 2}, {1, 2 + kTurn})}, {line({kApex, kTurn}, {kApex, 0})}}));
+  EXPECT_TRUE(followsEdges(*region));
+  EXPECT_TRUE(isNear(extentsOf(*region), {1 - kApex, kTurn}, 1e-9));
+  EXPECT_TRUE(region->getSpan().Contains(boxOf(*region->getContourList()[1])));
+}
+
+TEST(Poles, PointArcsAndEdgesOfNoLengthCrossAPoleOnce) {
+  Gk_Surface3Handle const surface = registered(bulb());
+  Outline const lune = rectangle({{0, 1}, {3, 3.4}});
+  Gk_JordonHandle const up = arcAlong(surface, lune[0]), down = arcAlong(surface, lune[2]);
+  Gk_JordonHandle const top = arcAt(surface, up->end()), bottom = arcAt(surface, up->start());
+  std::vector<Gk_JordonHandle> const loops[] = {
+      {up, top, top, down, bottom},
+      {bottom, up, arcAt(surface, up->end(), {0, 0}), top, down, bottom},
+      {arcAlong(surface, lune[3]), up, arcAlong(surface, lune[1]), down},
+      {up, down, arcAlong(surface, lune[3])}};
+  for (std::vector<Gk_JordonHandle> const& loop : loops) {
+    SCOPED_TRACE(&loop - loops);
+    expectWhole(*rebuilt(faceOf(surface, {loop})), {1, 0.4});
+  }
+}
+
+TEST(Poles, APointArcAwayFromThemPartsNothing) {
+  Gk_Surface3Handle const surface = registered(cylinder());
+  std::vector<Gk_JordonHandle> loop;
+  for (Path const& side : rectangle({{0, 1}, {1, 1 + kTurn}})) {
+    loop.push_back(arcAlong(surface, side));
+    loop.push_back(arcAt(surface, loop.back()->end()));
+  }
+  expectWhole(*rebuilt(faceOf(surface, {loop})), {1, kTurn});
+}
+
+TEST(Poles, JoiningBeforeTheFirstFillLeavesPoleArcsAlone) {
+  Placement const withCurves{.name = "", .withPCurves = true};
+  Gk_ManiRegionHandle const region =
+      new Gk_ManiRegion(faceOn(bulb(), {rectangle({{0, 1}, {1, 2}})}, withCurves), true);
+  region->adjustJordonsForPeriodicity();
+  for (Gk_ManiJordon const* arc : arcsOf(*region)) EXPECT_TRUE(arc->getParPlgn().empty());
+}
+
+TEST(Seams, LongRingsNeedNoDeepStack) {
+  constexpr int kArcs = 40'000;
+  Gk_Surface3Handle const surface = registered(cylinder());
+  std::vector<Gk_JordonHandle> loop;
+  for (Path const& piece : circle({0, kTurn / 2}, 1, kArcs)) {
+    loop.push_back(arcAlong(surface, piece));
+  }
+  loop.insert(loop.end(), kArcs, arcAt(surface, loop.back()->end()));
+  Gk_ManiRegionHandle const region = new Gk_ManiRegion(faceOf(surface, {loop}), false);
+  region->computeAllParPlgn();
+  EXPECT_TRUE(isNear(extentsOf(*region), {2, 2}, 1e-8));
+}
+
+}  // namespace
+}  // namespace faces
