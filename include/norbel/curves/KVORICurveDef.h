@@ -26,7 +26,7 @@ struct NORBEL_API KVORICurveLimit {
   KVORICurveLimit(char kind, KVORHeptaVector const& first, KVORHeptaVector const& second)
       : kind(kind), first(first), second(second) {}
 
-  char kind = 'L';  ///< With 'T', the first sample is an end point of the curve.
+  char kind = 'L';  ///< With 'T', the second sample is an end point of the curve.
   KVORHeptaVector first;
   KVORHeptaVector second;
 };
