@@ -2,6 +2,7 @@
 #include <norbel/manifold/gk_maniregion.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "PrivateInterfaces/check.h"
 #include "manifold/periods.h"
@@ -34,6 +35,13 @@ double headingAlong(Gk_SurfacePole const& pole, KVORPolygonWeight2D const& arriv
 /// The whole periods that make `length` that of a pole arc: more than nothing, at most one period.
 double periodsToFirstTurn(double length, double period) {
   return period * (std::floor((Gk_Def::FuzzSnap - length) / period) + 1.0);
+}
+
+/// Whether the surface stands still along a step from `uv`. It is probed where no whole number of
+/// periods would bring it back.
+bool collapses(Gk_Surface3 const& surface, KVORPoint2D const& uv, KVORPoint2D const& step) {
+  KVORPoint2D const partWay = uv + std::numbers::inv_pi * step;
+  return surface.eval(partWay).IsWithinTolerance(surface.eval(uv), Gk_Def::FuzzPos);
 }
 
 }  // namespace
@@ -70,7 +78,7 @@ Gk_ManiJordon* Gk_ManiJordon::meetNeighbours() {
 }
 
 void Gk_ManiJordon::resumeAfter(Gk_ManiJordon const& before) {
-  if (!region() || polygon_.empty() || before.polygon_.empty()) return;
+  if (!region() || !surface_ || polygon_.empty() || before.polygon_.empty()) return;
   KVORPoint2D const gap = before.getParEnd() - getParStart();
   KVORPoint2D offset = periodsIn(gap, region());
 
@@ -80,6 +88,8 @@ void Gk_ManiJordon::resumeAfter(Gk_ManiJordon const& before) {
       double const heading = headingAlong(*pole, before.polygon_, *surface_);
       offset[along] = heading * periodsToFirstTurn(-heading * gap[along], period);
     }
+  } else if (pcurve_ && before.pcurve_ && collapses(*surface_, getParStart(), gap)) {
+    return;  // A pole that the surface does not report: only the converter knows the way across.
   }
   shiftParPlgn(offset);
 }

@@ -156,9 +156,6 @@ AssertionResult sameNormals(Gk_Region const& region, Gk_Region const& source) {
 }
 
 Snapshot::Snapshot(Gk_Region const& face) {
-  auto const note = [this](KVORPoint3D const& p) {
-    numbers.insert(numbers.end(), {p[0], p[1], p[2]});
-  };
   Gk_Surface3Handle const surface = face.getSurface();
   objects.push_back(surface.get());
   for (Gk_JordonHandle const& arc : face.getJordons()) {
@@ -166,9 +163,16 @@ Snapshot::Snapshot(Gk_Region const& face) {
                    {arc.get(), arc->getCurve().get(), arc->getPCurve().get(), arc->getSurface()});
     double const t = arc->domain().locate(0.37);
     KVORPoint3D const point = arc->eval(t).pos();
-    for (KVORPoint3D const& p : {arc->start(), point, arc->end()}) note(p);
-    note(surface->eval(arc->getPCurve() ? arc->getPCurve()->eval(t) : surface->invert(point)));
+    KVORPoint2D const uv = arc->getPCurve() ? arc->getPCurve()->eval(t) : surface->invert(point);
+    points.insert(points.end(), {arc->start(), point, arc->end(), surface->eval(uv)});
   }
+}
+
+bool Snapshot::operator==(Snapshot const& other) const {
+  auto const agree = [](KVORPoint3D const& a, KVORPoint3D const& b) {
+    return a.IsWithinTolerance(b, 1e-9);
+  };
+  return objects == other.objects && std::ranges::equal(points, other.points, agree);
 }
 
 AssertionResult convertsFaithfully(Gk_Region const* face, bool pcurvesValid, double tol) {

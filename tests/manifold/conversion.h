@@ -50,10 +50,12 @@ testing::AssertionResult sameNormals(Gk_Region const& region, Gk_Region const& s
 /// Everything about a face that a conversion might disturb.
 struct Snapshot {
   explicit Snapshot(Gk_Region const& face);
-  bool operator==(Snapshot const&) const = default;
+
+  /// Points agree within 1e-9, since merely evaluating a spline next to a knot moves that knot.
+  bool operator==(Snapshot const& other) const;
 
   std::vector<void const*> objects;
-  std::vector<double> numbers;
+  std::vector<KVORPoint3D> points;
 };
 
 /// Converts the face, and checks all of the above: that there is a result, that it follows the

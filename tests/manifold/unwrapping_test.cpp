@@ -218,6 +218,16 @@ TEST(Poles, PointArcsAndEdgesOfNoLengthCrossAPoleOnce) {
   }
 }
 
+TEST(Poles, ValidCurvesKeepTheirWayAcrossPolesThatAreNotReported) {
+  Gk_Surface3Handle const surface = registered(new Gk_Ellipsoid3(skew::ellipsoid(2, 2, 2)));
+  Outline const lune = rectangle({{0.5, 5}, {-kTurn / 4, kTurn / 4}});
+  Gk_JordonHandle const up = arcAlong(surface, lune[1], true);
+  Gk_JordonHandle const down = arcAlong(surface, lune[3], true);
+  Gk_RegionHandle const face =
+      faceOf(surface, {{up, arcAt(surface, up->end()), down, arcAt(surface, up->start())}});
+  expectWhole(*rebuilt(face, true), {4.5, kTurn / 2});
+}
+
 TEST(Poles, APointArcAwayFromThemPartsNothing) {
   Gk_Surface3Handle const surface = registered(cylinder());
   std::vector<Gk_JordonHandle> loop;
