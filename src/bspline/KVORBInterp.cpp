@@ -7,13 +7,13 @@
 #include <utility>
 
 #include "PrivateInterfaces/check.h"
+#include "PrivateInterfaces/clamped_knots.h"
 
 // A tangent is always replaced, never edited in place: in a net it may share its points with other
 // rows.
 namespace norbel {
 namespace {
 
-constexpr int kCubic = 3;
 constexpr int kMinusSide = -1;
 constexpr int kPlusSide = 1;
 

@@ -1,33 +1,24 @@
 #include <norbel/bspline/KVORBSpline.h>
 
+#include "PrivateInterfaces/clamped_knots.h"
+
 namespace norbel {
 namespace {
-
-constexpr int kCubic = 3;
-
-bool ascendsStrictly(KVORDynamicArray<double> const& parameters) {
-  for (int i = 1; i < parameters.size(); ++i) {
-    if (!(parameters[i] - parameters[i - 1] > Gk_Def::FuzzKnot)) return false;
-  }
-  return true;
-}
 
 /// With double knots an inner point is no control point: it lies between its two Bézier handles.
 KVORBSplineDef3D hermiteCurve(KVORPolygonWeight3D const& points,
                               KVORPolygonWeight3D const& tangents,
                               KVORDynamicArray<double> const& parameters) {
   int const n = points.size();
-  if (n < 2 || tangents.size() != n || parameters.size() != n) return {};
-  if (!ascendsStrictly(parameters)) return {};
+  if (tangents.size() != n || parameters.size() != n) return {};
+  Gk_Partition knots = cubicKnots(parameters, kCubic - 1);
+  if (!knots.hasSpan()) return {};
 
-  Gk_Partition knots(kCubic, Gk_Def::FuzzKnot);
-  knots.append(parameters.front(), kCubic);
   KVORPolygonWeight3D controlPoints{points.front()};
   for (int i = 1; i < n; ++i) {
     double const third = (parameters[i] - parameters[i - 1]) / 3.0;
     controlPoints.add(points[i - 1] + third * tangents[i - 1]);
     controlPoints.add(points[i] - third * tangents[i]);
-    knots.append(parameters[i], i < n - 1 ? kCubic - 1 : kCubic);
   }
   controlPoints.add(points.back());
 

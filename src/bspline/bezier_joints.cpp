@@ -1,5 +1,7 @@
 #include "PrivateInterfaces/bezier_joints.h"
 
+#include "PrivateInterfaces/clamped_knots.h"
+
 namespace norbel {
 namespace {
 
@@ -40,10 +42,7 @@ Gk_Partition withJointsLowered(Gk_Partition const& knots) {
 }
 
 Gk_Partition linearSpanOf(Gk_Partition const& knots) {
-  Gk_Partition span(1, Gk_Def::FuzzKnot);
-  span.insert(knots.breaks().front().value, 1);
-  span.insert(knots.breaks().back().value, 1);
-  return span;
+  return segmentKnots({knots.breaks().front().value, knots.breaks().back().value});
 }
 
 }  // namespace norbel

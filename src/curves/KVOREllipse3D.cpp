@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "PrivateInterfaces/check.h"
-#include "curves/segment_knots.h"
+#include "PrivateInterfaces/clamped_knots.h"
 
 using namespace norbel;
 

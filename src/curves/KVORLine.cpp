@@ -2,8 +2,8 @@
 #include <norbel/curves/KVORCurveCallback.h>
 #include <norbel/curves/KVORLine.h>
 
+#include "PrivateInterfaces/clamped_knots.h"
 #include "curves/fit_tolerance.h"
-#include "curves/segment_knots.h"
 
 namespace norbel {
 

@@ -4,9 +4,11 @@
 
 #include <cmath>
 
-namespace {
+#include "PrivateInterfaces/clamped_knots.h"
 
-constexpr int kDegree = 3;
+using namespace norbel;
+
+namespace {
 
 /// Far more than any model needs. The arcs of an unbounded span could be neither counted nor held.
 constexpr int kMaxArcs = 1 << 20;
@@ -61,13 +63,13 @@ int Gk_NurbsConic::numArcs(Gk_Domain const& range) const {
 }
 
 Gk_Partition Gk_NurbsConic::paramPrtn(Gk_Domain const& range) const {
-  Gk_Partition knots(kDegree, Gk_Def::FuzzKnot);
+  Gk_Partition knots(kCubic, Gk_Def::FuzzKnot);
   int const n = numArcs(range);
   if (n == 0) return knots;
 
   ArcSpacing const arcs = ArcSpacing::of(range, n);
   for (int i = 0; i <= 2 * n; ++i) {
-    knots.insert(arcs.firstCenter + (i - 1) * arcs.halfWidth, isArcEnd(i) ? kDegree : 1);
+    knots.insert(arcs.firstCenter + (i - 1) * arcs.halfWidth, isArcEnd(i) ? kCubic : 1);
   }
   return knots;
 }

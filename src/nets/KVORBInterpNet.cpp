@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "PrivateInterfaces/check.h"
+#include "PrivateInterfaces/clamped_knots.h"
 #include "nets/directions.h"
 
 using namespace norbel;
 
 namespace {
 
-constexpr int kCubic = 3;
 constexpr Check kNotBicubic{"KVORBInterpNetWeightPoint3D", 1, "the surface is not bicubic"};
 
 KVORBInterpNetWeightPoint3D interpolatorOf(KVORBSplineNetDef3D const& surface) {

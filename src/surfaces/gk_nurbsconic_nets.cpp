@@ -1,14 +1,12 @@
-#include <norbel/base/gk_def.h>
 #include <norbel/curves/gk_nurbsconic.h>
 #include <norbel/nets/KVORBInterpNet.h>
 #include <norbel/surfaces/gk_basesurf.h>
 
-#include <cmath>
 #include <vector>
 
-namespace {
+#include "PrivateInterfaces/clamped_knots.h"
 
-constexpr int kCubic = 3;
+namespace {
 
 /// Where the surface is evaluated for one break, and at which weight.
 struct Sample {
@@ -37,13 +35,8 @@ Direction circular(Gk_NurbsConic const& conic, Gk_Domain const& range, Gk_LinMap
 Direction interpolatedAt(double const* params, int count) {
   if (!params || count < 2) return {};
 
-  Direction spline{Gk_Partition(kCubic, Gk_Def::FuzzKnot), {}};
-  for (int i = 0; i < count; ++i) {
-    bool const ascends = i == 0 || params[i] - params[i - 1] > Gk_Def::FuzzKnot;
-    if (!ascends || !std::isfinite(params[i])) return {};
-    spline.knots.append(params[i], i == 0 || i == count - 1 ? kCubic : 1);
-    spline.samples.push_back({params[i], 1.0});
-  }
+  Direction spline{norbel::cubicKnots(std::span(params, count)), {}};
+  for (Gk_BreakPt const& each : spline.knots.breaks()) spline.samples.push_back({each.value, 1.0});
   return spline;
 }
 
@@ -53,7 +46,7 @@ void estimateTangents(KVORBInterpNetWeightPoint3D& interpolator, bool inU) {
   Gk_Partition const& knots = inU ? interpolator.uKnots() : interpolator.vKnots();
   interpolator.computeBeginTangent(inU);
   for (int i = 1; i < knots.breakCount() - 1; ++i) {
-    if (knots.multiplicity(i) < kCubic) continue;
+    if (knots.multiplicity(i) < norbel::kCubic) continue;
     interpolator.computeMinusTangent(inU, i);
     interpolator.computePlusTangent(inU, i);
   }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "PrivateInterfaces/check.h"
+#include "PrivateInterfaces/clamped_knots.h"
 #include "surfaces/surface_kit.h"
 
 using namespace norbel;
@@ -13,8 +14,6 @@ namespace {
 
 constexpr Check kNoDefinition{"gk_nurbssphere", 100, "a stereographic sphere cannot be visited"};
 constexpr Check kAtSouthPole{"gk_nurbssphere", 136, "no parameter reaches the south pole"};
-
-constexpr int kCubic = 3;
 
 /// Its point is 2e-6 radii from the south pole.
 constexpr double kFarParameter = 1e6;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "PrivateInterfaces/clamped_knots.h"
 #include "surfaces/surface_kit.h"
 
 using namespace norbel;
@@ -15,7 +16,6 @@ namespace {
 
 using Samples = KVORDynamicArray<double>;
 
-constexpr int kCubic = 3;
 constexpr int kEvenIntervals = 20;
 
 // Where to sample
@@ -51,17 +51,11 @@ Samples ascendingImages(Samples const& samples, Gk_LinMap const& map) {
 
 /// The clamped knots of a C¹ cubic with a break at each sample that is apart from the one before.
 Gk_Partition hermiteKnots(Samples const& samples) {
-  Gk_Partition knots(kCubic, Gk_Def::FuzzKnot);
+  Samples apart;
   for (double const t : samples) {
-    int const count = knots.breakCount();
-    if (count == 0) {
-      knots.append(t, kCubic);
-    } else if (t - knots.value(count - 1) > knots.tolerance()) {
-      knots.append(t, kCubic - 1);
-    }
+    if (apart.empty() || t - apart.back() > Gk_Def::FuzzKnot) apart.add(t);
   }
-  if (int const last = knots.breakCount() - 1; last > 0) knots.setMultiplicity(last, kCubic);
-  return knots;
+  return cubicKnots(apart, kCubic - 1);
 }
 
 /// The tangent of the first break follows its point; those of the others precede theirs.

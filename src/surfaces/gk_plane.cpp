@@ -2,18 +2,10 @@
 #include <norbel/surfaces/gk_plane.h>
 #include <norbel/surfaces/gk_surfacecallback.h>
 
+#include "PrivateInterfaces/clamped_knots.h"
 #include "surfaces/surface_kit.h"
 
-namespace {
-
-Gk_Partition linearKnots(Gk_Domain const& range) {
-  Gk_Partition knots(1, Gk_Def::FuzzKnot);
-  knots.insert(range.low(), 1);
-  knots.insert(range.high(), 1);
-  return knots;
-}
-
-}  // namespace
+using namespace norbel;
 
 Gk_Plane3Def::Gk_Plane3Def(KVORPoint3D const& root, KVORPoint3D const& normal)
     : root_(root),
@@ -38,7 +30,7 @@ KVORMorph3D Gk_Plane3Def::fetchMorph() const {
 
 void Gk_Plane3Def::dump(KVORStreamFormatter& out) const {
   out << out.margin() << "Plane" << out.endLine();
-  norbel::Indent const indent(out);
+  Indent const indent(out);
   out << out.margin() << "RootPoint: " << root_ << out.endLine();
   out << out.margin() << "U-Axis: " << uAxis_ << out.endLine();
   out << out.margin() << "V-Axis: " << vAxis_ << out.endLine();
@@ -52,7 +44,7 @@ bool Gk_Plane3::isAnalytic() const { return true; }
 
 KVORPoint3D Gk_Plane3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
   KVORPoint3D const point = rootPoint() + uv[0] * uAxis() + uv[1] * vAxis();
-  norbel::setFrame(flat, point, uAxis(), vAxis());
+  setFrame(flat, point, uAxis(), vAxis());
   return point;
 }
 
@@ -82,8 +74,8 @@ KVORBSplineNetDef3D Gk_Plane3::bspline(Gk_Span const& span, Gk_ApproxInfo const*
                                {eval({u, span.vDomain.high()}), 1.0, true}};
   };
   KVORPolygonNetWeight3D const corners{rowAt(span.uDomain.low()), rowAt(span.uDomain.high())};
-  norbel::storeRecord(result, span, span, Gk_ApproxInfo::kNonRational);
-  return {linearKnots(span.uDomain), linearKnots(span.vDomain), corners, false, false};
+  storeRecord(result, span, span, Gk_ApproxInfo::kNonRational);
+  return {segmentKnots(span.uDomain), segmentKnots(span.vDomain), corners, false, false};
 }
 
 KVOIResult Gk_Plane3::GetBoundingBox(Gk_Span const&, KVORBox3D& box) const { return box.Reset(); }
@@ -109,5 +101,5 @@ Gk_Plane3Snapper::Gk_Plane3Snapper(Gk_Plane3 const& plane)
 }
 
 bool Gk_Plane3Snapper::snapPoint(KVORPoint3D* point) {
-  return snapOnto(norbel::footOn(*plane_, *point), point);
+  return snapOnto(footOn(*plane_, *point), point);
 }

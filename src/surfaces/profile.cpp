@@ -8,12 +8,11 @@
 
 #include <cmath>
 
+#include "PrivateInterfaces/clamped_knots.h"
 #include "surfaces/axial.h"
 
 namespace norbel {
 namespace {
-
-constexpr int kCubic = 3;
 
 bool isDeclaredPeriodic(KVORBaseCurve3D const* curve) {
   auto const* const spline = dynamic_cast<KVORBSCurveDef3D const*>(curve);
@@ -98,10 +97,7 @@ KVORBSplineNetDef3D extrudedNet(KVORBSplineDef3D const& profile, KVORPoint3D con
       net[i][j].Shift(range.locate(double(j) / kCubic) * direction);
     }
   }
-  Gk_Partition vKnots(kCubic, Gk_Def::FuzzKnot);
-  vKnots.append(range.low(), kCubic);
-  vKnots.append(range.high(), kCubic);
-  return {section.knots().Copy(), vKnots, net, false, false};
+  return {section.knots().Copy(), segmentKnots(range, kCubic), net, false, false};
 }
 
 }  // namespace norbel
