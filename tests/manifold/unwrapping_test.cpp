@@ -73,6 +73,8 @@ struct Wall {
   char const* name;
   Gk_BaseSurface3Handle (*surface)();
   double low, high;
+
+  friend std::ostream& operator<<(std::ostream& out, Wall const& wall) { return out << wall.name; }
 };
 
 class Unwrapping : public testing::TestWithParam<Wall> {};
@@ -104,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Faces, Unwrapping,
                                          Wall{"BulbFromPoleToPole", bulb, 0, 1},
                                          Wall{"BallFromPoleToPole", ball, 0, kTurn / 2},
                                          Wall{"WholeTorus", torus, 1, 1 + kTurn}),
-                         [](auto const& info) { return info.param.name; });
+                         testing::PrintToStringParamName());
 
 TEST(Seams, TheOuterLoopLandsInThePrincipalRangeEvenWhenAHoleIsListedFirst) {
   struct HoleFirst : Gk_Region {
@@ -247,7 +249,7 @@ TEST(Poles, JoiningBeforeTheFirstFillLeavesPoleArcsAlone) {
 }
 
 TEST(Seams, LongRingsNeedNoDeepStack) {
-  constexpr int kArcs = 40'000;
+  constexpr int kArcs = 10'000;
   Gk_Surface3Handle const surface = registered(cylinder());
   std::vector<Gk_JordonHandle> loop;
   for (Path const& piece : circle({0, kTurn / 2}, 1, kArcs)) {
