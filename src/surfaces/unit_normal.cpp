@@ -1,6 +1,7 @@
 #include "surfaces/unit_normal.h"
 
 #include <norbel/base/gk_def.h>
+#include <norbel/surfaces/KVORGkSurfCallBack.h>
 #include <norbel/surfaces/gk_bssurfacedef.h>
 #include <norbel/surfaces/gk_offsetsurface.h>
 #include <norbel/surfaces/gk_spunsurface.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace norbel {
 namespace {
@@ -15,39 +17,18 @@ namespace {
 constexpr double kDifferenceStep = 1e-5;  ///< Relative to the parameter, once that exceeds 1.
 constexpr double kInwardStep = 1e-5;      ///< A fraction of the way from a pole to the inside.
 
-/// A visitor to which no kind matters, unless a subclass says so.
-class IdleCallback : public Gk_SurfaceCallback3 {
- public:
-  using Gk_SurfaceCallback3::doCallback;
-  void doCallback(Gk_Plane3Def const&, bool) override {}
-  void doCallback(Gk_BSSurface3Def const&, bool) override {}
-  void doCallback(Gk_Ellipsoid3Def const&, bool) override {}
-  void doCallback(Gk_Cone3Def const&, bool) override {}
-  void doCallback(Gk_Torus3Def const&, bool) override {}
-  void doCallback(Gk_SpunSurface3Def const&, bool) override {}
-  void doCallback(Gk_SweptSurface3Def const&, bool) override {}
-  void doCallback(Gk_OffsetSurface3Def const&, bool) override {}
-  void doDefaultCallback(Gk_BaseSurface3 const*) override {}
-};
-
-/// Finds the reference of an offset, whatever wraps it.
-struct ReferenceFinder final : IdleCallback {
-  using IdleCallback::doCallback;
-  void doCallback(Gk_OffsetSurface3Def const& offset, bool) override {
-    reference = offset.ReferenceSurface();
-  }
-
-  Gk_Surface3Handle reference;
-};
-
 /// Finds parameters well inside a surface, on the sheet to which a pole belongs.
-class InsideFinder final : public IdleCallback {
+class InsideFinder final : public Gk_SurfaceCallback3 {
  public:
   explicit InsideFinder(KVORPoint2D const& pole) : pole_(pole), inside_(pole) {}
 
   KVORPoint2D const& inside() const { return inside_; }
 
-  using IdleCallback::doCallback;
+  using Gk_SurfaceCallback3::doCallback;
+  void doCallback(Gk_Plane3Def const&, bool) override {}
+  void doCallback(Gk_OffsetSurface3Def const&, bool) override {}
+  void doDefaultCallback(Gk_BaseSurface3 const*) override {}
+
   void doCallback(Gk_Ellipsoid3Def const&, bool) override { headFor({pole()[0], 0.0}); }
   void doCallback(Gk_Cone3Def const&, bool) override { headFor({0.0, pole()[1]}); }
 
@@ -176,9 +157,10 @@ UnitNormal unitNormal(Gk_Surface3 const& surface, KVORPoint2D const& uv, Gk_Flat
 bool mirrorsItsNormal(Gk_Surface3 const& surface) {
   int const type = surface.GetGkSurfaceType3();
   if (type == Gk_SurfaceType3::kOffset) {
-    ReferenceFinder finder;
-    surface.traverse(&finder);
-    return finder.reference && mirrorsItsNormal(*finder.reference);
+    KVORGkSurfCallBack copier;
+    surface.traverse(&copier);
+    std::unique_ptr<Gk_OffsetSurface3Def const> const offset(copier.getOffsetSurfaceDef());
+    return offset && offset->ReferenceSurface() && mirrorsItsNormal(*offset->ReferenceSurface());
   }
   // These reverse an angle under a mirror, which turns the normal a second time.
   return type == Gk_SurfaceType3::kCone || type == Gk_SurfaceType3::kTorus ||
