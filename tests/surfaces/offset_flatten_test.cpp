@@ -1,0 +1,285 @@
+#include <norbel/surfaces/KVORConstRadiusRBBlend.h>
+#include <norbel/surfaces/gk_offsetsurface.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "converter_surface.h"
+#include "offset_samples.h"
+#include "support/matchers.h"
+#include "support/reports.h"
+
+namespace {
+
+using testing::AssertionFailure;
+using testing::AssertionResult;
+using Values = std::vector<double>;
+
+Gk_Span const kSpan({0.2, 1.4}, {-1.0, 1.3});
+
+/// Whether the flattened surface has the offset's points and normals at the same parameters.
+AssertionResult flattensExactly(Gk_OffsetSurface3 const& offset, Gk_Span const& span) {
+  Gk_BaseSurface3Handle const flattened = offset.flatten(span, nullptr, nullptr);
+  if (!flattened) return AssertionFailure() << "there is no flattened surface";
+  for (KVORPoint2D const& uv : sampleParameters(span)) {
+    auto result = isNear(frameOf(*flattened, uv).normal(), frameOf(offset, uv).normal());
+    if (!result) return result << " for the normal at " << uv;
+  }
+  return sameSurface(*flattened, offset, span);
+}
+
+template <class Surface>
+Surface flattenedAs(Gk_BaseSurface3Handle const& base, double distance) {
+  Gk_BaseSurface3Handle const flattened =
+      Gk_OffsetSurface3(base, distance).flatten(kSpan, nullptr, nullptr);
+  Gk_Surface3 const* const listed = Gk_Surface3::Get(flattened->GetPersistentIdentifier());
+  return dynamic_cast<Surface const&>(*listed->getBase());
+}
+
+Values valuesOf(Gk_Partition const& knots) {
+  Values values;
+  for (Gk_BreakPt const& point : knots.breaks()) values.push_back(point.value);
+  return values;
+}
+
+/// Whether the net has the offset's point at each pair of breaks, and its tangents at inner ones.
+AssertionResult interpolates(KVORBSplineNetDef3D const& net, Gk_OffsetSurface3 const& offset) {
+  if (net.isEmpty()) return AssertionFailure() << "the net is empty";
+  Gk_Span const span = net.span();
+  AssertionResult result = isConsistent(net);
+  for (double const u : valuesOf(net.uKnots())) {
+    for (double const v : valuesOf(net.vKnots())) {
+      Gk_Flat3 const frame = frameOf(offset, {u, v});
+      KVORMatrixOfKVORWeightPoint3D const fitted = net.evalDeriv({u, v}, 2);
+      auto const matches = [&](int i, int j) {
+        return isNear(fitted.elem(i, j).GetWeightedCoords(), frame.elem(i, j), 1e-10);
+      };
+      bool const innerU = !span.uDomain.isBoundary(u);
+      bool const innerV = !span.vDomain.isBoundary(v);
+      if (result) result = matches(0, 0);
+      if (result && innerU) result = matches(1, 0);
+      if (result && innerV) result = matches(0, 1);
+      if (result && innerU && innerV) result = matches(1, 1);
+      if (!result) return result << " at " << KVORPoint2D(u, v);
+    }
+  }
+  return result;
+}
+
+/// Whether the offset becomes a net over exactly `covered` that interpolates it and faces its way.
+AssertionResult isFitted(Gk_OffsetSurface3 const& offset, Gk_Span const& asked,
+                         Gk_Span const& covered) {
+  KVORBSplineNetDef3D const net = offset.bspline(asked);
+  if (!net.span().IsSameAs(covered, 1e-12)) {
+    return AssertionFailure() << "the net covers " << net.span().uDomain << net.span().vDomain;
+  }
+  KVORPoint2D const uv(net.uKnots().value(1), net.vKnots().value(1));
+  KVORPoint3D const normal = frameOf(*offset.flatten(asked, nullptr, nullptr), uv).normal();
+  if (normal * frameOf(offset, uv).normal() < 0.9) return AssertionFailure() << "it faces away";
+  return interpolates(net, offset);
+}
+
+// Exact offsets
+
+TEST(ExactOffset, FollowsEvalOverEveryUsageOfItsReference) {
+  for (auto const& [name, make, span] : analyticReferences()) {
+    for (Usage const& usage : sampleUsages()) {
+      for (double const distance : {1.0, -1.25, 0.0}) {
+        SCOPED_TRACE(name + " " + usage.name() + " by " + std::to_string(distance));
+        Gk_OffsetSurface3 offset = usage.offset(make(), distance);
+        EXPECT_TRUE(flattensExactly(offset, usage(span)));
+        if (distance > 0.0) {
+          EXPECT_TRUE(netLiesOn(offset.bspline(usage(span)), offset));
+        }
+
+        offset.apply(skewMorph(1.0, true));
+        EXPECT_TRUE(flattensExactly(offset, usage(span))) << "mirrored";
+      }
+    }
+  }
+}
+
+TEST(ExactOffset, FollowsEvalWhereARadiusPassesThroughZero) {
+  Gk_Span const wideEnd({8.0, 12.0}, kSpan.vDomain);
+  struct Case {
+    SampleReference reference;
+    double distance;
+  };
+  Case const cases[] = {
+      {{"cone past its base radius", [] { return cone(1); }, wideEnd}, -2.0},
+      {{"cone to its base radius", [] { return cone(1); }, wideEnd}, -1.25},
+      {{"cone of negative scale", [] { return cone(1, -1); }, {-wideEnd.uDomain, kSpan.vDomain}},
+       2.0},
+      {{"cone through its axis", [] { return cone(1); }, kSpan}, -4.0},
+      {{"cylinder through its axis", [] { return cylinder(1); }, kSpan}, -3.0},
+      {{"sphere through its centre", [] { return sphere(1); }, kSpan}, -3.0},
+      {{"tube through its middle", [] { return torus(10, 1); }, kSpan}, -3.0},
+  };
+  for (auto const& [reference, distance] : cases) {
+    for (Usage const& usage : {Usage(), Usage{false, kSwapped.map}}) {
+      SCOPED_TRACE(reference.name + " " + usage.name());
+      Gk_Span const span = usage(reference.span);
+      EXPECT_TRUE(flattensExactly(usage.offset(reference.make(), distance), span));
+      EXPECT_TRUE(flattensExactly(kSwapped.offset(offsetOf(reference.make(), distance, usage), 0.5),
+                                  kSwapped(span)));
+    }
+  }
+  EXPECT_TRUE(offsetOf(cylinder(2), -skew::vector(2, 0, 0).Length())->bspline(kSpan).isEmpty());
+  EXPECT_TRUE(offsetOf(sphere(0), 1)->bspline(kSpan).isEmpty());
+}
+
+TEST(ExactOffset, KeepsTheVariantOfASpindle) {
+  EXPECT_EQ(flattenedAs<Gk_Torus3>(torus(10, 2), 1).type(), Gk_Torus3Def::kRing);
+  EXPECT_EQ(flattenedAs<Gk_Torus3>(torus(10, 2, false), 9).type(), Gk_Torus3Def::kFlaggedSpindle);
+  EXPECT_EQ(flattenedAs<Gk_Torus3>(torus(10, 12, false), 1).type(), Gk_Torus3Def::kSpindle);
+  EXPECT_EQ(flattenedAs<Gk_Torus3>(torus(10, 12, false), -3).type(), Gk_Torus3Def::kRing);
+}
+
+TEST(ExactOffset, ReportsAndWidensWhatIsNotRound) {
+  auto const ellipsoid = flattenedAs<Gk_Ellipsoid3>(new Gk_Ellipsoid3(skew::ellipsoid(5, 5, 3)), 1);
+  EXPECT_TRUE(isNear(ellipsoid.zAxis, skew::vector(0, 0, 3.6)));
+  EXPECT_TRUE(reported({"gk_offsetsurface:272"}));
+
+  auto const oval = flattenedAs<Gk_Cone3>(new Gk_Cone3(skew::ellipse(5, 3), 0.8, 0.6, 1.0), 1);
+  EXPECT_TRUE(isNear(oval.baseEllipse.majorAxis(), skew::vector(5.8, 0, 0)));
+  EXPECT_TRUE(isNear(oval.baseEllipse.minorAxis(), skew::vector(0, 3.8, 0)));
+  EXPECT_TRUE(reported({"gk_offsetsurface:286"}));
+}
+
+TEST(ExactOffset, HasNoNetOverABlendOrAStereographicSphere) {
+  Gk_SurfApproxInfoHandle record;
+  Gk_BaseSurface3Handle const inner = offsetOf(new KVORConstRadiusRBBlend, 1);
+  EXPECT_FALSE(offsetOf(cone(5), 1)->bspline(kSpan, nullptr, &record).isEmpty());
+  EXPECT_TRUE(record.IsValid());
+  EXPECT_TRUE(inner->bspline(kSpan, nullptr, &record).isEmpty());
+  EXPECT_FALSE(record.IsValid());
+  EXPECT_TRUE(reported({}));
+
+  EXPECT_TRUE(offsetOf(inner, 1)->bspline(kSpan).isEmpty());
+  EXPECT_TRUE(reported({"gk_offsetsurface:356"}));
+  EXPECT_TRUE(offsetOf(stereographicSphere(), 1)->bspline(kSpan).isEmpty());
+  EXPECT_TRUE(reported({"gk_nurbssphere:100"}));
+}
+
+// Fitted offsets
+
+TEST(FittedOffset, CoversTheWholeDomainOfANet) {
+  for (auto const& [name, net] : sampleNets()) {
+    for (Usage const& usage : sampleUsages()) {
+      SCOPED_TRACE(name + " " + usage.name());
+      Gk_OffsetSurface3 const offset = usage.offset(new Gk_BSSurface3(net), 0.01);
+      EXPECT_TRUE(isFitted(offset, kSpan, usage(net.span())));
+    }
+  }
+}
+
+TEST(FittedOffset, SamplesBreaksAndMidpointsAndClosesSeams) {
+  Gk_Partition const open = knotsOf(3, {{0, 3}, {1, 1}, {3, 3}});
+  Gk_Partition const wrapped = uniformKnots(3, -2, 8);
+  for (Usage const& usage : {Usage(), Usage{true, {{0, 1, 0}, {1, 0, 0}}}}) {
+    Gk_OffsetSurface3 const offset =
+        usage.offset(new Gk_BSSurface3(netOn(open, wrapped, false, false, true)), 0.1);
+    KVORBSplineNetDef3D net = offset.bspline(kSpan);
+    if (!usage.map.isIdentity()) net = net.transpose();
+    EXPECT_EQ(breaksOf(net.uKnots()),
+              (std::vector<Gk_BreakPt>{{0, 3}, {0.5, 2}, {1, 2}, {2, 2}, {3, 3}}));
+    EXPECT_EQ(net.vSize(), 2 * 13);
+    EXPECT_FALSE(net.isUPeriodic());
+    EXPECT_TRUE(net.isVPeriodic());
+  }
+  EXPECT_TRUE(std::ranges::equal(interpArray(knotsOf(2, {{-1, 1}, {0, 1}, {3, 2}})),
+                                 Values{-1, -0.5, 0, 1.5, 3}));
+  EXPECT_TRUE(std::ranges::equal(interpArray(knotsOf(2, {{4, 2}})), Values{4}));
+  EXPECT_TRUE(interpArray({}).empty());
+}
+
+TEST(FittedOffset, CoversSplineProfilesWholeAndOthersOverTheSpan) {
+  Gk_Domain const sweep(-5, 20);
+  for (SampleProfile const& profile : sampleProfiles()) {
+    Gk_Domain const part(profile.range.locate(0.2), profile.range.locate(0.7));
+    Gk_Domain const covered = profile.kind == SampleProfile::kSpline ? profile.range : part;
+    for (Usage const& usage : sampleUsages()) {
+      SCOPED_TRACE(profile.name + " " + usage.name());
+      Gk_BaseSurface3Handle const spun =
+          new Gk_SpunSurface3({profile.curve, {}, kZ, profile.range});
+      EXPECT_TRUE(isFitted(usage.offset(spun, 0.05), usage({part, {1.0, 2.0}}),
+                           usage({covered, {0.0, Gk_Def::KVOR2PI}})));
+
+      Gk_BaseSurface3Handle const swept = new Gk_SweptSurface3({profile.curve, {0.3, 2, 0.5}});
+      EXPECT_TRUE(
+          isFitted(usage.offset(swept, -0.05), usage({part, sweep}), usage({covered, sweep})));
+    }
+  }
+}
+
+TEST(FittedOffset, CoversTheSpanOfAConvertersSurfaceAndOfAnOffsetOfIt) {
+  for (Usage const& usage : sampleUsages()) {
+    SCOPED_TRACE(usage.name());
+    Gk_OffsetSurface3 const offset = usage.offset(new Saddle, 0.2);
+    EXPECT_TRUE(isFitted(offset, usage(kSpan), usage(kSpan)));
+    EXPECT_EQ(offset.bspline(usage(kSpan)).uSize(), 2 * 21);
+  }
+  for (Usage const& usage : {Usage{false, {}}, kSwapped}) {
+    Gk_OffsetSurface3 const twice = usage.offset(offsetOf(new Saddle, 0.2, kSwapped), 0.1);
+    Gk_Span const span = usage(kSwapped(kSpan));
+    EXPECT_TRUE(isFitted(twice, span, span));
+    EXPECT_EQ(twice.bspline(span).uSize(), 2 * 41);
+  }
+}
+
+TEST(FittedOffset, StaysNearBetweenItsSamples) {
+  double const corner = std::sqrt(0.5);
+  KVORPolygonWeight3D arc;
+  arc.add(KVORWeightPoint3D({10, 0, 0}, 1.0, true));
+  arc.add(KVORWeightPoint3D({10, 10, 0}, corner, true));
+  arc.add(KVORWeightPoint3D({0, 10, 0}, 1.0, true));
+  KVORBaseCurve3DHandle const quarter =
+      new KVORBSCurve3D(KVORBSplineDef3D(knotsOf(2, {{0, 2}, {1, 2}}), arc, false));
+
+  auto const worstRadius = [](Gk_BaseSurface3Handle const& base, Usage const& usage) {
+    KVORBSplineNetDef3D const net = usage.offset(base, 2.0).bspline(usage(kSpan));
+    double worst = 0.0;
+    for (KVORPoint2D const& uv : sampleParameters(net, net.span(), 8)) {
+      KVORPoint3D const point = net.eval(uv).GetCoords();
+      worst = std::max(worst, std::abs(std::hypot(point[0], point[1]) - 12.0));
+    }
+    return worst;
+  };
+  for (Usage const& outward : {Usage(), Usage{false, kSwapped.map}}) {
+    KVORBaseCurve3DHandle const line = new KVORLine3D({10, 0, 0}, -kZ);
+    EXPECT_LT(worstRadius(new Gk_SpunSurface3({line, {}, kZ}), outward), 4.5e-3);
+    EXPECT_LT(worstRadius(new Gk_SweptSurface3({quarter, kZ}), outward), 0.165);
+  }
+}
+
+TEST(FittedOffset, KeepsThePoleOfADomeAlsoUnderAMirror) {
+  Gk_OffsetSurface3 offset(spunDome(), 1.0);
+  KVORPoint3D top(0, 0, 4);
+  for (KVORMorph3D const& morph : {KVORMorph3D(), skewMorph(1.0, true)}) {
+    offset.apply(morph);
+    top = morph.mapPosition(top);
+    KVORBSplineNetDef3D const net = offset.bspline(kSpan);
+    EXPECT_TRUE(interpolates(net, offset));
+    EXPECT_TRUE(isNear(pointOn(net, {0.0, 1.0}), top, 1e-8));
+    EXPECT_EQ(net.uPole(), KVORBSplineNetDef3D::kFirstPole);
+    EXPECT_TRUE(net.isVPeriodic());
+  }
+}
+
+TEST(FittedOffset, DropsSamplesThatMergeAndNeedsTwo) {
+  Gk_OffsetSurface3 const offset(new Saddle, 0.2);
+  OffsetSurfaceCallback const callback(offset, {}, 0.0);
+  KVORBSplineNetDef3D const net = callback.getBSpline({0, 5e-11, 1, 1, 2, 2 + 5e-11}, {0, 1});
+  EXPECT_EQ(valuesOf(net.uKnots()), (Values{0, 1, 2}));
+  EXPECT_TRUE(interpolates(net, offset));
+
+  EXPECT_TRUE(callback.getBSpline({}, {0, 1}).isEmpty());
+  EXPECT_TRUE(callback.getBSpline({0, 1}, {1, 1 + 5e-11}).isEmpty());
+  for (Gk_BaseSurface3Handle const& bare : std::vector<Gk_BaseSurface3Handle>{
+           new Saddle, new Gk_BSSurface3({}), new Gk_SpunSurface3({}), new Gk_SweptSurface3({})}) {
+    EXPECT_TRUE(offsetOf(bare, 1.0, kSwapped)->bspline(Gk_Span()).isEmpty());
+  }
+}
+
+}  // namespace
