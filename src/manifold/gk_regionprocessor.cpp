@@ -14,8 +14,13 @@ void Gk_TypedRegionProcessor::install(Gk_BaseSurface3Handle const& surface) cons
 void Gk_TypedRegionProcessor::sampleOn(Gk_BaseSurface3Handle const& exact) {
   install(exact);
   if (region_) region_->computeAllParPlgn();
-  span_ = region_ ? region_->getSpan() : Gk_Span();
-  span_.apply(map_.inverse());
+  span_ = regionSpan();
+}
+
+Gk_Span Gk_TypedRegionProcessor::regionSpan() const {
+  Gk_Span span = region_ ? region_->getSpan() : Gk_Span();
+  span.apply(map_.inverse());
+  return span;
 }
 
 bool Gk_TypedRegionProcessor::hasLength(Gk_Domain const& domain) {

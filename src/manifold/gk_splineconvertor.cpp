@@ -1,5 +1,11 @@
+#include <norbel/manifold/gk_coneprocessor.h>
+#include <norbel/manifold/gk_offsetprocessor.h>
 #include <norbel/manifold/gk_planeprocessor.h>
+#include <norbel/manifold/gk_sphereprocessor.h>
 #include <norbel/manifold/gk_splineconvertor.h>
+#include <norbel/manifold/gk_spunprocessor.h>
+#include <norbel/manifold/gk_sweepprocessor.h>
+#include <norbel/manifold/gk_torusprocessor.h>
 #include <norbel/surfaces/gk_bssurface.h>
 
 Gk_SplineProcessorHandle Gk_SplineConvertor::fetchSplineProcessor(double tolerance) {
@@ -37,17 +43,29 @@ void Gk_RegionCallback::doCallback(Gk_BSSurface3Def const& net, bool sense) {
   if (!net.isEmpty()) make<Gk_SplineProcessor>(net, sense);
 }
 
-void Gk_RegionCallback::doCallback(Gk_Ellipsoid3Def const&, bool) {}
+void Gk_RegionCallback::doCallback(Gk_Ellipsoid3Def const& ellipsoid, bool sense) {
+  make<Gk_SphereProcessor>(ellipsoid, sense);
+}
 
-void Gk_RegionCallback::doCallback(Gk_Cone3Def const&, bool) {}
+void Gk_RegionCallback::doCallback(Gk_Cone3Def const& cone, bool sense) {
+  make<Gk_ConeProcessor>(cone, sense);
+}
 
-void Gk_RegionCallback::doCallback(Gk_Torus3Def const&, bool) {}
+void Gk_RegionCallback::doCallback(Gk_Torus3Def const& torus, bool sense) {
+  make<Gk_TorusProcessor>(torus, sense);
+}
 
-void Gk_RegionCallback::doCallback(Gk_SpunSurface3Def const&, bool) {}
+void Gk_RegionCallback::doCallback(Gk_SpunSurface3Def const& spun, bool sense) {
+  make<Gk_SpunProcessor>(spun, sense);
+}
 
-void Gk_RegionCallback::doCallback(Gk_SweptSurface3Def const&, bool) {}
+void Gk_RegionCallback::doCallback(Gk_SweptSurface3Def const& swept, bool sense) {
+  make<Gk_SweepProcessor>(swept, sense);
+}
 
-void Gk_RegionCallback::doCallback(Gk_OffsetSurface3Def const&, bool) {}
+void Gk_RegionCallback::doCallback(Gk_OffsetSurface3Def const& offset, bool sense) {
+  make<Gk_OffsetProcessor>(offset, sense);
+}
 
 void Gk_RegionCallback::doDefaultCallback(Gk_BaseSurface3 const* surface) {
   if (!surface) return;

@@ -58,7 +58,7 @@ KVORBSplineDef3D profileSpline(KVORCurve3D const* profile, Gk_Domain const& rang
 bool isTracedByAngle(KVORCurve3D const& profile) {
   KVORCurveTypeCallback3D kind;
   profile.traverse(&kind);
-  return kind.getType() == KVORCurveType::kEllipse && std::abs(profile.getMap().scale()) == 1.0;
+  return kind.getType() == KVORCurveType::kEllipse && std::abs(kind.getMap().scale()) == 1.0;
 }
 
 // The surface is linear in the profile's homogeneous point and in the circle's, so its control

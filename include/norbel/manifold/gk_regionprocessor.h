@@ -63,6 +63,9 @@ class NORBEL_API Gk_TypedRegionProcessor : public Gk_RegionProcessor {
   /// Installs `exact`, fills the parameter polygons of all arcs on it, and sets `span_`.
   void sampleOn(Gk_BaseSurface3Handle const& exact);
 
+  /// The region's present span in the parameters of the definition; a point without a region.
+  Gk_Span regionSpan() const;
+
   /// Whether a net can be built over a domain, or over both of `span_`: finite, with distinct ends.
   static bool hasLength(Gk_Domain const& domain);
   bool spanHasArea() const { return hasLength(span_.uDomain) && hasLength(span_.vDomain); }

@@ -1,0 +1,15 @@
+#include <norbel/curves/gk_nurbsconic.h>
+#include <norbel/manifold/gk_torusprocessor.h>
+
+void Gk_TorusProcessor::traverseParPoint(KVORWeightPoint2D* point) {
+  remap(point, [this](KVORPoint2D const& uv) {
+    Gk_NurbsConic const conic;
+    return KVORPoint2D(conic.mapAngle(uv[0], span_.uDomain), conic.mapAngle(uv[1], span_.vDomain));
+  });
+}
+
+Gk_SplineProcessorHandle Gk_TorusProcessor::convertToBSpline(double tolerance) {
+  Gk_BaseSurface3Handle const torus = new Gk_Torus3(definition_);
+  sampleOn(torus);
+  return adopt(approximate(*torus, tolerance));
+}
