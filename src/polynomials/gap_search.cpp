@@ -65,7 +65,8 @@ class Guesses {
 
 /// Golden-section search between two ends, which never lets go of the best probe so far.
 Probe leastGapBetween(Gap const& gap, Probe const& a, Probe const& start, Probe const& b) {
-  Probe best = std::ranges::min({start, a, b}, {}, &Probe::gap);
+  Probe const& lowerEnd = a.gap < b.gap ? a : b;
+  Probe best = lowerEnd.gap < start.gap ? lowerEnd : start;
   double nearEnd = a.t, farEnd = b.t;
   for (int i = 0; i < kGoldenSteps && best.gap > Gk_Def::FuzzReal; ++i) {
     if (std::abs(nearEnd - best.t) > std::abs(farEnd - best.t)) std::swap(nearEnd, farEnd);
