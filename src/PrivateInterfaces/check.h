@@ -13,7 +13,10 @@ struct Check {
 };
 
 /// Honours a pending abort, then reports that the rule is broken, and returns.
-[[gnu::cold]] void report(Check const& check);
+[[gnu::cold]] inline void report(Check const& check) {
+  Gk_ErrMgr::checkAbort();
+  Gk_ErrMgr::doAssert(check.source, check.number, check.brokenRule);
+}
 
 /// Honours a pending abort, reports unless the condition holds, and returns the condition.
 inline bool require(bool condition, Check const& check) {
