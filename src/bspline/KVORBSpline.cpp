@@ -27,26 +27,41 @@ bool hasDomain(Gk_Partition const& knots) {
   return knots.degree() >= 1 && knots.n_knots() >= knots.degree();
 }
 
-/// A file may list one value as several breaks, each of which understates its multiplicity.
-void joinEqualBreaks(Gk_Partition& knots) {
+/// A file may list breaks without knots, and one value as several breaks within the tolerance, each
+/// of which understates its multiplicity. Drops the former, and joins the latter; the ends of the
+/// domain keep their values. False, with no change, when no span would be left.
+bool tidyBreaks(Gk_Partition& knots) {
+  auto const areOne = [&](Gk_BreakPt const& a, Gk_BreakPt const& b) {
+    return !a.IsLess(b, knots.tolerance());
+  };
   auto const breaks = knots.breaks();
-  if (std::ranges::adjacent_find(breaks, {}, &Gk_BreakPt::value) == breaks.end()) return;
-
-  std::vector<Gk_BreakPt> joined;
-  for (Gk_BreakPt const& each : breaks) {
-    if (joined.empty() || joined.back().value != each.value) joined.emplace_back(each.value, 0);
-    joined.back().multiplicity += each.multiplicity;
+  if (std::ranges::all_of(breaks, &Gk_BreakPt::multiplicity) &&
+      std::ranges::adjacent_find(breaks, areOne) == breaks.end()) {
+    return true;
   }
-  knots.setBreaks(joined);
+
+  Gk_Domain const domain = knots.domain();
+  std::vector<Gk_BreakPt> tidy;
+  Gk_BreakPt previous;
+  for (Gk_BreakPt const& each : breaks) {
+    if (each.multiplicity == 0) continue;
+    if (tidy.empty() || !areOne(previous, each)) tidy.emplace_back(each.value, 0);
+    if (each.value == domain.low() || each.value == domain.high()) tidy.back().value = each.value;
+    tidy.back().multiplicity += each.multiplicity;
+    previous = each;
+  }
+  if (!Gk_Partition(knots.degree(), tidy, knots.tolerance()).hasSpan()) return false;
+  knots.setBreaks(tidy);
+  return true;
 }
 
 /// Inserts the knots that `ask` requests of a `KnotRefinement`, and passes on its answer.
 template <class Kind, class Ask>
-bool refine(BSpline<Kind>& spline, bool periodic, Ask ask) {
+bool refine(BSpline<Kind>& spline, bool periodic, int requests, Ask ask) {
   Gk_Domain const domain = spline.domain();
-  if (periodic) joinEqualBreaks(spline.knots());
+  if (periodic && !tidyBreaks(spline.knots())) return false;
 
-  KnotRefinement refinement(spline.knots(), periodic);
+  KnotRefinement refinement(spline.knots(), periodic, requests);
   bool const answer = ask(refinement);
   refinement.applyTo(spline);
 
@@ -56,7 +71,7 @@ bool refine(BSpline<Kind>& spline, bool periodic, Ask ask) {
 
 template <class Kind>
 bool raiseBreak(BSpline<Kind>& spline, bool periodic, double t, int times) {
-  return refine(spline, periodic, [=](KnotRefinement& knots) { return knots.raise(t, times); });
+  return refine(spline, periodic, 1, [=](KnotRefinement& knots) { return knots.raise(t, times); });
 }
 
 /// The clamped knots of one period of a closed curve, from its break `cut` on, which goes to t.
@@ -121,11 +136,11 @@ template <class Kind>
 BSpline<Kind> BSpline<Kind>::clampedCopy() const {
   BSpline copy = Copy();
   if (copy.isEmpty()) return copy;
+  if (!tidyBreaks(copy.knots())) return {};
 
   Gk_Domain const domain = copy.domain();
   int const p = copy.degree();
-  joinEqualBreaks(copy.knots());
-  refine(copy, false, [&](KnotRefinement& knots) {
+  refine(copy, false, 2, [&](KnotRefinement& knots) {
     knots.raise(domain.low(), p);
     return knots.raise(domain.high(), p);
   });
@@ -158,7 +173,7 @@ bool BSpline<Kind>::refineKnotVector(Gk_Partition const& refinement) {
       Gk_Func::lesseq(range.high(), domain.high(), Gk_Def::FuzzReal)) {
     return false;
   }
-  return refine(*this, this->isPeriodic(), [&](KnotRefinement& knots) {
+  return refine(*this, this->isPeriodic(), refinement.breakCount(), [&](KnotRefinement& knots) {
     bool raised = false;
     for (auto const [t, times] : refinement.breaks()) {
       raised = admitsKnot(domain, t) && knots.raise(t, times);
@@ -169,9 +184,8 @@ bool BSpline<Kind>::refineKnotVector(Gk_Partition const& refinement) {
 
 template <class Kind>
 void BSpline<Kind>::makePeriodic() {
-  if (!this->isEmpty()) {
-    // The period is counted on the exact wrapped form.
-    joinEqualBreaks(this->knots());
+  // The period is counted on the exact wrapped form.
+  if (!this->isEmpty() && tidyBreaks(this->knots())) {
     makeOpen(this->domain().low(), this->domain().high());
     int const period = this->knots().pointPeriod();
     this->controlPoints().makePeriodic(this->degree(), period);
@@ -201,7 +215,7 @@ bool BSpline<Kind>::insertPeriodicKnots(double t, int times) {
 
 template <class Kind>
 BSpline<Kind> BSpline<Kind>::splitOpen(double t) {
-  if (!this->isPeriodic() || this->isEmpty()) return {};
+  if (!this->isPeriodic() || this->isEmpty() || !tidyBreaks(this->knots())) return {};
 
   int const p = this->degree();
   double const folded = this->domain().principalParam(t);
@@ -219,9 +233,10 @@ BSpline<Kind> BSpline<Kind>::splitOpen(double t) {
 
 template <class Kind>
 bool BSpline<Kind>::degreeElevate(int times) {
-  if (times < 1 || this->isEmpty()) return false;
-
+  if (times < 1) return false;
   BSpline raised = clampedCopy();
+  if (raised.isEmpty()) return false;
+
   for (int pass = 0; pass < times; ++pass) elevateClamped(raised);
   *this = std::move(raised);
   return true;

@@ -10,15 +10,15 @@ bool isBefore(double a, double b) {
 }
 
 /// De Boor's algorithm on the first span: each pass puts t in place of one more of the knots up to
-/// the start of the domain, so that point j ends as the blossom at (t, …, t, k[p], …, k[p + j −
-/// 1]).
+/// the start of the domain. Point j ends as the blossom at (t, …, t, k[p], …, k[p + j − 1]).
 KVORBSpline3D withStartAt(double t, KVORBSpline3D const& curve) {
   int const p = curve.degree();
   KVORDynamicArray<double> k = curve.knots().knotList(false);
   KVORPolygonWeight3D q = curve.controlPoints().Copy();
 
   // Surplus knots at the start of the domain make spans without a length, and without a polynomial.
-  auto const idle = static_cast<int>(std::upper_bound(k.begin(), k.end(), k[p - 1]) - &k[p]);
+  double const start = k[p - 1] + curve.knots().tolerance();
+  auto const idle = static_cast<int>(std::upper_bound(&k[p], k.end() - p, start) - &k[p]);
   k.remove(0, idle);
   q.frontShrink(idle);
 

@@ -4,6 +4,7 @@
 
 #include "PrivateInterfaces/bezier_joints.h"
 #include "PrivateInterfaces/check.h"
+#include "bspline/clamped_ends.h"
 
 namespace norbel {
 namespace {
@@ -50,7 +51,7 @@ void DiscUtil<Kind>::makeG1BezFootTweak() {
 
 template <class Kind>
 bool DiscUtil<Kind>::isG1AtSeam() const {
-  if (!hasCurve() || !definition_->isPeriodic() || !definition_->isClampedEnds()) return false;
+  if (!hasCurve() || !definition_->isPeriodic() || !endsAtItsEndPoints(*definition_)) return false;
   auto const& p = definition_->controlPoints();
   return getDeviationRatio(p[p.size() - 2].GetCoords(), p[0].GetCoords(), p[1].GetCoords()) <=
          ratioTolerance_;

@@ -1,16 +1,10 @@
 #include <norbel/bspline/KVORBSplineMergeUtil2D.h>
 
+#include "bspline/clamped_ends.h"
+
 namespace {
 
 using Polygon = KVORPolygonWeight2D;
-
-/// Makes the first and the last break and control point those of the curve's ends.
-void clamp(KVORBSpline2D& curve) {
-  Gk_Partition const& knots = curve.knots();
-  bool const hasOuterKnots = knots.begin() > 0 || knots.end() < knots.breakCount() - 1;
-  bool const hasSurplusPoints = curve.controlPoints().size() > knots.pointCount();
-  if (!curve.isClampedEnds() || hasOuterKnots || hasSurplusPoints) curve = curve.clampedCopy();
-}
 
 bool shareStorage(KVORBSpline2D const& a, KVORBSpline2D const& b) {
   return a.knots().sharesWith(b.knots()) ||
@@ -52,11 +46,10 @@ Gk_Partition joinedKnots(Gk_Partition const& fixed, Gk_Partition const& moved, b
 }  // namespace
 
 KVORBSpline2D KVORBSplineMergeUtil2D::merge(bool inOrder, double tol) {
-  if (first_.isEmpty() || second_.isEmpty()) {
-    return (first_.isEmpty() ? second_ : first_).clampedCopy();
+  for (KVORBSpline2D* curve : {&first_, &second_}) {
+    if (!norbel::endsAtItsEndPoints(*curve)) *curve = curve->clampedCopy();
   }
-  clamp(first_);
-  clamp(second_);
+  if (first_.isEmpty() || second_.isEmpty()) return (first_.isEmpty() ? second_ : first_).Copy();
   first_.degreeElevate(second_.degree() - first_.degree());
   second_.degreeElevate(first_.degree() - second_.degree());
 

@@ -5,14 +5,18 @@
 namespace norbel {
 namespace {
 
+/// Asks the knots on both sides, since a file may list a break twice or without knots.
 bool isJoint(Gk_Partition const& knots, int i) {
-  return i > 0 && i + 1 < knots.breakCount() && knots.multiplicity(i) == knots.degree();
+  int const before = knots.knotIndex(i - 1);
+  int const after = knots.knotIndex(i) + 1;
+  return knots.multiplicity(i) == knots.degree() && before >= 0 && after < knots.n_knots() &&
+         knots.knot(before) < knots.value(i) && knots.value(i) < knots.knot(after);
 }
 
 /// The share that the span which ends at break `end` has in itself and the one from `start` on.
 double fractionBetween(Gk_Partition const& knots, int end, int start) {
-  double const before = knots.value(end) - knots.value(end - 1);
-  double const after = knots.value(start + 1) - knots.value(start);
+  double const before = knots.value(end) - knots.knot(knots.knotIndex(end - 1));
+  double const after = knots.knot(knots.knotIndex(start) + 1) - knots.value(start);
   return before / (before + after);
 }
 
@@ -42,7 +46,7 @@ Gk_Partition withJointsLowered(Gk_Partition const& knots) {
 }
 
 Gk_Partition linearSpanOf(Gk_Partition const& knots) {
-  return segmentKnots({knots.breaks().front().value, knots.breaks().back().value});
+  return segmentKnots({knots.knot(0), knots.knot(knots.n_knots() - 1)});
 }
 
 }  // namespace norbel

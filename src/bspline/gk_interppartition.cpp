@@ -1,5 +1,20 @@
 #include <norbel/bspline/gk_interppartition.h>
 
+#include <algorithm>
+
+#include "PrivateInterfaces/clamped_knots.h"
+
+using namespace norbel;
+
+namespace {
+
+/// At a break above its degree a cubic may jump, and has a further row for each further knot.
+int jumpRows(Gk_Partition const& knots, int i) {
+  return knots.degree() == kCubic ? std::max(knots.multiplicity(i) - kCubic, 0) : 0;
+}
+
+}  // namespace
+
 Gk_InterpPartition::Gk_InterpPartition(Gk_Partition const& knots, bool periodic)
     : Gk_Partition(knots), system(knots, periodic) {
   if (degree() < 1 || breakCount() == 0) return;
@@ -7,6 +22,7 @@ Gk_InterpPartition::Gk_InterpPartition(Gk_Partition const& knots, bool periodic)
   rowOfBreak.resize(end() - begin() + 1, 0);
   for (int i = 1; i < interpolationCount(); ++i) {
     rowOfBreak[i] = rowOfBreak[i - 1] + hasPlusTangent(i - 1) + hasMinusTangent(i) + 1;
+    if (i > 1) rowOfBreak[i] += jumpRows(*this, begin() + i - 1);
   }
 }
 

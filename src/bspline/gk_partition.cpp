@@ -132,7 +132,13 @@ void Gk_Partition::reindex() {
 
   knots_.resize(count);
   double* knot = knots_.data();
-  for (Gk_BreakPt const& each : breaks_) knot = std::fill_n(knot, each.multiplicity, each.value);
+  for (auto const [value, multiplicity] : breaks_) {
+    if (multiplicity == 1) {  // Most are, and spare the set-up of a loop.
+      *knot++ = value;
+    } else {
+      knot = std::fill_n(knot, multiplicity, value);
+    }
+  }
 }
 
 void Gk_Partition::append(double value, int multiplicity) {

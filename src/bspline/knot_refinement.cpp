@@ -6,6 +6,8 @@
 namespace norbel {
 namespace {
 
+using Index = std::ptrdiff_t;
+
 /// The breaks of both lists; of two with the very same value, the one with more knots.
 std::vector<Gk_BreakPt> united(std::span<Gk_BreakPt const> own,
                                std::span<Gk_BreakPt const> wanted) {
@@ -26,7 +28,7 @@ std::vector<Gk_BreakPt> united(std::span<Gk_BreakPt const> own,
 
 template <int Dim>
 inline WeightPoint<Dim> blend(double r, WeightPoint<Dim> const& a, WeightPoint<Dim> const& b) {
-  return r * a + (1.0 - r) * b;
+  return b + r * (a - b);
 }
 
 /// Always a new row: the old ones may share their points with rows that must not change.
@@ -43,35 +45,33 @@ KVORPolygonWeight3D blend(double r, KVORPolygonWeight3D const& a, KVORPolygonWei
 /// works at the end of the result. A knot outside the domain lacks some of the points to blend; the
 /// ones that come out wrong have no influence on the domain.
 template <class Element>
-KVORDynamicArray<Element> refinedPoints(KVORDynamicArray<Element> const& points, int p,
+KVORDynamicArray<Element> refinedPoints(KVORDynamicArray<Element> const& points, Index p,
                                         std::span<double const> coarse,
                                         std::span<double const> fine) {
-  int const coarseCount = static_cast<int>(coarse.size());
-  int const newCount = static_cast<int>(fine.size()) - coarseCount;
-  KVORDynamicArray<Element> result(points.size() + newCount, Element());
+  Index const coarseCount = std::ssize(coarse);
+  Index const newCount = std::ssize(fine) - coarseCount;
+  KVORDynamicArray<Element> result(points.size() + static_cast<int>(newCount), Element());
   Element* const q = result.data();
   Element const* const old = points.data();
 
-  int size = 0;   // Of the result so far.
-  int below = 0;  // How many knots lie below knot k.
-  for (int k = 0, inserted = 0; inserted < newCount; ++k) {
+  Index size = 0;  // Of the result so far.
+  for (Index inserted = 0, k = 0; inserted < newCount; ++inserted, ++k) {
+    while (k - inserted < coarseCount && coarse[k - inserted] <= fine[k]) ++k;
     double const t = fine[k];
-    if (t > fine[below]) below = k;
-    if (k - inserted < coarseCount && coarse[k - inserted] <= t) continue;
 
     // The points after `kept` up to `doubled` are blended, and those from `doubled` on move up.
-    int const kept = std::max(k - p, 0);
-    int const doubled = std::min(std::max(below, kept), coarseCount + inserted - p);
+    Index const kept = std::max<Index>(k - p, 0);
+    Index doubled = std::min(k, coarseCount + inserted - p);
+    while (doubled > kept && fine[doubled - 1] == t) --doubled;
     for (; size <= doubled; ++size) q[size] = old[size - inserted];
-    for (int i = size++; i > doubled; --i) q[i] = q[i - 1];
+    for (Index i = size++; i > doubled; --i) q[i] = q[i - 1];
     if (doubled <= kept) q[doubled] = q[doubled].Copy();
 
-    for (std::ptrdiff_t i = doubled; i > kept; --i) {
+    for (Index i = doubled; i > kept; --i) {
       double const left = fine[i - 1];
       double const right = coarse[i + p - 1 - inserted];
       q[i] = blend((right - t) / (right - left), q[i - 1], q[i]);
     }
-    ++inserted;
   }
   std::copy(old + size - newCount, old + points.size(), q + size);
   return result;
@@ -79,27 +79,35 @@ KVORDynamicArray<Element> refinedPoints(KVORDynamicArray<Element> const& points,
 
 }  // namespace
 
-KnotRefinement::KnotRefinement(Gk_Partition& knots, bool periodic)
+KnotRefinement::KnotRefinement(Gk_Partition& knots, bool periodic, int requests)
     : knots_(knots), domain_(knots.domain()), periodic_(periodic) {
-  wanted_.reserve(knots.breakCount());
+  wanted_.reserve(requests);
 }
 
 bool KnotRefinement::raise(double t, int times) {
-  if (!domain_.isContained(t)) t = domain_.stick(t);
+  bool const isInner =
+      t - domain_.low() > domain_.tolerance() && domain_.high() - t > domain_.tolerance();
+  return isInner ? raiseAt(t, times) : raiseEnd(t, times);
+}
 
-  // The seam does not move, since that would change the period.
-  bool const atSeam = periodic_ && domain_.isBoundary(t);
-  if (atSeam) t = domain_.isLow(t) ? domain_.low() : domain_.high();
-
+inline bool KnotRefinement::raiseAt(double t, int times) {
   Gk_BreakPt& wanted = wantedAt(t);
   int const present = std::max(multiplicityAt(t), wanted.multiplicity);
   int const multiplicity = reachableMultiplicity(present, times);
   if (multiplicity <= present) return false;
-
   wanted.multiplicity = multiplicity;
-  if (atSeam) {
-    wantedAt(domain_.isLow(t) ? domain_.high() : domain_.low()).multiplicity = multiplicity;
-  }
+  return true;
+}
+
+/// The two ends of a closed curve rise together, and do not move, which would change the period.
+bool KnotRefinement::raiseEnd(double t, int times) {
+  if (!periodic_) return raiseAt(domain_.isContained(t) ? t : domain_.stick(t), times);
+
+  bool const atLow = t < domain_.locate(0.5);
+  double const end = atLow ? domain_.low() : domain_.high();
+  if (!raiseAt(end, times)) return false;
+  int const multiplicity = wantedAt(end).multiplicity;
+  wantedAt(atLow ? domain_.high() : domain_.low()).multiplicity = multiplicity;
   return true;
 }
 
@@ -113,24 +121,26 @@ int KnotRefinement::reachableMultiplicity(int present, int times) const {
 }
 
 /// Walks on from the previous request, so that a whole refinement passes each break once.
-int KnotRefinement::multiplicityAt(double t) {
-  auto const breaks = knots_.breaks();
+inline int KnotRefinement::multiplicityAt(double t) {
+  Gk_BreakPt const* const breaks = knots_.breaks().data();
   double const tolerance = knots_.tolerance();
-  int i = cursor_;
-  while (i > 0 && t - breaks[i - 1].value <= tolerance) --i;
-  while (i + 1 < std::ssize(breaks) && t - breaks[i].value > tolerance) ++i;
+  int const last = knots_.breakCount() - 1;
+  int i = t >= previous_ ? cursor_ : 0;
+  while (i < last && t - breaks[i].value > tolerance) ++i;
   cursor_ = i;
+  previous_ = t;
 
   bool const isNear = Gk_Func::equal(breaks[i].value, t, tolerance);
   return isNear && knots_.bsearch(t, &i) ? knots_.multiplicity(i) : 0;
 }
 
 /// The entry within the tolerance of t, moved onto it, or else a new one without knots.
-Gk_BreakPt& KnotRefinement::wantedAt(double t) {
+inline Gk_BreakPt& KnotRefinement::wantedAt(double t) {
   double const tolerance = knots_.tolerance();
-  auto place = wanted_.end();
+  if (wanted_.empty() || t - wanted_.back().value > tolerance) return wanted_.emplace_back(t, 0);
+
+  auto place = wanted_.end() - 1;
   while (place != wanted_.begin() && t - place[-1].value <= tolerance) --place;
-  if (place == wanted_.end()) return wanted_.emplace_back(t, 0);
   if (place->value - t > tolerance) return *wanted_.emplace(place, t, 0);
   place->value = t;
   return *place;
@@ -162,11 +172,10 @@ void KnotRefinement::applyTo(BSplineDef<Kind>& spline) {
   if (std::ranges::none_of(wanted_, &Gk_BreakPt::multiplicity)) return;
   if (periodic_) wanted_ = wantedWithImages();
 
-  KVORDynamicArray<double> const coarse(knots_.knotValues());
+  std::vector<double> const coarse(knots_.knotValues().begin(), knots_.knotValues().end());
   knots_.setBreaks(united(knots_.breaks(), wanted_));
   auto& points = spline.controlPoints().array();
-  auto refined =
-      refinedPoints(points, knots_.degree(), {coarse.begin(), coarse.end()}, knots_.knotValues());
+  auto refined = refinedPoints(points, knots_.degree(), coarse, knots_.knotValues());
   points.swapElements(refined);
 }
 

@@ -10,8 +10,8 @@ namespace norbel {
 /// them costs one pass over the control points.
 class KnotRefinement {
  public:
-  /// `knots` enclose a span, and outlive this object.
-  KnotRefinement(Gk_Partition& knots, bool periodic);
+  /// `knots` enclose a span, and outlive this object. Room is made for that many `requests`.
+  KnotRefinement(Gk_Partition& knots, bool periodic, int requests);
 
   /// Asks for the multiplicity `times` at t, or at the nearer end of the domain for a t outside.
   /// Moves a break that matches t onto it. True when that takes a further knot. Requests are
@@ -24,6 +24,8 @@ class KnotRefinement {
   void applyTo(BSplineDef<Kind>& spline);
 
  private:
+  bool raiseAt(double t, int times);
+  bool raiseEnd(double t, int times);
   int reachableMultiplicity(int present, int times) const;
   int multiplicityAt(double t);
   Gk_BreakPt& wantedAt(double t);
@@ -32,7 +34,8 @@ class KnotRefinement {
   Gk_Partition& knots_;
   Gk_Domain domain_;
   bool periodic_;
-  int cursor_ = 0;                  ///< The first break that is not below the previous request.
+  double previous_ = 0.0;           ///< The previous request,
+  int cursor_ = 0;                  ///< and the first break that is not below it.
   std::vector<Gk_BreakPt> wanted_;  ///< Ascending, with the very values of the breaks they match.
 };
 

@@ -94,6 +94,20 @@ TEST(DegreeElevation, IgnoresControlPointsThatTheKnotsDoNotUse) {
   EXPECT_TRUE(sameShape(curve, source));
 }
 
+TEST(DegreeElevation, JoinsBreaksWithinTheKnotTolerance) {
+  KVORBSpline3D const exact = splineOn<Weighted3D>(knotsOf(2, {{0, 3}, {1, 2}, {2, 3}}), true);
+  KVORBSpline3D curve = exact.Copy();
+  curve.knots().setBreaks(
+      Breaks{{-1e-14, 1}, {0, 1}, {1e-14, 1}, {1, 1}, {1 + 1e-14, 1}, {2, 2}, {2 + 1e-14, 1}});
+  EXPECT_TRUE(curve.degreeElevate(1));
+  EXPECT_EQ(breaksOf(curve.knots()), (Breaks{{0, 3}, {1, 3}, {2, 3}}));
+  EXPECT_TRUE(sameShape(curve, exact));
+
+  KVORBSpline3D speck = splineOn<Weighted3D>(knotsOf(1, {{0, 1}, {8e-11, 1}, {12e-11, 1}}), true);
+  EXPECT_FALSE(speck.degreeElevate(1));
+  EXPECT_EQ(speck.knots().breakCount(), 3);
+}
+
 TEST(HermiteCurve, TakesItsPointsAndTangents) {
   Random random;
   KVORDynamicArray<double> const parameters{0, 0.4, 1.1, 1.5, 2.7};
@@ -122,9 +136,9 @@ TEST(HermiteCurve, IsEmptyForInputThatDescribesNone) {
     int points, tangents;
     KVORDynamicArray<double> parameters;
   };
-  Case const cases[] = {{0, 0, {}},          {1, 1, {0.0}},     {2, 3, {0, 1}},
-                        {2, 2, {0, 1, 2}},   {3, 3, {0, 2, 1}}, {4, 4, {0, 1, 1, 2}},
-                        {2, 2, {0.0, 5e-11}}};
+  Case const cases[] = {{0, 0, {}},           {1, 1, {0.0}},          {2, 3, {0, 1}},
+                        {2, 2, {0, 1, 2}},    {3, 3, {0, 2, 1}},      {4, 4, {0, 1, 1, 2}},
+                        {2, 2, {0.0, 5e-11}}, {2, 2, {0.0, HUGE_VAL}}};
   for (auto const& [points, tangents, parameters] : cases) {
     KVORWeightPoint3D const any(1.0);
     KVORBSpline3D const curve(KVORPolygonWeight3D(points, any), KVORPolygonWeight3D(tangents, any),

@@ -12,6 +12,10 @@
 using AllKinds = testing::Types<norbel::Weighted2D, norbel::Weighted3D, norbel::Rows3D>;
 using Breaks = std::vector<Gk_BreakPt>;
 
+inline KVORWeightPoint2D at(double x, double y, double weight = 1.0) {
+  return {{x, y}, weight, true};
+}
+
 /// Whether the breaks agree: multiplicities exactly, and values to rounding.
 inline testing::AssertionResult hasBreaks(KVORBSplineDef const& spline, Breaks const& expected) {
   auto const same = [](Gk_BreakPt const& a, Gk_BreakPt const& b) {

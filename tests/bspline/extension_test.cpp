@@ -69,6 +69,13 @@ TEST(CurveExtension, PassesOverKnotsAndPointsThatTheCurveDoesNotUse) {
   }
 }
 
+TEST(CurveExtension, PassesOverAnEndSpanWithinTheKnotTolerance) {
+  KVORBSpline3D const exact = splineOn<norbel::Weighted3D>(knotsOf(3, {{0, 3}, {1, 4}}), true);
+  KVORBSpline3D curve = exact.Copy();
+  curve.knots() = knotsOf(3, {{0, 3}, {1 - 1e-14, 1}, {1, 3}});
+  expectSamePolynomials(extended(curve, {0, 1.3}), exact, {0, 1.3});
+}
+
 TEST(CurveExtension, ShortensTheLastSpanWhenToldToEndInsideIt) {
   KVORBSpline3D const curve =
       splineOn<norbel::Weighted3D>(knotsOf(3, {{0, 3}, {1, 1}, {3, 3}}), true);

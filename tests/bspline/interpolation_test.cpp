@@ -105,9 +105,20 @@ TEST(Interpolation, ReproducesAnyCubic) {
   expectRoundTrips<3>();
 }
 
-TEST(Interpolation, ReproducesACubicThatJumps) {
-  auto const curve = splineOn<Weighted3D>(knotsOf(3, {{0, 3}, {1, 4}, {2, 1}, {4, 3}}), true);
-  EXPECT_TRUE(sameShape(Interpolator(curve).bspline(), curve));
+TEST(Interpolation, ReproducesACubicOnOddKnots) {
+  for (Gk_Partition const& knots : {knotsOf(3, {{0, 3}, {1, 5}, {2, 2}, {2.5, 1}, {4, 3}}),
+                                    knotsOf(3, {{0, 3}, {1, 0}, {2, 2}, {4, 3}}),
+                                    knotsOf(3, {{0, 3}, {2, 1}, {2 + 1e-14, 1}, {4, 3}})}) {
+    SCOPED_TRACE(dumped(knots));
+    auto curve = splineOn<Weighted3D>(knots, true);
+    Interpolator interpolator(curve);
+    int const last = interpolator.knots().breakCount() - 1;
+    ASSERT_EQ(interpolator.partition.rowOfBreak[last], interpolator.rows.size() - 1);
+    EXPECT_TRUE(sameShape(interpolator.bspline(), curve));
+    interpolator.reverse();
+    curve.reverse();
+    EXPECT_TRUE(sameShape(interpolator.bspline(), curve));
+  }
 }
 
 TEST(Interpolation, FollowsAChangeOfParameter) {

@@ -1,5 +1,6 @@
 #include <norbel/bspline/KVORBSplineMergeUtil2D.h>
 
+#include "editing_fixtures.h"
 #include "support/matchers.h"
 #include "support/splines.h"
 
@@ -8,8 +9,6 @@ namespace {
 using norbel::Weighted2D;
 
 constexpr double kTol = 1e-6;
-
-KVORWeightPoint2D at(double x, double y, double weight = 1.0) { return {{x, y}, weight, true}; }
 
 KVORBSpline2D reversed(KVORBSpline2D const& curve) {
   KVORBSpline2D copy = curve.Copy();
@@ -68,6 +67,10 @@ TEST(CurveMerge, ClampsCurvesOfEqualDegree) {
   for (KVORBSpline2D const& b : {placedAfter(a, a), placedAfter(a, outer)}) {
     expectChain(merged(a, b, false), a, 5.0, b);
   }
+  KVORBSpline2D const listedTwice =
+      placedAfter(a, splineOn<Weighted2D>(knotsOf(3, {{0, 3}, {0, 1}, {1, 3}}), false));
+  expectChain(merged(a, listedTwice, false), a, 5.0, listedTwice);
+
   KVORBSpline2D padded = placedAfter(a, cubic());
   padded.controlPoints().add(at(9, 9));
   expectChain(merged(a, padded, false), a, 5.0, placedAfter(a, cubic()));

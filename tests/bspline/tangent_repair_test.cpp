@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "editing_fixtures.h"
 #include "support/matchers.h"
 #include "support/reports.h"
 #include "support/splines.h"
@@ -11,8 +12,6 @@ namespace {
 
 using norbel::Weighted2D;
 using norbel::Weighted3D;
-
-KVORWeightPoint2D at(double x, double y, double weight = 1.0) { return {{x, y}, weight, true}; }
 
 /// Cubic with joints at 1 and 4, whose control points are 3 and 7.
 Gk_Partition jointedKnots() { return knotsOf(3, {{0, 3}, {1, 3}, {3, 1}, {4, 3}, {4.5, 3}}); }
@@ -133,7 +132,7 @@ TEST(CurveRepair, MakesAPolylineItsChord) {
 TEST(CurveRepair, RemovesFirstOrderKnotsUpToDegreeOne) {
   for (Gk_Partition const& knots :
        {knotsOf(0, {{1, 1}, {2, 1}, {5, 1}}), knotsOf(1, {{1, 1}, {2, 1}, {5, 1}}),
-        knotsOf(1, {{1, 2}, {5, 1}})}) {
+        knotsOf(1, {{1, 2}, {5, 1}}), knotsOf(1, {{0, 0}, {1, 1}, {2, 1}, {5, 1}, {6, 0}})}) {
     KVORBSplineDef2D curve(knots, {at(0, 0, 2), at(1, 1), at(2, 0)}, true);
     KVORBSplineDiscUtil2D(&curve, 1e-9).removeFirstOrderKnots();
     EXPECT_TRUE(sameShape(curve, {knotsOf(1, {{1, 1}, {5, 1}}), {at(0, 0, 2), at(2, 0)}, false}));
@@ -142,6 +141,17 @@ TEST(CurveRepair, RemovesFirstOrderKnotsUpToDegreeOne) {
   KVORBSplineDef2D quadratic = splineOn<Weighted2D>(uniformKnots(2, 0, 5), false);
   KVORBSplineDiscUtil2D(&quadratic, 1e-9).removeFirstOrderKnots();
   EXPECT_TRUE(sameShape(quadratic, splineOn<Weighted2D>(uniformKnots(2, 0, 5), false), 0.0));
+}
+
+TEST(CurveRepair, FindsNoJointOrSeamAmongIdleBreaks) {
+  for (Gk_Partition const& knots : {knotsOf(2, {{-1, 0}, {0, 2}, {1, 1}, {2, 2}, {3, 0}}),
+                                    knotsOf(2, {{0, 2}, {0, 2}, {0, 1}, {1, 1}, {2, 2}})}) {
+    KVORBSplineDef2D curve = splineOn<Weighted2D>(knots, true);
+    curve.setPeriodicFlag(true);
+    KVORBSplineDef2D const before = curve.Copy();
+    for (double tolerance : {1e-9, 1e9}) KVORBSplineDiscUtil2D(&curve, tolerance).makeG1();
+    EXPECT_TRUE(samePoints(curve, before));
+  }
 }
 
 TEST(CurveRepair, DoesNothingWithoutACurve) {

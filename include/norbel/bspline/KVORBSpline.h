@@ -40,7 +40,8 @@ class NORBEL_API BSpline : public BSplineDef<Kind> {
   [[nodiscard]] BSpline Copy() const;
 
   /// A spline that shares nothing, with the same shape, domain and periodic flag, whose first and
-  /// last break are the ends of the domain and have multiplicity p.
+  /// last break are the ends of the domain and have multiplicity p. Breaks within the knot
+  /// tolerance of each other become one, and those without knots go.
   [[nodiscard]] BSpline clampedCopy() const;
 
   // Knot insertion
