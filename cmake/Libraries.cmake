@@ -1,5 +1,11 @@
 include(GNUInstallDirs)
 
+# GCC marks the statics of templates and inline functions as unique, and the loader never unloads
+# a library whose unique symbols it has bound.
+function(norbel_allow_unloading name)
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+endfunction()
+
 # A versioned shared library whose exported headers lie in include/ beside the calling file.
 function(norbel_add_library name)
   add_library(${name} SHARED)
@@ -17,6 +23,7 @@ function(norbel_add_library name)
   # Calls between a library's own exported functions are direct, and may be inlined.
   target_compile_options(${name} PRIVATE -fno-semantic-interposition)
   target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions LINKER:--no-undefined)
+  norbel_allow_unloading(${name})
 
   install(TARGETS ${name} EXPORT norbel INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
   install(DIRECTORY include/ TYPE INCLUDE)

@@ -7,6 +7,10 @@
 
 namespace {
 
+constinit norbel::ProcessWide<KVOREventBus> bus;
+
+[[gnu::destructor]] void releaseBus() { bus.release(); }
+
 [[gnu::format(printf, 1, 0)]] std::string formatted(char const* format, va_list arguments) {
   if (!format) return {};
   va_list measured;
@@ -34,11 +38,7 @@ bool KVOREvent::IsTimed() const { return false; }
 
 KVOREventListener::~KVOREventListener() = default;
 
-KVOREventBus& KVOREventBus::GetEventBus() {
-  // Never destroyed, since the destructors of other statics may still send or unsubscribe.
-  static auto* const bus = new KVOREventBus;
-  return *bus;
-}
+KVOREventBus& KVOREventBus::GetEventBus() { return bus.get(); }
 
 void KVOREventBus::Fire(KVOREvent& event) { GetEventBus().Send(event); }
 

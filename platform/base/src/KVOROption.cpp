@@ -1,29 +1,28 @@
 #include <norbel/base/KVOROption.h>
+#include <norbel/base/process_wide.h>
 
 #include <map>
 
 namespace {
 
-std::map<KVORString, KVOROption>& options() {
-  // Never destroyed, since the destructors of other statics may still read or remove options.
-  static auto* const all = new std::map<KVORString, KVOROption>;
-  return *all;
-}
+constinit norbel::ProcessWide<std::map<KVORString, KVOROption>> options;
+
+[[gnu::destructor]] void releaseOptions() { options.release(); }
 
 }  // namespace
 
 void Gk_OptionDoc::storeOption(KVORString const& key, KVORValue const& value) {
-  options().insert_or_assign(key, KVOROption(value));
+  options.get().insert_or_assign(key, KVOROption(value));
 }
 
 KVOROption* Gk_OptionDoc::fetchOption(KVORString const& key) {
-  auto const found = options().find(key);
-  return found == options().end() ? nullptr : &found->second;
+  auto const found = options.get().find(key);
+  return found == options.get().end() ? nullptr : &found->second;
 }
 
-void Gk_OptionDoc::removeOption(KVORString const& key) { options().erase(key); }
+void Gk_OptionDoc::removeOption(KVORString const& key) { options.get().erase(key); }
 
-void Gk_OptionDoc::clearOptions() { options().clear(); }
+void Gk_OptionDoc::clearOptions() { options.get().clear(); }
 
 bool KVOROptionsManager::fetchValue(KVORString const& name, bool fallback) {
   bool value = fallback;

@@ -1,15 +1,14 @@
 #include <norbel/base/gk_observer.h>
+#include <norbel/base/process_wide.h>
 
 #include <algorithm>
 #include <map>
 
 namespace {
 
-std::map<Gk_ROString, Gk_Observable>& observables() {
-  // Never destroyed, since the destructors of other statics may still detach their observers.
-  static auto* const all = new std::map<Gk_ROString, Gk_Observable>;
-  return *all;
-}
+constinit norbel::ProcessWide<std::map<Gk_ROString, Gk_Observable>> observables;
+
+[[gnu::destructor]] void releaseObservables() { observables.release(); }
 
 }  // namespace
 
@@ -21,12 +20,12 @@ void Gk_Observable::attach(Gk_Observer* observer) {
 }
 
 Gk_ObsWraper Gk_ObservableDoc::addObservable(Gk_ROString const& key, Gk_Observer::Type type) {
-  return {&observables().try_emplace(key, type).first->second, key.c_str()};
+  return {&observables.get().try_emplace(key, type).first->second, key.c_str()};
 }
 
 Gk_ObsWraper Gk_ObservableDoc::fetchObservable(Gk_ROString const& key, char const*) {
-  auto const found = observables().find(key);
-  if (found == observables().end()) return {};
+  auto const found = observables.get().find(key);
+  if (found == observables.get().end()) return {};
   return {&found->second, key.c_str()};
 }
 

@@ -1,9 +1,18 @@
+#include <norbel/base/process_wide.h>
 #include <norbel/framework/KVORConverter.h>
 
 #include <utility>
 
 using norbel::kNotSupplied;
 using norbel::kSuccess;
+
+namespace {
+
+constinit norbel::ProcessWide<KVORDocumentFactoryHandle> factory;
+
+[[gnu::destructor]] void releaseFactory() { factory.release(); }
+
+}  // namespace
 
 KVOIResult KVORDocumentFactory::RegisterDocumentType(KVORString const& type, Maker maker) {
   return maker && makers_.try_emplace(type, std::move(maker)).second ? kSuccess : kNotSupplied;
@@ -23,9 +32,9 @@ KVOIResult KVORDocumentFactory::CreateDocument(KVORString const& type, KVORConve
 }
 
 KVORDocumentFactoryHandle KVORConverter::GetDocumentFactory() {
-  // Never destroyed, since the destructors of other statics may still unregister their types.
-  static auto const* const factory = new KVORDocumentFactoryHandle(new KVORDocumentFactory);
-  return *factory;
+  KVORDocumentFactoryHandle& held = factory.get();
+  if (!held) held = new KVORDocumentFactory;
+  return held;
 }
 
 KVOIResult KVORConverter::ProcessUserOptions() { return kSuccess; }

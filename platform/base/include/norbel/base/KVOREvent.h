@@ -3,6 +3,7 @@
 #include <norbel/base/KVORHandle.h>
 #include <norbel/base/KVORString.h>
 #include <norbel/base/export.h>
+#include <norbel/base/process_wide.h>
 
 #include <utility>
 #include <vector>
@@ -40,7 +41,7 @@ class KVOR_BASE_API KVOREventListener {
 /// Delivers events to its listeners at once, in the order in which they subscribed.
 class KVOR_BASE_API KVOREventBus {
  public:
-  /// The one bus. It is made on first use and never destroyed.
+  /// The one bus. It is made on first use, and outlives the statics of its callers.
   static KVOREventBus& GetEventBus();
 
   /// `Send` on the one bus.
@@ -56,6 +57,7 @@ class KVOR_BASE_API KVOREventBus {
   KVOREventBus& operator=(KVOREventBus const&) = delete;
 
  private:
+  friend class norbel::ProcessWide<KVOREventBus>;
   KVOREventBus() = default;
 
   bool isSubscribed(KVOREventListener const* listener) const;

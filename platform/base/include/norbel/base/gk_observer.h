@@ -49,7 +49,7 @@ class KVOR_BASE_API Gk_ObsWraper {
   Gk_String name_;
 };
 
-/// The observables of the process, each named by its key. Once made, they are never destroyed.
+/// The observables of the process, each named by its key. They outlive the statics of all callers.
 class KVOR_BASE_API Gk_ObservableDoc {
  public:
   /// The observable under the key, made with that type if it is missing.

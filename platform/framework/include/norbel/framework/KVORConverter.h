@@ -37,7 +37,7 @@ using KVORDocumentFactoryHandle = KVORHandle<KVORDocumentFactory>;
 /// Translates one document into another.
 class KVOR_FRAMEWORK_API KVORConverter {
  public:
-  /// The one factory of the process. It is made on first use and never destroyed.
+  /// The one factory of the process. It is made on first use, and outlives its callers' statics.
   static KVORDocumentFactoryHandle GetDocumentFactory();
 
   /// Does nothing: options are read where they apply.
