@@ -3,6 +3,7 @@
 #include <norbel/curves/KVORCurve.h>
 #include <norbel/nets/KVORBSplineNetDef3D.h>
 #include <norbel/surfaces/gk_basesurf.h>
+#include <norbel/surfaces/surface_fwd.h>
 
 // The profile of a spun or swept surface, and the nets that its B-spline generates.
 namespace norbel {
@@ -19,6 +20,26 @@ KVORPoint3D evalProfile(KVORCurve3D const* profile, double u,
 /// An independent profile with the same parameter; null when there is none, or no clone of it.
 inline KVORCurve3DHandle cloneProfile(KVORCurve3D const* profile) {
   return profile ? profile->Copy() : KVORCurve3DHandle();
+}
+
+/// The range of u that a spun surface uses: its domain, or for want of a bounded one the profile's
+/// principal range. Empty for a line without bounds.
+Gk_Domain usedRange(Gk_SpunSurface3Def const& spun);
+
+/// Of 33 evenly spaced parameters of `range`, the first at which `distance` is least.
+template <class Distance>
+double nearestSample(Gk_Domain const& range, Distance const& distance) {
+  constexpr int kIntervals = 32;
+  double nearest = range.low();
+  double least = distance(nearest);
+  for (int i = 1; i <= kIntervals; ++i) {
+    double const u = range.locate(double(i) / kIntervals);
+    if (double const candidate = distance(u); candidate < least) {
+      nearest = u;
+      least = candidate;
+    }
+  }
+  return nearest;
 }
 
 /// The profile over `range`, within the request's tolerance or else `Gk_Def::FuzzPos`. Empty for a

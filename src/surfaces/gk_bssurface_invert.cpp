@@ -69,18 +69,31 @@ KVORPoint2D confined(Net const& net, Gk_Span const& span, KVORPoint2D const& uv)
 /// The symmetric matrix of second derivatives of ½|S − point|².
 struct Hessian {
   double determinant() const { return uu * vv - uv * uv; }
-  bool isPositiveDefinite() const { return uu > 0.0 && determinant() > 0.0; }
 
-  /// The determinant goes with the fourth power of the size, so a small surface has a lower limit.
-  bool isSingular() const {
-    double const trace = uu + vv;
-    return !(determinant() > Gk_Def::FuzzReal * std::min(1.0, trace * trace));
+  /// Whether it is safely positive definite. Short tangents alone, as on a small surface or beside
+  /// a pole, make the determinant small and yet leave a good step.
+  bool isRegular() const {
+    double const tol = Gk_Def::FuzzReal;
+    return std::min(uu, vv) > tol * tol && determinant() > tol * std::min(1.0, uu * vv);
+  }
+
+  KVORPoint2D solve(KVORPoint2D const& b) const {
+    return KVORPoint2D(vv * b[0] - uv * b[1], uu * b[1] - uv * b[0]) / determinant();
   }
 
   double uu, uv, vv;
 };
 
-/// Newton's step, or Gauss–Newton's where that would not lead downhill. Zero when there is none.
+/// The step along the longer tangent alone, which is the way off a pole. Zero without a tangent.
+KVORPoint2D stepAlongOne(Hessian const& metric, KVORPoint2D const& slope) {
+  int const axis = metric.uu >= metric.vv ? 0 : 1;
+  double const square = std::max(metric.uu, metric.vv);
+  KVORPoint2D step;
+  if (square > Gk_Def::FuzzReal * Gk_Def::FuzzReal) step[axis] = -slope[axis] / square;
+  return step;
+}
+
+/// Newton's step, or Gauss–Newton's where that would not lead downhill.
 KVORPoint2D descentStep(Gk_Flat3 const& at, KVORPoint3D const& point) {
   KVORPoint3D const r = at.elem(0, 0) - point;
   KVORPoint3D const& su = at.elem(1, 0);
@@ -88,12 +101,15 @@ KVORPoint2D descentStep(Gk_Flat3 const& at, KVORPoint3D const& point) {
   Hessian const metric{su * su, su * sv, sv * sv};
   Hessian const full{metric.uu + r * at.elem(2, 0), metric.uv + r * at.elem(1, 1),
                      metric.vv + r * at.elem(0, 2)};
-  Hessian const& h = full.isPositiveDefinite() ? full : metric;
-  if (h.isSingular()) return {};
+  KVORPoint2D const slope(r * su, r * sv);
+  if (!metric.isRegular()) return stepAlongOne(metric, slope);
+  return (full.isRegular() ? full : metric).solve(-slope);
+}
 
-  double const slopeU = r * su, slopeV = r * sv;
-  return KVORPoint2D(h.uv * slopeV - h.vv * slopeU, h.uv * slopeU - h.uu * slopeV) /
-         h.determinant();
+/// The step, shortened to the size of the span: beside a pole it can be too long for any halving.
+KVORPoint2D limited(KVORPoint2D const& step, Gk_Span const& span) {
+  return step / std::max({1.0, std::abs(step[0]) / span.uDomain.length(),
+                          std::abs(step[1]) / span.vDomain.length()});
 }
 
 bool isNegligible(KVORPoint2D const& step) {
@@ -117,7 +133,7 @@ class Descent {
   /// Takes a step, halved while it leads farther away. False when there is nowhere left to go.
   bool advance() {
     if (distance_ <= Gk_Def::FuzzReal) return false;
-    KVORPoint2D step = descentStep(frame_, point_);
+    KVORPoint2D step = limited(descentStep(frame_, point_), span_);
     if (isNegligible(step) || confined(surface_, span_, uv_ + step) == uv_) return false;
 
     for (int halvings = 0; halvings <= kMaxHalvings; ++halvings, step *= 0.5) {

@@ -2,6 +2,8 @@
 #include <norbel/surfaces/gk_spunsurface.h>
 #include <norbel/surfaces/gk_surfacecallback.h>
 
+#include <cmath>
+
 #include "PrivateInterfaces/profile.h"
 #include "surfaces/axial.h"
 #include "surfaces/surface_kit.h"
@@ -23,8 +25,8 @@ bool isOnAxis(AxialParts const& parts, double tol) { return parts.radial.Length(
 /// The unit vector from the axis towards the side on which the profile lies: at the middle of its
 /// range or, where that is on the axis, somewhere else. Zero when no side shows.
 KVORPoint3D profileSide(KVORCurve3D const& profile, Gk_SpunSurface3Def const& spun) {
-  Gk_Domain range = spun.domain().isFinite() ? spun.domain() : profile.principalRange();
-  if (range.isDegenerate()) range = {range.low() - 1.0, range.low() + 1.0};
+  Gk_Domain range = usedRange(spun);
+  if (range.isDegenerate()) range = {-1.0, 1.0};
 
   KVORPoint3D side;
   for (double const fraction : {0.5, 1.0, 0.0, 0.7, 0.2}) {
@@ -43,20 +45,44 @@ double distanceToParallel(KVORCurve3D const& profile, KVORLineDef3D const& axis,
   return KVORPoint2D(target.radial.Length() - section.radial.Length(), rise).Length();
 }
 
-/// Inverts the profile for the point turned to the profile's side of the axis. A profile that
-/// crosses the axis has a second sheet, which is found from the opposite side.
+/// The stretch of a line that lies within `radius` of `center`; its nearest point if none does.
+Gk_Domain chordOf(KVORCurve3D const& line, KVORPoint3D const& center, double radius) {
+  KVORCurveDerivatives3D nearest(2);
+  double const u = line.invert(center, &nearest);
+  double const gap = nearest[0].DistanceTo(center);
+  double const speed = nearest[1].Length();
+  double const half =
+      gap < radius && speed > 0.0 ? std::sqrt(radius * radius - gap * gap) / speed : 0.0;
+  return {u - half, u + half};
+}
+
+/// The range of u in which to look for the parallel through a point. That parallel meets the
+/// profile at `radius` from the point's `foot` on the axis, which bounds the search along a line.
+Gk_Domain searchRange(KVORCurve3D const& profile, Gk_SpunSurface3Def const& spun,
+                      KVORPoint3D const& foot, double radius) {
+  if (profile.principalRange().isFinite()) return usedRange(spun);
+  Gk_Domain const chord = chordOf(profile, foot, radius);
+  return spun.domain().isFinite() ? chord.intersection(spun.domain()) : chord;
+}
+
+/// Inverts the profile for the point turned to the profile's side of the axis. Where that misses,
+/// the opposite side finds the second sheet of a profile that crosses the axis, and samples find
+/// the place on one that winds round it.
 double guessParallel(KVORCurve3D const& profile, Gk_SpunSurface3Def const& spun,
                      AxialParts const& target) {
+  auto const missAt = [&](double u) { return distanceToParallel(profile, spun.axis(), target, u); };
   KVORPoint3D const foot = spun.axis().rootPoint() + target.along;
   KVORPoint3D const radius = target.radial.Length() * profileSide(profile, spun);
-  double const u = profile.invert(foot + radius);
-  double const miss = distanceToParallel(profile, spun.axis(), target, u);
-  if (miss <= Gk_Def::FuzzPos) return u;
+  double best = profile.invert(foot + radius);
+  if (missAt(best) <= Gk_Def::FuzzPos) return best;
 
   double const opposite = profile.invert(foot - radius);
-  if (spun.domain().isFinite() && !spun.domain().isContained(opposite)) return u;
-  double const oppositeMiss = distanceToParallel(profile, spun.axis(), target, opposite);
-  return oppositeMiss + Gk_Def::FuzzPos < miss ? opposite : u;
+  double const sampled = nearestSample(searchRange(profile, spun, foot, radius.Length()), missAt);
+  for (double const u : {opposite, sampled}) {
+    bool const isUsed = !spun.domain().isFinite() || spun.domain().isContained(u);
+    if (isUsed && missAt(u) + Gk_Def::FuzzPos < missAt(best)) best = u;
+  }
+  return best;
 }
 
 KVORPoint2D guessParameters(KVORCurve3D const& profile, Gk_SpunSurface3Def const& spun,

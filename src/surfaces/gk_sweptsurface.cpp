@@ -1,17 +1,14 @@
 #include <norbel/surfaces/gk_surfacecallback.h>
 #include <norbel/surfaces/gk_sweptsurface.h>
 
-#include <limits>
-
 #include "PrivateInterfaces/profile.h"
+#include "PrivateInterfaces/unwrap.h"
 #include "surfaces/axial.h"
 #include "surfaces/surface_kit.h"
 
 using namespace norbel;
 
 namespace {
-
-constexpr int kSampleIntervals = 32;
 
 KVORCurve3DHandle registeredClone(KVORBaseCurve3DHandle const& curve) {
   if (!curve) return {};
@@ -26,21 +23,20 @@ KVORPoint2D footOnRuling(Gk_SweptSurface3 const& surface, KVORPoint3D const& poi
   return {u, square == 0.0 ? 0.0 : (point - surface.eval({u, 0.0})) * direction / square};
 }
 
+/// Newton's iteration from the ruling at u, less the whole periods by which it strays.
+KVORPoint2D footFrom(Gk_SweptSurface3 const& surface, KVORPoint3D const& point, Gk_Flat3* flat,
+                     double u) {
+  KVORPoint2D const foot = surface.invertNewton(point, flat, footOnRuling(surface, point, u));
+  return {unwrap(foot[0], u, 0.5 * surface.uPrincipalRange().length()), foot[1]};
+}
+
 /// Of evenly spaced rulings, the u of the one that passes nearest to `point`.
 double nearestRuling(Gk_SweptSurface3 const& surface, KVORPoint3D const& point,
                      Gk_Domain const& range) {
   KVORPoint3D const axis = surface.direction().Normalize();
-  double nearest = range.low();
-  double least = std::numeric_limits<double>::infinity();
-  for (int i = 0; i <= kSampleIntervals; ++i) {
-    double const u = range.locate(double(i) / kSampleIntervals);
-    double const distance = AxialParts(point - surface.eval({u, 0.0}), axis).radial.Length();
-    if (distance < least) {
-      nearest = u;
-      least = distance;
-    }
-  }
-  return nearest;
+  return nearestSample(range, [&](double u) {
+    return AxialParts(point - surface.eval({u, 0.0}), axis).radial.Length();
+  });
 }
 
 }  // namespace
@@ -82,19 +78,20 @@ KVORPoint3D Gk_SweptSurface3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const 
 
 KVORPoint2D Gk_SweptSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
   if (!profile_) return invertNewton(point, flat, {});
-  auto const refine = [&](double u, Gk_Flat3* frame) {
-    return invertNewton(point, frame, footOnRuling(*this, point, u));
-  };
-  KVORPoint2D const first = refine(profile_->invert(point), flat);
-  double const miss = eval(first).DistanceTo(point);
-  Gk_Domain const range = profile_->principalRange();
-  if (miss <= Gk_Def::FuzzPos || !range.isFinite()) return first;
+  KVORPoint3D const target = point;  // It may be an element of the frame.
+  KVORPoint2D const first = footFrom(*this, target, flat, profile_->invert(target));
+  double const miss = eval(first).DistanceTo(target);
+
+  // From a poor start the iteration may have run out of steps just short of the point.
+  if (miss <= Gk_Def::FuzzPos) return invertNewton(target, flat, first);
 
   // Under an oblique sweep the nearest point of the profile may lie on quite another ruling.
-  KVORPoint2D const second = refine(nearestRuling(*this, point, range), nullptr);
-  if (miss <= eval(second).DistanceTo(point)) return first;
-  if (flat) eval(second, flat);
-  return second;
+  Gk_Domain const range = profile_->principalRange();
+  if (!range.isFinite()) return first;
+  KVORPoint2D const second = footFrom(*this, target, nullptr, nearestRuling(*this, target, range));
+  KVORPoint2D const nearer = miss <= eval(second).DistanceTo(target) ? first : second;
+  if (flat) eval(nearer, flat);
+  return nearer;
 }
 
 Gk_Domain Gk_SweptSurface3::uPrincipalRange() const { return profilePeriod(profile_); }

@@ -5,6 +5,7 @@
 #include <norbel/curves/KVOREllipse3D.h>
 #include <norbel/curves/KVORPeriodicCurve3D.h>
 #include <norbel/curves/gk_nurbsconic.h>
+#include <norbel/surfaces/gk_spunsurface.h>
 
 #include <cmath>
 
@@ -13,6 +14,10 @@
 
 namespace norbel {
 namespace {
+
+bool hasLength(Gk_Domain const& range) {
+  return range.length() > Gk_Def::FuzzKnot && std::isfinite(range.length());
+}
 
 bool isDeclaredPeriodic(KVORBaseCurve3D const* curve) {
   auto const* const spline = dynamic_cast<KVORBSCurveDef3D const*>(curve);
@@ -47,6 +52,11 @@ KVORPoint3D evalProfile(KVORCurve3D const* profile, double u, KVORCurveDerivativ
   Gk_Domain const range = profile->principalRange();
   if (!range.isContained(u) && repeatsAfter(*profile, range)) u = range.principalParam(u);
   return profile->eval(u, derivatives);
+}
+
+Gk_Domain usedRange(Gk_SpunSurface3Def const& spun) {
+  if (hasLength(spun.domain())) return spun.domain();
+  return spun.RevolvedCurve() ? spun.RevolvedCurve()->principalRange() : Gk_Domain();
 }
 
 KVORBSplineDef3D profileSpline(KVORCurve3D const* profile, Gk_Domain const& range,
@@ -84,8 +94,7 @@ KVORBSplineNetDef3D revolvedNet(KVORBSplineDef3D const& profile, KVORLineDef3D c
 
 KVORBSplineNetDef3D extrudedNet(KVORBSplineDef3D const& profile, KVORPoint3D const& direction,
                                 Gk_Domain const& range) {
-  bool const hasLength = range.length() > Gk_Def::FuzzKnot && std::isfinite(range.length());
-  if (profile.isEmpty() || !hasLength) return {};
+  if (profile.isEmpty() || !hasLength(range)) return {};
 
   KVORBSpline3D section(profile);
   section.degreeElevate(kCubic - section.degree());

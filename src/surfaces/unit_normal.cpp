@@ -11,6 +11,9 @@
 #include <cmath>
 #include <memory>
 
+#include "PrivateInterfaces/profile.h"
+#include "PrivateInterfaces/unwrap.h"
+
 namespace norbel {
 namespace {
 
@@ -33,33 +36,30 @@ class InsideFinder final : public Gk_SurfaceCallback3 {
   void doCallback(Gk_Cone3Def const&, bool) override { headFor({0.0, pole()[1]}); }
 
   void doCallback(Gk_Torus3Def const&, bool) override {
-    KVORPoint2D const at = pole();
-    headFor({at[0], Gk_Def::KVOR2PI * std::round(at[1] / Gk_Def::KVOR2PI)});
+    headFor({pole()[0], unwrap(0.0, pole()[1], Gk_Def::KVORPI)});
   }
   void doCallback(Gk_BSSurface3Def const& net, bool) override {
     Gk_Span const span = net.span();
     headFor({span.uDomain.locate(0.5), span.vDomain.locate(0.5)});
   }
   void doCallback(Gk_SpunSurface3Def const& spun, bool) override {
-    headAlong(spun.domain().isDegenerate() ? rangeOf(spun.RevolvedCurve()) : spun.domain());
+    headAlong(spun.RevolvedCurve(), usedRange(spun));
   }
   void doCallback(Gk_SweptSurface3Def const& swept, bool) override {
-    headAlong(rangeOf(swept.SweptCurve()));
+    KVORCurve3DHandle const profile = swept.SweptCurve();
+    if (profile) headAlong(profile, profile->principalRange());
   }
 
  private:
-  static Gk_Domain rangeOf(KVORCurve3D const* profile) {
-    return profile ? profile->principalRange() : Gk_Domain();
-  }
-
   // Both are in the parameters of the definition.
   KVORPoint2D pole() const { return map_.invert(pole_); }
   void headFor(KVORPoint2D const& inside) { inside_ = map_.apply(inside); }
 
-  /// A profile without bounds is used on the side of its origin, or else onwards from there.
-  void headAlong(Gk_Domain const& profileRange) {
+  /// Towards the middle of `range`, on the pole's own turn of a closed profile. One without bounds
+  /// is used on the side of its origin, or else onwards from there.
+  void headAlong(KVORCurve3D const* profile, Gk_Domain const& range) {
     KVORPoint2D const at = pole();
-    double const middle = profileRange.locate(0.5);
+    double const middle = unwrap(range.locate(0.5), at[0], 0.5 * profilePeriod(profile).length());
     headFor({Gk_Func::equal(at[0], middle, Gk_Def::FuzzPos) ? middle + 1.0 : middle, at[1]});
   }
 

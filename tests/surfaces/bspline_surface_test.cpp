@@ -123,6 +123,29 @@ TEST(BSplineSurface, FindsFeetFromOffTheSurface) {
   }
 }
 
+TEST(BSplineSurface, FindsPointsBesideAPoleAndStepsOffIt) {
+  for (Net const& net : {sphere(), coneToApex(), turned(dome(), {0.0, 1.0})}) {
+    Gk_BSSurface3 const surface(net);
+    Gk_BSSurface3 const transposed(net.Copy().transpose());
+    Gk_Span const span = net.span();
+    for (double const v : {span.vDomain.locate(0.31), span.vDomain.locate(0.68)}) {
+      for (double const fraction : {1e-8, 6e-8, 3e-7, 1e-2}) {
+        KVORPoint3D const point = pointOn(net, {span.uDomain.locate(fraction), v});
+        KVORPoint2D const pole(span.uDomain.low(), v + 0.1);
+        EXPECT_TRUE(isNear(surface.eval(surface.invert(point)), point, 1e-8));
+        EXPECT_TRUE(isNear(transposed.eval(transposed.invert(point)), point, 1e-8));
+        EXPECT_TRUE(
+            isNear(surface.eval(surface.invertNewtonBounded(point, nullptr, pole)), point, 1e-8));
+      }
+    }
+  }
+
+  // From above this point, a step round the pole is too long for twelve halvings.
+  Gk_BSSurface3 const ball(sphere());
+  KVORPoint2D const uv(ball.span().uDomain.locate(0.00125), ball.span().vDomain.locate(0.115));
+  EXPECT_TRUE(isNear(ball.eval(ball.invert(8.0 / 7.0 * ball.eval(uv))), ball.eval(uv), 1e-8));
+}
+
 TEST(BSplineSurface, StepsCrossSeamsAndStopAtOpenSides) {
   Gk_BSSurface3 const periodic(tube());
   EXPECT_TRUE(isNear(periodic.invert(periodic.eval({0.5, 5.9})), {0.5, 5.9}, 1e-9));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "converter_surface.h"
@@ -102,6 +103,10 @@ TEST(OffsetSurface, KeepsItsDistanceAtPoles) {
   auto const spunLine = [](KVORPoint3D const& root) {
     return new Gk_SpunSurface3({new KVORLine3D(root, {1, 0, 2}), KVORPoint3D(), kZ});
   };
+  auto const spunArc = [](Gk_Domain const& domain) {
+    return new Gk_SpunSurface3({new KVOREllipse3D({}, {5, 0, 0}, 5.0 * kZ), {}, kZ, domain});
+  };
+  double const infinity = std::numeric_limits<double>::infinity();
   auto const halting = [] {
     KVORBaseCurve3DHandle const curve = bezierCurve({{0, 0, 0}, {2, 1, 0}, {3, 0, 0}, {3, 0, 0}});
     return new Gk_SweptSurface3({curve, kZ});
@@ -125,6 +130,18 @@ TEST(OffsetSurface, KeepsItsDistanceAtPoles) {
        },
        {2.0, 0.7},
        {-1, 0}},
+      {"a period from the domain",
+       [&] {
+         return spunArc({kQuarterTurn, 3 * kQuarterTurn});
+       },
+       {-kQuarterTurn, 0.7},
+       {-1, 0}},
+      {"unbounded domain",
+       [&] {
+         return spunArc({0.0, infinity});
+       },
+       {kQuarterTurn, 0.7},
+       {1, 0}},
       {"halting profile", halting, {1.0, 0.7}, {-1, 0}},
       {"offset sphere", [] { return offsetOf(sphere(5), 2); }, {0.7, kQuarterTurn}, {0, -1}},
   };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "curves/callers_curve.h"
 #include "support/matchers.h"
@@ -193,6 +194,18 @@ TEST(SpunSurface, InvertsAroundAnApex) {
   EXPECT_TRUE(isNear(cone.invert({0, 0, 4}), {2.0, 0.0}));
 }
 
+TEST(SpunSurface, InvertsProfilesThatWindRoundTheAxisOrCrossIt) {
+  double const infinity = std::numeric_limits<double>::infinity();
+  KVORBaseCurve3DHandle const ruling = new KVORLine3D({2, 0, 0}, {0, 2, 1});
+  for (Gk_Domain const& domain : {Gk_Domain(), {-5.0, 5.0}, {-infinity, infinity}}) {
+    EXPECT_TRUE(invertsItsPoints(Gk_SpunSurface3({ruling, {}, kZ, domain}), {{-5, 5}, kVRange}));
+  }
+  for (auto const& curve : {bezierCurve({{3, 0, 0}, {3, 4, 1}, {-3, 4, 2}, {-3, -1, 3}}),
+                            bezierCurve({{-3, 0, 0}, {-1, 0, 2}, {1, 0, 2.5}, {4, 0, 5}})}) {
+    EXPECT_TRUE(invertsItsPoints(Gk_SpunSurface3({curve, {}, kZ}), {{0, 1}, kVRange}));
+  }
+}
+
 TEST(SpunSurface, NetIsExactInTheParameterOfItsArcs) {
   Gk_NurbsConic const conic;
   for (SampleProfile const& profile : sampleProfiles()) {
@@ -257,6 +270,21 @@ TEST(SweptSurface, FindsFeetUnderAnySweep) {
 
   KVORBaseCurve3DHandle const line = new KVORLine3D({}, {1, 0, 0});
   EXPECT_TRUE(isNear(Gk_SweptSurface3({line, 2.0 * kZ}).invert({0.5, 3, 2}), {0.5, 1.0}));
+}
+
+TEST(SweptSurface, RecoversFromAnIterationThatWanders) {
+  KVORBaseCurve3DHandle const circle = new KVOREllipse3D({5, 0, 1}, {2, 0, 0}, {0, 0, 2});
+  Gk_SweptSurface3 const tube({circle, {3, 1, 0}});
+  for (KVORPoint2D const& uv : sampleParameters({{0.0, 2 * kPi}, {-5, 15}})) {
+    Gk_Flat3 frame(3);
+    KVORPoint3D const point = tube.eval(uv, &frame);
+    KVORPoint2D const found = tube.invert(frame.elem(0, 0), &frame);
+    EXPECT_TRUE(isNear(tube.eval(found), point, 1e-9));
+    EXPECT_LE(std::abs(found[0]), 3 * kPi);
+  }
+
+  // Here the first run spends its last step 3e-7 short.
+  EXPECT_TRUE(invertsBack(Gk_SweptSurface3({dome(), {3, 1, 0}}), {0.625, -2.2}));
 }
 
 TEST(SweptSurface, NetIsExactAndAtLeastBicubic) {
