@@ -26,11 +26,12 @@ class KVORBSplineNetProximity3D {
 
   /// Moves a node from its control point to the nearest place on the up to four triangles around
   /// that, the earlier of two that tie; it stays if all are degenerate. Either way its fractions
-  /// are then corrected for the weights. A null node and an empty net are left alone.
+  /// are then corrected for the weights. A negative column is the first, and a negative row is
+  /// reported. Nothing happens with a null node, or on a net without points.
   void findClosestCV(Gk_PrxmtyNode* node) const {
-    if (!node || net_.uSize() == 0 || !norbel::require(node->row >= 0, kNoSeed)) return;
+    if (!node || net_.vSize() == 0 || !norbel::require(node->row >= 0, kNoSeed)) return;
     int const i = node->row;
-    int const j = node->column;
+    int const j = node->column = std::max(node->column, 0);
     moveToNearestTriangle(*node, i, cornerColumn(j), j);
 
     if (node->row < net_.uSize() - 1) {

@@ -2,6 +2,9 @@
 #include <norbel/bspline/gk_polygonutil.h>
 #include <norbel/nets/KVORBSplineNetDef3D.h>
 
+#include <algorithm>
+#include <cstddef>
+
 #include "PrivateInterfaces/check.h"
 #include "PrivateInterfaces/spline_arrays.h"
 #include "nets/directions.h"
@@ -14,15 +17,25 @@ using Pole = KVORBSplineNetDef3D::Pole;
 
 constexpr Check kBreaksMissing{"KVORBSplineNetDef3D", 1, "an array of knots is null"};
 constexpr Check kCoordinatesMissing{"KVORBSplineNetDef3D", 2, "the array of coordinates is null"};
+constexpr Check kTooManyKnots{"KVORBSplineNetDef3D", 3, "a multiplicity exceeds the point count"};
 
 /// One direction of a net, as a converter hands it over.
 struct DirectionArrays {
-  /// Reports the rule that is broken. Without a degree the breaks need only be there.
+  /// Reports the rule that is broken.
   bool requireSound() const {
-    if (degree < 1) return require(breakCount < 1 || (values && multiplicities), kBreaksMissing);
-    Check const* fault = findKnotFault(degree, pointCount, breakCount, values, multiplicities);
+    Check const* fault =
+        degree < 1 ? findListFault()
+                   : findKnotFault(degree, pointCount, breakCount, values, multiplicities);
     if (fault) report(*fault);
     return !fault;
+  }
+
+  /// Without a degree the breaks need only be there, and few enough to be stored.
+  Check const* findListFault() const {
+    if (breakCount < 1) return nullptr;
+    if (!values || !multiplicities) return &kBreaksMissing;
+    int const most = *std::max_element(multiplicities, multiplicities + breakCount);
+    return most > std::max(pointCount, 1) ? &kTooManyKnots : nullptr;
   }
 
   Gk_Partition knots() const {
@@ -36,12 +49,20 @@ struct DirectionArrays {
   int const* multiplicities;
 };
 
-KVORPolynetWeightPoint3D netOf(int rows, int columns, double const* xyz, double const* weights) {
+/// How many of the given points the knots use. A reversal would bring the others to the front.
+int usedCount(Gk_Partition const& knots, int given) {
+  return knots.degree() < 1 ? given : knots.pointCount();
+}
+
+/// The first rows and columns of arrays that hold `stride` points to a row.
+KVORPolynetWeightPoint3D netOf(int rows, int columns, std::ptrdiff_t stride,
+                               double const* coordinates, double const* weights) {
   KVORPolynetWeightPoint3D net(rows, columns, KVORWeightPoint3D());
-  for (KVORPolygonWeight3D& row : net) {
-    for (KVORWeightPoint3D& point : row) {
-      point = KVORWeightPoint3D({xyz[0], xyz[1], xyz[2]}, weights ? *weights++ : 1.0, true);
-      xyz += 3;
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < columns; ++j) {
+      std::ptrdiff_t const k = i * stride + j;
+      double const* xyz = coordinates + 3 * k;
+      net[i][j] = KVORWeightPoint3D({xyz[0], xyz[1], xyz[2]}, weights ? weights[k] : 1.0, true);
     }
   }
   return net;
@@ -85,8 +106,11 @@ KVORBSplineNetDef3D::KVORBSplineNetDef3D(int uDegree, int vDegree, int uCount, i
   if (!u.requireSound() || !v.requireSound()) return;
   if (!require(coordinates || uCount < 1 || vCount < 1, kCoordinatesMissing)) return;
 
-  *this = KVORBSplineNetDef3D(u.knots(), v.knots(), netOf(uCount, vCount, coordinates, weights),
-                              uPeriodic, vPeriodic, kPoleNotComputed, kPoleNotComputed, collapse);
+  Gk_Partition const alongU = u.knots();
+  Gk_Partition const alongV = v.knots();
+  KVORPolynetWeightPoint3D const net =
+      netOf(usedCount(alongU, uCount), usedCount(alongV, vCount), vCount, coordinates, weights);
+  *this = {alongU, alongV, net, uPeriodic, vPeriodic, kPoleNotComputed, kPoleNotComputed, collapse};
 }
 
 KVORBSplineNetDef3D KVORBSplineNetDef3D::Copy() const {

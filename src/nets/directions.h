@@ -3,6 +3,8 @@
 #include <norbel/bspline/KVORPolygonNet.h>
 #include <norbel/bspline/gk_bilinmap.h>
 
+#include <cmath>
+
 // What lets one function serve both directions of a net.
 namespace norbel {
 

@@ -1,6 +1,7 @@
 #include <norbel/base/KVORMorph.h>
 
 #include <array>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -122,6 +123,15 @@ TEST(NetDefinition, ArraysGiveAnExactTorusAndCylinder) {
   EXPECT_EQ(arrays.build().vPole(), Net::kPoleNotComputed);
 }
 
+TEST(NetDefinition, LeavesOutThePointsThatItsKnotsDoNotUse) {
+  Arrays arrays;
+  arrays.uBreakCount = 4, arrays.vBreakCount = 3, arrays.uPeriodic = false;
+  EXPECT_TRUE(sameShapeOver(arrays.build(), Arrays().build(), {{0, 3}, {-1, 2}}));
+
+  Gk_BiLinMap const map({-1, 0, 0}, {0, -1, 0});
+  EXPECT_TRUE(sameShapeUnder(map, arrays.build().apply(map), arrays.build()));
+}
+
 TEST(NetDefinition, RefusesArraysThatDescribeNoNet) {
   std::pair<char const*, std::function<void(Arrays&)>> const faults[] = {
       {"fewer points",
@@ -142,6 +152,7 @@ TEST(NetDefinition, RefusesArraysThatDescribeNoNet) {
       {"null", [](Arrays& a) { a.coordinates.clear(); }},
       {"null", [](Arrays& a) { a.vValues.clear(); }},
       {"null", [](Arrays& a) { a.uDegree = 0, a.uMultiplicities.clear(); }},
+      {"exceeds", [](Arrays& a) { a.vDegree = 0, a.vMultiplicities[1] = INT_MAX; }},
   };
   for (auto const& [rule, spoil] : faults) {
     SCOPED_TRACE(rule);

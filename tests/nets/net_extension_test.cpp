@@ -98,6 +98,10 @@ TEST(SurfaceExtender, LeavesNoPointsWhereThereIsNoSurface) {
     EXPECT_TRUE(Extender(out).ExtendUV(target, out));
     EXPECT_EQ(out.vSize(), 0);
   }
+  Net empty;
+  EXPECT_TRUE(Extender::ExtendU({-1, 3}, empty) && Extender::TrimU({0, 1}, empty));
+  EXPECT_TRUE(sameNet(empty, {}));
+
   Net rowless(patch().uKnots(), patch().vKnots(), {}, true, true);
   EXPECT_TRUE(Extender::ExtendV({-1, 3}, rowless));
   EXPECT_TRUE(sameNet(rowless, {patch().uKnots(), {}, {}, false, false}));

@@ -45,7 +45,7 @@ TEST(NetProximity, FindsTheFootOnAFlatGrid) {
 
 TEST(NetProximity, ClampsToTheEdgeAndKeepsTheFirstOfATie) {
   expectNode(refined(grid(3, 4), {7, 7.5, 4}, {.row = 2, .column = 3}), {1, 0.5, 1, 2, 5});
-  expectNode(refined(grid(3, 4), {-3, -4, 0}, {}), {0, 0, 0, 0, 5});
+  expectNode(refined(grid(3, 4), {-3, -4, 0}, {.column = -1}), {0, 0, 0, 0, 5});
   expectNode(refined(grid(3, 4), {2, 3, 1}, {.row = 1, .column = 1}), {1, 1, 0, 0, 1});
 }
 
@@ -81,6 +81,7 @@ TEST(NetProximity, LeavesWhatItCannotSearch) {
 
   Gk_PrxmtyNode const unseeded{0.5, 0.5, -1, 1, 9};
   expectNode(refined(Net(), {}, unseeded), unseeded);
+  expectNode(refined(Net({}, {}, {2, 0, {}}, false, false), {}, {}), {});
   expectNode(refined(grid(3, 4), {}, unseeded), unseeded);
   EXPECT_TRUE(reported({"gk_cntlprxmty:209"}));
 

@@ -97,6 +97,32 @@ TEST(NetRepair, FlattensTheNinePointsAroundACrossing) {
   }
 }
 
+// The joint steps move every middle again, so the lining up of a crossing shows only in the plane
+// of the next one, when the two share a foot: in degree 2.
+TEST(NetRepair, LinesUpTheEdgeOfACrossingBeforeItFlattensTheNext) {
+  Gk_Partition const twoJoints = knotsOf(2, {{0, 2}, {1, 2}, {2.5, 2}, {3, 2}});
+  Net const before = netOn(twoJoints, twoPieces(), true);
+  Net alongU = before.Copy();
+  Net alongV = before.transpose();
+  Repair(&alongU, kTol).makeG1BezFootTweak();
+  Repair(&alongV, kTol).makeG1BezFootTweak();
+
+  auto const old = [&](int i, int j) { return before.controlPoint(i, j).GetCoords(); };
+  auto const ontoPlaneOf = [&](int i, KVORPoint3D const& lowerFoot, KVORPoint3D const& p) {
+    KVORPoint3D const normal =
+        KVORPoint3D::VectorProduct(old(i + 1, 3) - lowerFoot, old(i, 4) - old(i, 2)).Normalize();
+    return p - ((p - old(i, 3)) * normal) * normal;
+  };
+  KVORPoint3D const corner = ontoPlaneOf(2, old(1, 3), old(3, 2));
+  KVORPoint3D const edge = (ontoPlaneOf(2, old(1, 3), old(3, 4)) - corner).Normalize();
+  KVORPoint3D const sharedFoot = corner + ((old(3, 3) - corner) * edge) * edge;
+  for (int j : {2, 4}) {
+    KVORPoint3D const expected = ontoPlaneOf(4, sharedFoot, old(5, j));
+    EXPECT_TRUE(isNear(alongU.controlPoint(5, j).GetCoords(), expected));
+    EXPECT_TRUE(isNear(alongV.controlPoint(j, 5).GetCoords(), expected));
+  }
+}
+
 TEST(NetRepair, DoesNotFlattenACrossingWithoutATangentPlane) {
   Net before = netOn(twoPieces(), twoPieces(), true);
   KVORPolynetUtil::collapseUPlgn(before.controlNet(), 3);
