@@ -4,7 +4,7 @@
 
 #include "PrivateInterfaces/bezier_joints.h"
 #include "PrivateInterfaces/check.h"
-#include "bspline/clamped_ends.h"
+#include "PrivateInterfaces/clamped_knots.h"
 
 namespace norbel {
 namespace {
@@ -51,8 +51,9 @@ void DiscUtil<Kind>::makeG1BezFootTweak() {
 
 template <class Kind>
 bool DiscUtil<Kind>::isG1AtSeam() const {
-  if (!hasCurve() || !definition_->isPeriodic() || !endsAtItsEndPoints(*definition_)) return false;
+  if (!hasCurve() || !definition_->isPeriodic()) return false;
   auto const& p = definition_->controlPoints();
+  if (!endsAtItsEndPoints(definition_->knots(), p.size())) return false;
   return getDeviationRatio(p[p.size() - 2].GetCoords(), p[0].GetCoords(), p[1].GetCoords()) <=
          ratioTolerance_;
 }

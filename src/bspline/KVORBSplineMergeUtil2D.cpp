@@ -1,6 +1,6 @@
 #include <norbel/bspline/KVORBSplineMergeUtil2D.h>
 
-#include "bspline/clamped_ends.h"
+#include "PrivateInterfaces/clamped_knots.h"
 
 namespace {
 
@@ -47,7 +47,9 @@ Gk_Partition joinedKnots(Gk_Partition const& fixed, Gk_Partition const& moved, b
 
 KVORBSpline2D KVORBSplineMergeUtil2D::merge(bool inOrder, double tol) {
   for (KVORBSpline2D* curve : {&first_, &second_}) {
-    if (!norbel::endsAtItsEndPoints(*curve)) *curve = curve->clampedCopy();
+    if (!norbel::endsAtItsEndPoints(curve->knots(), curve->controlPoints().size())) {
+      *curve = curve->clampedCopy();
+    }
   }
   if (first_.isEmpty() || second_.isEmpty()) return (first_.isEmpty() ? second_ : first_).Copy();
   first_.degreeElevate(second_.degree() - first_.degree());

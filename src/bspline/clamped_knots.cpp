@@ -25,4 +25,12 @@ Gk_Partition cubicKnots(std::span<double const> values, int innerMultiplicity) {
   return {kCubic, breaks, Gk_Def::FuzzKnot};
 }
 
+bool endsAtItsEndPoints(Gk_Partition const& knots, int pointCount) {
+  if (!knots.hasSpan() || pointCount != knots.pointCount()) return false;
+  int const p = knots.degree();
+  auto const isSpan = [&](int k) { return knots.knot(k) - knots.knot(k - 1) > knots.tolerance(); };
+  return knots.breaks().front().multiplicity == p && knots.breaks().back().multiplicity == p &&
+         isSpan(p) && isSpan(pointCount - 1);
+}
+
 }  // namespace norbel

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PrivateInterfaces/bezier_joints.h"
+#include "PrivateInterfaces/clamped_knots.h"
 #include "nets/directions.h"
 
 using namespace norbel;
@@ -104,10 +105,10 @@ void flattenCrossing(KVORBSplineNetDef3D& net, int i, int j) {
 
 bool isSeamSmooth(Direction const& along, double tolerance) {
   if (!along.isPeriodic() || !along.isClamped()) return false;
+  if (along.count() > 0 && !endsAtItsEndPoints(along.knots(), along.length())) return false;
   for (int line = 0; line < along.count(); ++line) {
     auto const at = [&](int k) { return along.position(line, k); };
-    int const n = along.length();
-    if (n < 2 || getDeviationRatio(at(n - 2), at(0), at(1)) > tolerance) return false;
+    if (getDeviationRatio(at(along.length() - 2), at(0), at(1)) > tolerance) return false;
   }
   return true;
 }

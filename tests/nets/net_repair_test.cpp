@@ -207,13 +207,14 @@ TEST(NetRepair, TestsOnlyClampedSeams) {
   open.setPeriodicFlag(false);
   Net pinched = tube();
   pinched.controlPoint(3, 2) = pinched.controlPoint(1, 2);
+  Gk_Partition const idleEnds = knotsOf(3, {{0, 3}, {0, 3}, {1, 1}, {2, 3}, {2, 3}});
   struct Case {
     Net net;
     double tol;
     bool smooth;
   };
   for (Case c : {Case{tube(), 0.25, true}, Case{tube(), 0.24, false}, Case{pinched, 0.0, true},
-                 Case{open, 1e9, false},
+                 Case{open, 1e9, false}, Case{netOn(idleEnds, onePiece(), false, true), 1e9, false},
                  Case{netOn(uniformKnots(3, -2, 8), onePiece(), false, true), 1e9, false}}) {
     Net exchanged = c.net.transpose();
     EXPECT_EQ(Repair(&c.net, c.tol).isG1AtUSeam(), c.smooth);
