@@ -37,9 +37,14 @@ template <int Dim>
 Point<Dim> SplineCurve<Dim>::eval(double t, CurveDerivatives<Dim>* derivatives) const {
   if (!canEvaluate(data_)) return {};
   t = folded(data_, t);
-  if (!derivatives || derivatives->size() == 0) return data_.eval(t).GetCoords();
+  int const entries = derivatives ? derivatives->size() : 0;
+  if (entries <= 1) {
+    Point<Dim> const point = data_.eval(t).GetCoords();
+    if (entries == 1) derivatives->setDerivative(0, point);
+    return point;
+  }
 
-  SmallArray<WeightPoint<Dim>, kEntriesOnStack> scratch(derivatives->size());
+  SmallArray<WeightPoint<Dim>, kEntriesOnStack> scratch(entries);
   std::span const homogeneous(scratch.begin(), scratch.end());
   data_.evalDeriv(t, homogeneous);
   derivatives->extractDeriv(homogeneous);

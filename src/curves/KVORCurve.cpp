@@ -52,7 +52,9 @@ KVORCurve3DHandle KVORCurve3D::Copy() const { return Create(cloneOf(base_), &map
 
 KVORBaseCurve3DHandle KVORCurve3D::clone() const { return new KVORCurve3D(cloneOf(base_), map_); }
 
-int KVORCurve3D::GetKVORCurveType() const { return base_->GetKVORCurveType(); }
+int KVORCurve3D::GetKVORCurveType() const {
+  return base_ ? base_->GetKVORCurveType() : KVORCurveType::kOther;
+}
 
 bool KVORCurve3D::GetParamScale(double& scale) const {
   scale = map_.scale();
@@ -75,6 +77,7 @@ void KVORCurve3D::apply(KVORMorph3D const& morph) {
 }
 
 KVORBSplineDef3D KVORCurve3D::bspline(double tol, double* error) const {
+  if (!base_) return {};
   return fromBase(base_->bspline(tol, error));
 }
 
@@ -84,4 +87,4 @@ KVORBSplineDef3D KVORCurve3D::GetReversedBspline(Gk_Domain const& range, double 
   return reversed.bspline(range, tol, nullptr);
 }
 
-Gk_Domain KVORCurve3D::getDomain() const { return base_->getDomain(); }
+Gk_Domain KVORCurve3D::getDomain() const { return base_ ? base_->getDomain() : Gk_Domain(); }

@@ -86,7 +86,8 @@ Gk_Domain KVOREllipse3D::principalRange() const { return {0.0, Gk_Def::KVOR2PI};
 void KVOREllipse3D::apply(KVORMorph3D const& morph) { KVOREllipseDef3D::apply(morph); }
 
 KVOIResult KVOREllipse3D::GetBoundingBox(Gk_Domain const& range, KVORBox3D& box) const {
-  box = {extent(*this, 0, range), extent(*this, 1, range), extent(*this, 2, range)};
+  Gk_Domain const arc = range.length() > Gk_Def::KVOR2PI ? principalRange() : range;
+  box = {extent(*this, 0, arc), extent(*this, 1, arc), extent(*this, 2, arc)};
   return kSuccess;
 }
 

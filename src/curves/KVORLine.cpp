@@ -2,6 +2,9 @@
 #include <norbel/curves/KVORCurveCallback.h>
 #include <norbel/curves/KVORLine.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "PrivateInterfaces/clamped_knots.h"
 #include "curves/fit_tolerance.h"
 
@@ -60,8 +63,10 @@ Gk_Partition StraightCurve<Dim>::partition(Gk_Domain const& range) const {
 template <int Dim>
 CurveSpline<Dim> StraightCurve<Dim>::bspline(Gk_Domain const& range, double, double* error) const {
   if (error) *error = 0.0;
-  Polygon<WeightPoint<Dim>> const ends{{eval(range.low()), 1.0, true},
-                                       {eval(range.high()), 1.0, true}};
+  if (!std::isfinite(range.length())) return {};
+
+  auto const [first, last] = std::minmax({range.low(), range.high()});  // The knots' order.
+  Polygon<WeightPoint<Dim>> const ends{{eval(first), 1.0, true}, {eval(last), 1.0, true}};
   return {partition(range), ends, false};
 }
 

@@ -1,4 +1,9 @@
+#include <norbel/curves/KVORBSCurve.h>
 #include <norbel/curves/KVORPeriodicCurve3D.h>
+
+KVORPeriodicCurve3D::KVORPeriodicCurve3D(KVORBaseCurve3DHandle const& curve,
+                                         Gk_Domain const& period)
+    : period_(period), curve_(curve ? curve.get() : new KVORBSCurve3D) {}
 
 Gk_Domain KVORPeriodicCurve3D::principalRange() const { return period_; }
 

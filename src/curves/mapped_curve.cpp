@@ -50,6 +50,7 @@ bool MappedCurve<Dim>::isDefined() const {
 
 template <int Dim>
 Point<Dim> MappedCurve<Dim>::eval(double t, CurveDerivatives<Dim>* derivatives) const {
+  if (!base_) return {};
   Point<Dim> const point = base_->eval(toBase(t), derivatives);
   rescale(derivatives);
   return point;
@@ -57,6 +58,7 @@ Point<Dim> MappedCurve<Dim>::eval(double t, CurveDerivatives<Dim>* derivatives) 
 
 template <int Dim>
 double MappedCurve<Dim>::invert(Point<Dim> const& point, CurveDerivatives<Dim>* derivatives) const {
+  if (!base_) return 0.0;
   double const s = base_->invert(point, derivatives);
   rescale(derivatives);
   return fromBase(s);
@@ -65,6 +67,7 @@ double MappedCurve<Dim>::invert(Point<Dim> const& point, CurveDerivatives<Dim>* 
 template <int Dim>
 double MappedCurve<Dim>::invertNewton(Point<Dim> const& point, CurveDerivatives<Dim>* derivatives,
                                       double start) const {
+  if (!base_) return start;
   double const s = base_->invertNewton(point, derivatives, toBase(start));
   rescale(derivatives);
   return fromBase(s);
@@ -72,16 +75,17 @@ double MappedCurve<Dim>::invertNewton(Point<Dim> const& point, CurveDerivatives<
 
 template <int Dim>
 bool MappedCurve<Dim>::snapToPoint(Point<Dim> const& point, double t) {
-  return base_->snapToPoint(point, toBase(t));
+  return base_ && base_->snapToPoint(point, toBase(t));
 }
 
 template <int Dim>
 double MappedCurve<Dim>::length(Gk_Domain const& range) const {
-  return base_->length(toBase(range));
+  return base_ ? base_->length(toBase(range)) : 0.0;
 }
 
 template <int Dim>
 Gk_Domain MappedCurve<Dim>::principalRange() const {
+  if (!base_) return {};
   Gk_Domain range = base_->principalRange();
   range.apply(mapFromBase());
   return range;
@@ -89,6 +93,7 @@ Gk_Domain MappedCurve<Dim>::principalRange() const {
 
 template <int Dim>
 KVOIResult MappedCurve<Dim>::GetBoundingBox(Gk_Domain const& range, Box<Dim>& box) const {
+  if (!base_) return kNotSupplied;
   return base_->GetBoundingBox(toBase(range), box);
 }
 
@@ -100,6 +105,7 @@ void MappedCurve<Dim>::apply(Morph<Dim> const& morph) {
 template <int Dim>
 CurveSpline<Dim> MappedCurve<Dim>::bspline(Gk_Domain const& range, double tol,
                                            double* error) const {
+  if (!base_) return {};
   return fromBase(base_->bspline(toBase(range), tol, error));
 }
 
@@ -111,13 +117,13 @@ void MappedCurve<Dim>::traverse(CurveCallback<Dim>* callback) const {
 
 template <int Dim>
 Snapper<Dim>* MappedCurve<Dim>::getSnapper() const {
-  return base_->getSnapper();
+  return base_ ? base_->getSnapper() : new Snapper<Dim>;
 }
 
 template <int Dim>
 void MappedCurve<Dim>::dump(KVORStreamFormatter& out) const {
   out << map_;
-  base_->dump(out);
+  if (base_) base_->dump(out);
 }
 
 template <int Dim>

@@ -3,7 +3,7 @@
 #include <norbel/curves/KVORLine.h>
 #include <norbel/curves/gk_arc.h>
 
-#include "callers_curve.h"
+#include "curves/callers_curve.h"
 #include "support/reports.h"
 #include "support/splines.h"
 
@@ -21,13 +21,7 @@ KVORCurve3DHandle circle(Gk_LinMap map = {}) {
 
 KVORCurve3DHandle line() { return registered(new KVORLine3D({1, 2, 3}, {2, 2, 1})); }
 
-KVORCurve3DHandle bezier() {
-  double const points[] = {0, 0, 0, 1, 1, 0, 2, 1, 0, 3, 0, 0};
-  double const breaks[] = {0, 1};
-  int const multiplicities[] = {3, 3};
-  return registered(
-      new KVORBSCurve3D(KVORBSplineDef3D(3, 4, points, 2, breaks, multiplicities, nullptr, false)));
-}
+KVORCurve3DHandle bezier() { return registered(new KVORBSCurve3D(bezierArch())); }
 
 TEST(Arc, ReversesItsCurveForAllHolders) {
   KVORCurve3DHandle const curve = line();

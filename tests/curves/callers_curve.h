@@ -40,6 +40,14 @@ norbel::CurveSpline<Dim> gentleSpline(int degree = 3) {
   return {knots, points, false};
 }
 
+/// The cubic Bézier curve (0, 0), (1, 1), (2, 1), (3, 0) over [0, 1].
+inline KVORBSplineDef3D bezierArch() {
+  double const points[] = {0, 0, 0, 1, 1, 0, 2, 1, 0, 3, 0, 0};
+  double const breaks[] = {0, 1};
+  int const multiplicities[] = {3, 3};
+  return {3, 4, points, 2, breaks, multiplicities, nullptr, false};
+}
+
 class CurveOfNoKind : public KVORBaseCurve3D {
  public:
   int GetKVORCurveType() const override { return KVORCurveType::kOther; }

@@ -4,13 +4,14 @@
 #include <limits>
 #include <memory>
 
-#include "callers_curve.h"
+#include "curves/callers_curve.h"
 #include "support/reports.h"
 #include "support/splines.h"
 
 namespace {
 
 constexpr double kPi = Gk_Def::KVORPI;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // A skew orthonormal frame.
 KVORPoint3D const kCenter(0.5, -1, 0.25);
@@ -78,10 +79,15 @@ TEST(Ellipse, BoundsAnArcTightly) {
     }
   }
 
-  KVORBox3D flat;
-  KVOREllipse3D({0, 0, 5}, {1, 0, 0}, {0, 1, 0}).GetBoundingBox({0, kPi / 2}, flat);
-  EXPECT_TRUE(isNear(flat.low(), {0, 0, 5}));
-  EXPECT_TRUE(isNear(flat.high(), {1, 1, 5}));
+  KVOREllipse3D const flat({0, 0, 5}, {1, 0, 0}, {0, 1, 0});
+  std::pair<Gk_Domain, KVORPoint3D> const rangesAndLowCorners[] = {
+      {{0, kPi / 2}, {0, 0, 5}}, {{-kInfinity, kInfinity}, {-1, -1, 5}}};
+  for (auto const& [range, low] : rangesAndLowCorners) {
+    KVORBox3D box;
+    flat.GetBoundingBox(range, box);
+    EXPECT_TRUE(isNear(box.low(), low));
+    EXPECT_TRUE(isNear(box.high(), {1, 1, 5}));
+  }
 }
 
 TEST(Ellipse, AnswersAsACurve) {
@@ -144,7 +150,7 @@ TEST(EllipseUtil, JoinsTheHalfAnglesOfItsPieces) {
   for (auto const& [angle, expected] : cases) {
     EXPECT_NEAR(KVOREllipseUtil::mapAngle(angle, {1, 13}), expected, 1e-14) << angle;
   }
-  EXPECT_EQ(KVOREllipseUtil::mapAngle(1, {0, std::numeric_limits<double>::infinity()}), 1.0);
+  EXPECT_EQ(KVOREllipseUtil::mapAngle(1, {0, kInfinity}), 1.0);
 }
 
 KVORPolygon3D samplesOf(KVOREllipse3D const& curve, double sweep, int count) {

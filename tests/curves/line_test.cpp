@@ -5,6 +5,7 @@
 
 #include "curves/callers_curve.h"
 #include "support/matchers.h"
+#include "support/splines.h"
 
 namespace {
 
@@ -49,7 +50,10 @@ TYPED_TEST(Lines, TheirBSplineIsTheSegment) {
   EXPECT_TRUE(isNear(spline.domain(), {-1, 2}));
   EXPECT_TRUE(isNear(spline.eval(0.3).GetCoords(), this->line.eval(0.3)));
 
-  EXPECT_TRUE(this->line.bspline(Gk_Domain()).isEmpty());
+  EXPECT_TRUE(sameShape(this->line.bspline(Gk_Domain(2, -1)), spline));
+  for (Gk_Domain const& range : {Gk_Domain(), {0, std::numeric_limits<double>::infinity()}}) {
+    EXPECT_TRUE(this->line.bspline(range).isEmpty()) << range;
+  }
 }
 
 TYPED_TEST(Lines, ExtendTheBoxThatTheyAreGiven) {

@@ -5,7 +5,8 @@
 
 #include <memory>
 
-#include "callers_curve.h"
+#include "curves/callers_curve.h"
+#include "support/reports.h"
 #include "support/splines.h"
 
 namespace {
@@ -55,6 +56,11 @@ TEST(PeriodicCurve, MovesTheWrappedCurveButItsCopyDoesNot) {
 
   curve->apply(KVORMorph3D(shift));
   EXPECT_TRUE(isNear(wrapped->eval(1.5), before + shift));
+}
+
+TEST(PeriodicCurve, OverNoCurveReportsAsAnEmptyOne) {
+  EXPECT_EQ(KVORPeriodicCurve3D(nullptr, {0, 1}).eval(2.5), KVORPoint3D());
+  EXPECT_TRUE(reported({"KVORBSCurve3D:48"}));
 }
 
 }  // namespace

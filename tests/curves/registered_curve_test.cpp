@@ -1,6 +1,9 @@
+#include <norbel/curves/KVORBSCurve.h>
 #include <norbel/curves/KVORCurve.h>
+#include <norbel/curves/KVOREllipse3D.h>
 #include <norbel/curves/KVORLine.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -46,7 +49,7 @@ void forEachMappedCurve(Check check) {
   for (Gk_LinMap const& map : kMaps) {
     for (bool const straight : {true, false}) {
       SCOPED_TRACE(dumped(map) + (straight ? " over a line" : " over a spline"));
-      norbel::BaseCurveHandle<Dim> base = new FullCurve<Dim>;
+      norbel::BaseCurveHandle<Dim> base = new norbel::BSCurve<Dim>(gentleSpline<Dim>());
       if (straight) base = skewLine<Dim>();
       check(*create(base, map), ownParameter<Dim>(map, 1.6));
     }
@@ -133,13 +136,28 @@ TYPED_TEST(RegisteredCurves, EveryParameterFollowsItsPointThroughAMorph) {
   shear.SetColumn(0, pointOf<Dim>(1.5, 0.3, -0.2));
   norbel::Morph<Dim> const morph(shear, pointOf<Dim>(4, 5, 6), 2.5);
   forEachMappedCurve<Dim>([&](Curve<Dim>& curve, double t) {
+    auto const expectToFollow = [&](Curve<Dim>& moved, double at) {
+      auto const point = moved.eval(at);
+      moved.apply(morph);
+      EXPECT_TRUE(isNear(moved.eval(at), morph.mapPosition(point)));
+    };
+    expectToFollow(curve, t);
+
     Curve<Dim> outer(&curve, {-3, 2});
-    for (auto* moved : {&curve, &outer}) {
-      auto const point = moved->eval(t);
-      moved->apply(morph);
-      EXPECT_TRUE(isNear(moved->eval(t), morph.mapPosition(point), 1e-11));
-    }
+    expectToFollow(outer, ownParameter<Dim>(outer.getMap(), t));
   });
+}
+
+TEST(NegatedCurve, StaysReversedThroughAQueryAndAMorph) {
+  KVORCurve3DHandle const arch = create(new KVORBSCurve3D(bezierArch()));
+  arch->negate();
+  EXPECT_TRUE(isNear(arch->bspline(Gk_Domain(-1, 0)).domain(), {-1, 0}));
+  EXPECT_TRUE(isNear(arch->eval(-0.25), {0.75, 0.5625, 0}));
+
+  KVORCurve3DHandle const circle = create(new KVOREllipse3D({}, {1, 0, 0}, {0, 1, 0}));
+  circle->negate();
+  circle->apply(KVORMorph3D());
+  EXPECT_TRUE(isNear(circle->eval(-1.0), {std::cos(1.0), std::sin(1.0), 0}));
 }
 
 TEST(RegisteredLine, WithoutAMapRunsAlongItsDirectionVector) {
@@ -198,6 +216,24 @@ TYPED_TEST(RegisteredCurves, SurviveABaseThatCannotBeCloned) {
   norbel::CurveTypeRecorder<Dim> kind;
   clone->traverse(&kind);
   EXPECT_EQ(kind.getType(), 0);
+
+  auto point = pointOf<Dim>(1, 2, 3);
+  norbel::Box<Dim> box;
+  EXPECT_EQ(clone->eval(1.0), norbel::Point<Dim>());
+  EXPECT_EQ(clone->invert(point), 0.0);
+  EXPECT_EQ(clone->invertNewton(point, nullptr, 0.5), 0.5);
+  EXPECT_FALSE(clone->snapToPoint(point, 1.0));
+  EXPECT_EQ(clone->length({1, 2}), 0.0);
+  EXPECT_FALSE(clone->principalRange().isFinite());
+  EXPECT_EQ(clone->GetBoundingBox({1, 2}, box), norbel::kNotSupplied);
+  EXPECT_TRUE(clone->bspline(Gk_Domain(1, 2)).isEmpty());
+  EXPECT_FALSE(std::unique_ptr<norbel::Snapper<Dim>>(clone->getSnapper())->snapPoint(&point));
+  EXPECT_EQ(dumpOf(*clone), dumped(Gk_LinMap()));
+  if constexpr (Dim == 3) {
+    EXPECT_EQ(clone->GetKVORCurveType(), 0);
+    EXPECT_TRUE(clone->bspline(1e-6, nullptr).isEmpty());
+    EXPECT_FALSE(clone->getDomain().isFinite());
+  }
 }
 
 TYPED_TEST(RegisteredCurves, AreFoundExactlyWhileTheyLive) {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <memory>
 
-#include "callers_curve.h"
+#include "curves/callers_curve.h"
 #include "support/reports.h"
 #include "support/splines.h"
 
@@ -39,6 +39,15 @@ TYPED_TEST(SplineCurves, EvaluateAndFoldOnlyWhenPeriodic) {
       }
     }
   }
+}
+
+TEST(SplineCurve3D, GivesARecordOfOneEntryThePlainPointEvenAtWeightZero) {
+  KVORBSplineDef3D spline = gentleSpline<3>();
+  spline.controlPoint(0).SetWeight(0.0);
+  KVORBSCurve3D const curve(spline);
+  KVORCurveDerivatives3D record(1);
+  curve.eval(0.5, &record);
+  EXPECT_EQ(record.location(), curve.eval(0.5));
 }
 
 TYPED_TEST(SplineCurves, InvertTheirOwnPoints) {

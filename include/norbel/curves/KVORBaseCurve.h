@@ -27,8 +27,7 @@ class NORBEL_API KVORCurveType {
 namespace norbel {
 
 /// What the abstract curves of both dimensions have in common. Derive from `KVORBaseCurve2D` or
-/// `KVORBaseCurve3D`. Wherever a record is passed it may be null; otherwise all its entries are
-/// set.
+/// `KVORBaseCurve3D`. Wherever a record is passed it may be null; otherwise it is filled whole.
 template <int Dim>
 class NORBEL_API AbstractCurve : public KVORReferenceCount {
  public:

@@ -13,7 +13,8 @@ template <class T>
 class Registry;
 
 /// What `KVORCurve2D` and `KVORCurve3D` have in common: every operation is the base curve's, with
-/// parameters, ranges and derivatives in this curve's own parameter. Most need a base.
+/// parameters, ranges and derivatives in this curve's own parameter. Without a base, the answers
+/// are zero, empty or a failure.
 template <int Dim>
 class NORBEL_API MappedCurve : public BaseCurve<Dim> {
  public:

@@ -34,7 +34,8 @@ class NORBEL_API StraightCurve : public BaseCurve<Dim>, public LineDef<Dim> {
   /// The knots of the segment's B-spline: degree 1, with the two ends of `range`.
   [[nodiscard]] Gk_Partition partition(Gk_Domain const& range) const;
 
-  /// The exact segment, with the line's parameter.
+  /// The exact segment, with the line's parameter. Empty unless `range` has a finite length other
+  /// than 0.
   [[nodiscard]] CurveSpline<Dim> bspline(Gk_Domain const& range, double tol,
                                          double* error) const override;
   using BaseCurve<Dim>::bspline;

@@ -3,15 +3,12 @@
 #include <norbel/curves/KVORBaseCurve.h>
 #include <norbel/export.h>
 
-#include <utility>
-
 /// Repeats one period of another curve. Only `eval` folds its parameter; everything else is the
 /// wrapped curve's own answer, and a clone is a copy of that curve without the period.
 class NORBEL_API KVORPeriodicCurve3D : public KVORBaseCurve3D {
  public:
-  /// Shares the curve, which must not be null.
-  KVORPeriodicCurve3D(KVORBaseCurve3DHandle curve, Gk_Domain const& period)
-      : period_(period), curve_(std::move(curve)) {}
+  /// Shares the curve. An empty B-spline curve stands in for a null one.
+  KVORPeriodicCurve3D(KVORBaseCurve3DHandle const& curve, Gk_Domain const& period);
 
   /// t moved into the period.
   double principalParam(double t) const { return period_.principalParam(t); }

@@ -55,7 +55,8 @@ class NORBEL_API Snapper {
 };
 
 /// Offers a value to every snapper on it, each seeing what the one before left: in 3D from the last
-/// pushed to the first, in 2D from the first to the last. Null entries are passed over.
+/// pushed to the first, in 2D from the first to the last. Null entries are passed over. The
+/// entries snap by their own controllers, whether or not the stack has one.
 template <int Dim>
 class NORBEL_API SnapperStack : public Snapper<Dim> {
  public:

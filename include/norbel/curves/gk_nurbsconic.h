@@ -65,8 +65,7 @@ class NORBEL_API Gk_NurbsConic {
 class NORBEL_API KVORNurbsConicCurve3D : public Gk_NurbsConic {
  public:
   /// A cubic on `paramPrtn(range)`, which for an ellipse is exact: at `mapAngle(θ, range)` it is
-  /// the curve at θ. Empty for a null curve, and for a range without arcs or too short for its
-  /// knots.
+  /// the curve at θ. Empty for a null curve, no arcs, or a range too short for its knots.
   [[nodiscard]] KVORBSplineDef3D bspline(KVORBaseCurve3D const* curve,
                                          Gk_Domain const& range) const;
 };
