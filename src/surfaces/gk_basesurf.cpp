@@ -1,10 +1,29 @@
 #include <norbel/surfaces/gk_basesurf.h>
 
+#include <utility>
+
 #include "PrivateInterfaces/check.h"
 
 namespace {
 
 constexpr norbel::Check kNoWholeNet{"gk_basesurf", 312, "a surface needs a span to give a net"};
+constexpr norbel::Check kNoNet{"gk_basesurf", 313, "the surface overrides no form of bspline"};
+
+/// Marks a surface while its default `bspline` with a request has the one without running. Should
+/// that be the default too, the two would call each other for ever.
+class Forwarding {
+ public:
+  explicit Forwarding(Gk_BaseSurface3 const* surface) : outer_(std::exchange(current, surface)) {}
+  Forwarding(Forwarding const&) = delete;
+  Forwarding& operator=(Forwarding const&) = delete;
+  ~Forwarding() { current = outer_; }
+
+  static bool isUnderWay(Gk_BaseSurface3 const* surface) { return current == surface; }
+
+ private:
+  static inline constinit thread_local Gk_BaseSurface3 const* current = nullptr;
+  Gk_BaseSurface3 const* outer_;
+};
 
 }  // namespace
 
@@ -16,10 +35,15 @@ bool Gk_BaseSurface3::isAnalytic() const { return false; }
 
 KVORBSplineNetDef3D Gk_BaseSurface3::bspline(Gk_Span const& span, Gk_ApproxInfo const*,
                                              Gk_SurfApproxInfoHandle*) const {
+  Forwarding const forwarding(this);
   return bspline(span);
 }
 
 KVORBSplineNetDef3D Gk_BaseSurface3::bspline(Gk_Span const& span) const {
+  if (Forwarding::isUnderWay(this)) {
+    norbel::report(kNoNet);
+    return {};
+  }
   Gk_ApproxInfo const request(0.0);
   Gk_SurfApproxInfoHandle record;
   return bspline(span, &request, &record);

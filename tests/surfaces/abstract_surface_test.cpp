@@ -30,6 +30,22 @@ TEST(AbstractSurface, AnswersHarmlesslyForWhatAKindLeavesOut) {
   EXPECT_TRUE(box.IsEmpty());
 }
 
+TEST(AbstractSurface, ReportsAKindWithoutANet) {
+  struct Netless : Saddle {
+    KVORBSplineNetDef3D bspline(Gk_Span const& span) const override {
+      return Gk_BaseSurface3::bspline(span);  // NOLINT(bugprone-parent-virtual-call)
+    }
+  };
+  Gk_BaseSurface3Handle const surface = new Netless;
+  EXPECT_TRUE(surface->bspline(kSpan).isEmpty());
+  EXPECT_TRUE(surface->bspline(kSpan, nullptr, nullptr).isEmpty());
+  EXPECT_TRUE(reported({"gk_basesurf:313", "gk_basesurf:313"}));
+
+  // Here both defaults run too, but on two surfaces.
+  Gk_Surface3Handle const registered = Gk_Surface3::Create(new Saddle, true, {});
+  EXPECT_TRUE(netFollows(registered->bspline(kSpan), *registered));
+}
+
 TEST(AbstractSurface, ClonesTheDefinitionThatItHandsOver) {
   Gk_Plane3 const plane({1, 2, 3}, {2, -3, 6});
   Gk_BaseSurface3Handle const clone = plane.Gk_BaseSurface3::clone();

@@ -81,8 +81,8 @@ class NORBEL_API Gk_BaseSurface3 : public KVORReferenceCount {
                                                     Gk_ApproxInfo const* request,
                                                     Gk_SurfApproxInfoHandle* result) const;
 
-  /// The same with a tolerance of 0. By default each of these two forms calls the other, so every
-  /// surface overrides at least one.
+  /// The same with a tolerance of 0. By default each of these two forms calls the other. A
+  /// surface that overrides neither is reported, and gives an empty net.
   [[nodiscard]] virtual KVORBSplineNetDef3D bspline(Gk_Span const& span) const;
 
   /// The net of the whole surface. No kind of the library has one: reports and gives an empty net.
