@@ -2,6 +2,9 @@
 #include <norbel/surfaces/gk_plane.h>
 #include <norbel/surfaces/gk_surfacecallback.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "PrivateInterfaces/clamped_knots.h"
 #include "surfaces/surface_kit.h"
 
@@ -69,11 +72,19 @@ Gk_Domain Gk_Plane3::vPrincipalRange() const { return {}; }
 
 KVORBSplineNetDef3D Gk_Plane3::bspline(Gk_Span const& span, Gk_ApproxInfo const*,
                                        Gk_SurfApproxInfoHandle* result) const {
-  auto const rowAt = [&](double u) {
-    return KVORPolygonWeight3D{{eval({u, span.vDomain.low()}), 1.0, true},
-                               {eval({u, span.vDomain.high()}), 1.0, true}};
+  if (!std::isfinite(span.uDomain.length() + span.vDomain.length())) return {};
+
+  // The knots ascend, whichever way round the ends are given.
+  double u[2];
+  double v[2];
+  span.GetDoubles(u, v);
+  std::ranges::sort(u);
+  std::ranges::sort(v);
+  auto const corner = [&](int i, int j) {
+    return KVORWeightPoint3D(eval({u[i], v[j]}), 1.0, true);
   };
-  KVORPolygonNetWeight3D const corners{rowAt(span.uDomain.low()), rowAt(span.uDomain.high())};
+  KVORPolygonNetWeight3D const corners{KVORPolygonWeight3D{corner(0, 0), corner(0, 1)},
+                                       KVORPolygonWeight3D{corner(1, 0), corner(1, 1)}};
   storeRecord(result, span, span, Gk_ApproxInfo::kNonRational);
   return {segmentKnots(span.uDomain), segmentKnots(span.vDomain), corners, false, false};
 }

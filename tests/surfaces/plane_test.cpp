@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "support/matchers.h"
@@ -65,6 +66,9 @@ TEST(Plane, BecomesAnExactNetAndDescribesIt) {
   EXPECT_TRUE(record->getOriginalSpan().IsSameAs(kSpan, 0));
   EXPECT_EQ(record->form, 1);
   EXPECT_EQ(record->getPCurveState(), 0);
+
+  EXPECT_TRUE(sameNet(plane.bspline({{2.5, -1}, {4, 0.5}}), net));
+  EXPECT_EQ(plane.bspline({{0, INFINITY}, {0, 1}}).uSize(), 0);
 
   KVORBSplineNetDef3D const dot = plane.bspline(Gk_Span(), nullptr, nullptr);
   EXPECT_EQ(dot.controlPoint(1, 1).GetCoords(), plane.rootPoint());

@@ -53,7 +53,8 @@ class NORBEL_API Gk_Plane3 : public Gk_BaseSurface3, public Gk_Plane3Def {
   Gk_Domain uPrincipalRange() const override;
   Gk_Domain vPrincipalRange() const override;
 
-  /// The bilinear net of the span's corners, with the plane's parameters. Stores a record.
+  /// The bilinear net of the span's corners, with the plane's parameters. Stores a record, unless
+  /// the span is unbounded and the net is empty.
   [[nodiscard]] KVORBSplineNetDef3D bspline(Gk_Span const& span, Gk_ApproxInfo const* request,
                                             Gk_SurfApproxInfoHandle* result) const override;
   using Gk_BaseSurface3::bspline;
