@@ -1,13 +1,16 @@
 #include <norbel/surfaces/gk_boundedsurface.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-/// t moved by whole periods to the middle of `bounds` as nearly as possible, and so to `bounds`.
+/// t, which lies outside `bounds`, moved by whole periods as near to them as possible.
 double nearestTurn(double t, Gk_Domain const& bounds, Gk_Domain const& period) {
   if (period.isDegenerate()) return t;
-  return t + period.length() * std::round((bounds.locate(0.5) - t) / period.length());
+  double const inset = 0.5 * std::min(bounds.length(), period.length());
+  double const aim = t < bounds.low() ? bounds.low() + inset : bounds.high() - inset;
+  return t + period.length() * std::round((aim - t) / period.length());
 }
 
 Gk_Domain periodWithin(Gk_Domain const& bounds, Gk_Domain const& period) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "analytic_samples.h"
 #include "support/matchers.h"
 #include "support/surfaces.h"
@@ -35,6 +37,9 @@ TEST(BoundedSurface, InvertsInnerPointsToTheirOwnTurn) {
       EXPECT_TRUE(isNear(bounded.invertNewton(point, nullptr, start), uv, 1e-9));
     }
   }
+
+  Gk_BoundedSurface3 const halfOpen(torus(), {{0, INFINITY}, {-INFINITY, -1}});
+  EXPECT_TRUE(isNear(halfOpen.invert(halfOpen.eval({5, -4})), {5, -4}, 1e-9));
 }
 
 TEST(BoundedSurface, ClampsOuterPointsAndTheirFramesToTheNearerBorder) {
