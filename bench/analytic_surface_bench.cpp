@@ -17,16 +17,13 @@ using Partials = std::array<Vector, 3>;  // The point, and its derivatives in u 
 
 Vector raw(KVORPoint3D const& p) { return {p[0], p[1], p[2]}; }
 KVORPoint3D pointOf(Vector const& p) { return {p[0], p[1], p[2]}; }
+double dot(Vector const& a, Vector const& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 /// An origin and three orthonormal axes, none of them along a coordinate axis.
 struct Frame {
   Vector local(Vector const& p) const {
-    Vector q{};
-    for (int i = 0; i < 3; ++i) {
-      double const d = p[i] - origin[i];
-      q = {q[0] + d * x[i], q[1] + d * y[i], q[2] + d * z[i]};
-    }
-    return q;
+    Vector const d{p[0] - origin[0], p[1] - origin[1], p[2] - origin[2]};
+    return {dot(d, x), dot(d, y), dot(d, z)};
   }
 
   KVOREllipse3D circle(double radius) const {
@@ -42,17 +39,20 @@ struct Frame {
 struct Torus : Frame {
   Gk_BaseSurface3Handle surface() const { return new Gk_Torus3(circle(major), minor, false); }
 
-  [[gnu::noinline]] void eval(Parameters const& uv, Partials& out) const {
+  [[gnu::noinline]] Partials eval(Parameters const& uv) const {
     double const cu = std::cos(uv[0]);
     double const su = std::sin(uv[0]);
     double const across = minor * std::cos(uv[1]);
     double const up = minor * std::sin(uv[1]);
+    Partials out;
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
       double const radial = cu * x[i] + su * y[i];
       out[0][i] = origin[i] + (major + across) * radial + up * z[i];
       out[1][i] = (major + across) * (cu * y[i] - su * x[i]);
       out[2][i] = across * z[i] - up * radial;
     }
+    return out;
   }
 
   [[gnu::noinline]] Parameters invert(Vector const& p) const {
@@ -67,16 +67,19 @@ struct Torus : Frame {
 struct Cone : Frame {
   Gk_BaseSurface3Handle surface() const { return new Gk_Cone3(circle(radius), cosine, sine, 1.0); }
 
-  [[gnu::noinline]] void eval(Parameters const& uv, Partials& out) const {
+  [[gnu::noinline]] Partials eval(Parameters const& uv) const {
     double const cv = std::cos(uv[1]);
     double const sv = std::sin(uv[1]);
     double const section = radius + uv[0] * sine;
+    Partials out;
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
       double const radial = cv * x[i] + sv * y[i];
       out[0][i] = origin[i] + section * radial - uv[0] * cosine * z[i];
       out[1][i] = sine * radial - cosine * z[i];
       out[2][i] = section * (cv * y[i] - sv * x[i]);
     }
+    return out;
   }
 
   [[gnu::noinline]] Parameters invert(Vector const& p) const {
@@ -111,9 +114,8 @@ Workload firstPartials() {
   bool right = true;
   for (Parameters const& uv : parameters) {
     Gk_Flat3 flat(2);
-    Partials expected;
     surface->eval({uv[0], uv[1]}, &flat);
-    shape.eval(uv, expected);
+    Partials const expected = shape.eval(uv);
     right &= agree(flat.elem(0, 0), expected[0]) && agree(flat.elem(1, 0), expected[1]) &&
              agree(flat.elem(0, 1), expected[2]);
   }
@@ -123,11 +125,7 @@ Workload firstPartials() {
     for (Parameters const& uv : parameters) surface->eval({uv[0], uv[1]}, &flat);
   };
   auto const reference = [=] {
-    Partials partials;
-    for (Parameters const& uv : parameters) {
-      shape.eval(uv, partials);
-      keep(partials);
-    }
+    for (Parameters const& uv : parameters) keep(shape.eval(uv));
   };
   return {right, {kCount, library}, {kCount, reference}};
 }

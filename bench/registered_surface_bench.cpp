@@ -1,28 +1,11 @@
 #include <norbel/surfaces/gk_bssurface.h>
 #include <norbel/surfaces/gk_surface.h>
 
-#include <algorithm>
-
 #include "harness.h"
 #include "surface_workload.h"
 
 namespace bench {
 namespace {
-
-Side evaluations(Gk_BaseSurface3Handle const& surface, std::vector<KVORPoint2D> const& pairs) {
-  return {kEvaluations, [=] {
-            for (KVORPoint2D const& uv : pairs) keep(surface->eval(uv));
-          }};
-}
-
-Row const identityRow("surfaces/registered-eval", 1.2, Heap::kNone, [] {
-  Gk_BaseSurface3Handle const base = new Gk_BSSurface3(workloadSurface());
-  Gk_Surface3Handle const registered = Gk_Surface3::Create(base, true, {});
-  std::vector<KVORPoint2D> const pairs = randomParameterPairs();
-  bool const isRight = std::ranges::all_of(
-      pairs, [&](KVORPoint2D const& uv) { return registered->eval(uv) == base->eval(uv); });
-  return Workload{isRight, evaluations(registered, pairs), evaluations(base, pairs)};
-});
 
 /// One refinement under a swapping map, against one evaluation of the base to second order.
 Row const newtonRow("surfaces/registered-newton", 8.0, Heap::kNone, [] {

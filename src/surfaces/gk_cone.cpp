@@ -4,6 +4,7 @@
 #include <norbel/surfaces/gk_surfacecallback.h>
 
 #include <array>
+#include <cmath>
 
 #include "PrivateInterfaces/check.h"
 #include "surfaces/angle.h"
@@ -21,22 +22,8 @@ double radialRate(Gk_Cone3Def const& cone) {
   return cone.scale * cone.sine / cone.baseEllipse.majorRadius();
 }
 
-/// How the centre of a section moves per unit of u.
-KVORPoint3D axialRate(Gk_Cone3Def const& cone) {
-  return -(cone.scale * cone.cosine) * cone.baseEllipse.normal();
-}
-
-/// Where a point projects onto one generator.
-struct GeneratorFoot {
-  double u;
-  double distance;
-};
-
-/// `offset` leads from the generator's point at u = 0 to the point.
-GeneratorFoot footOnGenerator(KVORPoint3D const& offset, KVORPoint3D const& direction) {
-  double const u = (offset * direction) / (direction * direction);
-  return {u, (offset - u * direction).Length()};
-}
+/// How far a section moves against the normal per unit of u.
+double axialRate(Gk_Cone3Def const& cone) { return cone.scale * cone.cosine; }
 
 /// The foot on the nearer of the two generators that lie in one plane with the axis and the point.
 /// It is exact for every point of the surface, and on a circular base for every point.
@@ -46,16 +33,24 @@ KVORPoint2D footInAxialPlane(Gk_Cone3Def const& cone, KVORPoint3D const& point) 
   KVORPoint3D const offset = point - cone.baseEllipse.center();
   double const x = (offset * a) / (a * a);
   double const y = (offset * b) / (b * b);
+  double const height = offset * cone.baseEllipse.normal();
 
-  KVORPoint3D const radius = Angle::towards(x, y).on(a, b);
-  KVORPoint3D const outward = radialRate(cone) * radius;
-  KVORPoint3D const axial = axialRate(cone);
-  GeneratorFoot const facing = footOnGenerator(offset - radius, axial + outward);
-  GeneratorFoot const opposite = footOnGenerator(offset + radius, axial - outward);
-  if (opposite.distance < facing.distance - Gk_Def::FuzzReal) {
-    return {opposite.u, Gk_Func::atan2(-y, -x)};
-  }
-  return {facing.u, Gk_Func::atan2(y, x)};
+  // In that plane the base has the radius ρ and the point lies at (reach·ρ, height). The facing
+  // generator starts at (ρ, 0) with the direction (k·ρ, −w); the other is its mirror image.
+  double const reach = std::sqrt(x * x + y * y);
+  double const rhoSquared =
+      reach > 0.0 ? (x * x * (a * a) + y * y * (b * b)) / (x * x + y * y) : a * a;
+  double const k = radialRate(cone);
+  double const w = axialRate(cone);
+  double const speedSquared = k * k * rhoSquared + w * w;
+
+  // How much nearer the other generator is, in units of ρ/speed.
+  double const gain = std::abs(k * height - w + w * reach) - std::abs(k * height - w - w * reach);
+  bool const isBehind =
+      gain > 0.0 && gain * std::sqrt(rhoSquared / speedSquared) > Gk_Def::FuzzReal;
+  double const side = isBehind ? -1.0 : 1.0;
+  return {((side * reach - 1.0) * k * rhoSquared - w * height) / speedSquared,
+          Gk_Func::atan2(side * y, side * x)};
 }
 
 }  // namespace
@@ -92,10 +87,10 @@ bool Gk_Cone3::isAnalytic() const { return true; }
 
 KVORPoint3D Gk_Cone3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
   require(sine >= 0.0 && cosine >= 0.0, kNegativeAngle);
+  double const k = radialRate(*this);
+  KVORPoint3D const axial = -axialRate(*this) * baseEllipse.normal();
   double const u = uv[0];
   Angle const v = Angle::of(uv[1]);
-  double const k = radialRate(*this);
-  KVORPoint3D const axial = axialRate(*this);
 
   auto const radius = [&](int order) {
     return v.derivative(order).on(baseEllipse.majorAxis(), baseEllipse.minorAxis());

@@ -75,10 +75,10 @@ Gk_SurfaceType3 Gk_Torus3::GetGkSurfaceType3() const { return Gk_SurfaceType3::k
 bool Gk_Torus3::isAnalytic() const { return true; }
 
 KVORPoint3D Gk_Torus3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
-  Angle const u = Angle::of(uv[0]);
-  Angle const v = Angle::of(uv[1]);
   double const k = minorRadius() / base().majorRadius();
   KVORPoint3D const up = minorRadius() * base().normal();
+  Angle const u = Angle::of(uv[0]);
+  Angle const v = Angle::of(uv[1]);
 
   // Of the position relative to the centre.
   auto const partial = [&](int i, int j) {

@@ -18,6 +18,14 @@ inline int highestOrder(Gk_Flat3 const* flat) {
 template <class Partial>
 void fillFrame(Gk_Flat3* flat, Partial const& partial) {
   if (!flat) return;
+  if (flat->uSize() == 2 && flat->vSize() == 2) {
+    // The usual frame: at constant orders, `partial` folds to its four formulas.
+    flat->elem(0, 0) = partial(0, 0);
+    flat->elem(0, 1) = partial(0, 1);
+    flat->elem(1, 0) = partial(1, 0);
+    flat->elem(1, 1) = partial(1, 1);
+    return;
+  }
   for (int i = 0; i < flat->uSize(); ++i) {
     for (int j = 0; j < flat->vSize(); ++j) flat->elem(i, j) = partial(i, j);
   }
