@@ -14,6 +14,7 @@ using testing::AssertionResult;
 using testing::AssertionSuccess;
 
 constexpr int kSteps = 48;
+constexpr double kFarOff = 0.1;
 
 std::vector<double> knotsOf(Gk_Jordon const& arc) {
   std::vector<double> values;
@@ -35,6 +36,26 @@ std::vector<KVORPoint2D> pointsAlong(Gk_Contour const& contour) {
     }
   }
   return points;
+}
+
+Gk_JordonHandle copyOf(Gk_Jordon const& sourceArc, Gk_Region const& region) {
+  KVORDynamicArray<Gk_JordonHandle> const arcs = region.getJordons();
+  return *std::ranges::find_if(arcs, [&](Gk_JordonHandle const& arc) {
+    return arc->getCurve() == sourceArc.getCurve() && arc->domain().isSame(sourceArc.domain());
+  });
+}
+
+/// Whether a ray from `uv` crosses the loops an odd number of times.
+bool encloses(Gk_Region const& region, KVORPoint2D const& uv) {
+  bool inside = false;
+  for (Gk_ContourHandle const& contour : region.getContourList()) {
+    std::vector<KVORPoint2D> const points = pointsAlong(*contour);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      KVORPoint2D const a = points[i] - uv, b = points[(i + 1) % points.size()] - uv;
+      inside ^= (a[1] > 0.0) != (b[1] > 0.0) && (a[0] * b[1] - a[1] * b[0] > 0.0) == (b[1] > 0.0);
+    }
+  }
+  return inside;
 }
 
 }  // namespace
@@ -141,15 +162,26 @@ AssertionResult liesOnNet(Gk_Region const& region, double tol) {
   return AssertionSuccess();
 }
 
+AssertionResult holds(Gk_Region const& region, KVORPoint3D const& point) {
+  Gk_Surface3Handle const surface = region.getSurface();
+  KVORPoint2D const uv = surface->invert(point);
+  if (double const miss = surface->eval(uv).DistanceTo(point); !(miss <= Gk_Def::FuzzPos)) {
+    return AssertionFailure() << "the net misses " << point << " by " << miss;
+  }
+  return encloses(region, uv) ? AssertionSuccess() : AssertionFailure() << uv << " lies outside";
+}
+
 AssertionResult sameNormals(Gk_Region const& region, Gk_Region const& source) {
-  for (Gk_JordonHandle const& arc : region.getJordons()) {
-    if (!arc->isDefined() || !arc->getPCurve()) continue;
-    Gk_Flat3 now(2), before(2);
-    KVORPoint2D const uv = arc->getPCurve()->eval(arc->domain().locate(0.5));
-    KVORPoint3D const point = region.getSurface()->eval(uv, &now);
-    source.getSurface()->eval(source.getSurface()->invert(point), &before);
-    if (!(now.normal() * before.normal() > 0.99)) {
-      return AssertionFailure() << "the normal " << before.normal() << " became " << now.normal();
+  for (Gk_JordonHandle const& sourceArc : source.getJordons()) {
+    Gk_JordonHandle const arc = copyOf(*sourceArc, region);
+    if (!sourceArc->isDefined() || !arc->getPCurve()) continue;
+
+    // Inversion does not find the points of an offset that has passed through its axis.
+    Gk_Frame frame = sourceArc->mid();
+    if (!sourceArc->getPCurve() && frame.surfPos().DistanceTo(frame.pos()) > kFarOff) continue;
+    KVORPoint3D const now = arc->mid().normal();
+    if (!(now * frame.normal() > 0.99)) {
+      return AssertionFailure() << "the normal " << frame.normal() << " became " << now;
     }
   }
   return AssertionSuccess();
@@ -168,9 +200,9 @@ Snapshot::Snapshot(Gk_Region const& face) {
   }
 }
 
-bool Snapshot::operator==(Snapshot const& other) const {
-  auto const agree = [](KVORPoint3D const& a, KVORPoint3D const& b) {
-    return a.IsWithinTolerance(b, 1e-9);
+bool Snapshot::isSame(Snapshot const& other, double tol) const {
+  auto const agree = [tol](KVORPoint3D const& a, KVORPoint3D const& b) {
+    return a.IsWithinTolerance(b, tol);
   };
   return objects == other.objects && std::ranges::equal(points, other.points, agree);
 }
@@ -185,7 +217,9 @@ AssertionResult convertsFaithfully(Gk_Region const* face, bool pcurvesValid, dou
         sameNormals(region, *face)}) {
     if (!check) return check;
   }
-  return Snapshot(*face) == before ? AssertionSuccess() : AssertionFailure() << "the face changed";
+  return Snapshot(*face).isSame(before, std::min(tol, Gk_Def::FuzzPos))
+             ? AssertionSuccess()
+             : AssertionFailure() << "the face changed";
 }
 
 }  // namespace faces

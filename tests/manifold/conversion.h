@@ -44,6 +44,9 @@ testing::AssertionResult enclosesFace(Gk_Region const& region);
 /// Whether the region's surface is a B-spline whose span holds the knots of all parameter curves.
 testing::AssertionResult liesOnNet(Gk_Region const& region, double tol = 1e-9);
 
+/// Whether the region's net passes through `point`, at parameters that its loops enclose.
+testing::AssertionResult holds(Gk_Region const& region, KVORPoint3D const& point);
+
 /// Whether the normals of the two faces agree in the middle of each edge.
 testing::AssertionResult sameNormals(Gk_Region const& region, Gk_Region const& source);
 
@@ -52,7 +55,8 @@ struct Snapshot {
   explicit Snapshot(Gk_Region const& face);
 
   /// Points agree within 1e-9, since merely evaluating a spline next to a knot moves that knot.
-  bool operator==(Snapshot const& other) const;
+  bool operator==(Snapshot const& other) const { return isSame(other, 1e-9); }
+  bool isSame(Snapshot const& other, double tol) const;
 
   std::vector<void const*> objects;
   std::vector<KVORPoint3D> points;
