@@ -14,12 +14,15 @@ namespace {
 constexpr Check kCountsDiffer{"gk_partition", 78, "values and multiplicities differ in count"};
 constexpr Check kMapReverses{"gk_partition", 378, "a reversing map leaves the knots descending"};
 
-/// Of break i and its two neighbours, the one nearest to t; i itself on a tie, and at either end.
-int nearestAround(std::span<Gk_BreakPt const> breaks, int i, double t) {
-  if (i == 0 || i + 1 == std::ssize(breaks)) return i;
-  auto const distance = [&](int j) { return std::abs(breaks[j].value - t); };
-  int const neighbour = distance(i - 1) <= distance(i + 1) ? i - 1 : i + 1;
-  return distance(i) <= distance(neighbour) ? i : neighbour;
+/// Which break to move onto t, given the first one within the tolerance: the nearest, the lower one
+/// on a tie. The first break of all yields only to one that it would otherwise reach or pass.
+int breakToMove(std::span<Gk_BreakPt const> breaks, int i, double t) {
+  for (; i + 1 < std::ssize(breaks) && breaks[i].value < t; ++i) {
+    double const toNext = breaks[i + 1].value - t;
+    bool const yields = toNext <= 0.0 || (i > 0 && toNext < t - breaks[i].value);
+    if (!yields) break;
+  }
+  return i;
 }
 
 struct Place {
@@ -32,7 +35,7 @@ Place search(std::span<Gk_BreakPt const> breaks, double t, double tol) {
   auto const isBelow = [&](Gk_BreakPt const& each) { return each.IsLess({t, 1}, tol); };
   int const i = static_cast<int>(std::ranges::partition_point(breaks, isBelow) - breaks.begin());
   if (i == std::ssize(breaks) || !Gk_Func::equal(breaks[i].value, t, tol)) return {false, i};
-  return {true, nearestAround(breaks, i, t)};
+  return {true, breakToMove(breaks, i, t)};
 }
 
 }  // namespace

@@ -59,7 +59,6 @@ void expectIndicesMatchBreaks(Gk_Partition const& knots) {
   }
   auto const mean = [&](int i) { return std::accumulate(&flat[i], &flat[i] + p, 0.0) / p; };
   for (int i = 0; i + p < n; ++i) {
-    ASSERT_NEAR(knots.greville(i), mean(i), 1e-12);
     ASSERT_NEAR(knots.guessKnotCPData(i, 0.3), 0.7 * mean(i) + 0.3 * mean(i + 1), 1e-12);
     ASSERT_NEAR(knots.knotToInsert(i, 0.3), 0.7 * flat[i] + 0.3 * flat[i + p], 1e-12);
   }
@@ -154,6 +153,28 @@ TEST(Partition, SearchMovesTheNearestBreakOntoAHit) {
     EXPECT_EQ(at, index);
     if (found) expected[index].value = t;
     EXPECT_EQ(breaksOf(knots), expected);
+  }
+}
+
+TEST(Partition, SearchKeepsCrowdedBreaksInOrderAndApart) {
+  struct {
+    char const* name;
+    Breaks breaks;
+    double t;
+    int index;
+  } const cases[] = {
+      {"one value twice", {{0, 2}, {1, 1}, {1, 1}, {2, 2}}, 1.05, 2},
+      {"three in reach", {{0, 2}, {1, 1}, {1.02, 1}, {1.04, 1}, {2, 2}}, 1.05, 3},
+      {"past the second", {{0, 2}, {0.02, 1}, {2, 2}}, 0.05, 1},
+      {"the far end of a short domain", {{0, 2}, {0.1, 2}}, 0.1, 1},
+      {"short of the second", {{0, 2}, {0.15, 1}, {2, 2}}, 0.1, 0},
+  };
+  for (auto [name, breaks, t, index] : cases) {
+    SCOPED_TRACE(name);
+    Gk_Partition knots(2, breaks, 0.125);
+    EXPECT_TRUE(knots.bsearch(t));
+    breaks[index].value = t;
+    EXPECT_EQ(breaksOf(knots), breaks);
   }
 }
 

@@ -143,10 +143,8 @@ class NORBEL_API Gk_Partition {
   /// After how many control points a closed curve on these knots repeats itself.
   int pointPeriod() const;
 
-  /// The Greville abscissa of a control point: the mean of its p knots.
-  double greville(int point) const { return knotSum(point) / degree_; }
-
-  /// The parameter that belongs to the fraction t of the leg from `point` to the next one.
+  /// The parameter that belongs to the fraction t of the leg from `point` to the next one: a blend
+  /// of their Greville abscissae, each the mean of that point's p knots.
   double guessKnotCPData(int point, double t) const;
 
   /// The knot whose insertion cuts that leg at the fraction t.
@@ -154,8 +152,9 @@ class NORBEL_API Gk_Partition {
 
   // Searching
 
-  /// Looks for a break within the tolerance of t. A hit moves that break onto t, for every holder.
-  /// `index` receives the break, or on a miss the place where one at t would go.
+  /// Looks for a break within the tolerance of t. A hit moves that break onto t, for every holder,
+  /// and keeps the breaks in order. `index` receives the break, or on a miss the place where one at
+  /// t would go.
   bool bsearch(double t, int* index = nullptr);
 
   /// The break at which the span of t starts: at a break the span to its right, and outside the
