@@ -19,8 +19,8 @@ BSplineDef<Kind>::BSplineDef(int degree, int pointCount, double const* coordinat
   knots() = Gk_Partition(degree, breakValues, breakCount, multiplicities, breakCount, false,
                          Gk_Def::FuzzKnot);
   setPeriodicFlag(periodic);
-  controlPoints_ = Polygon(pointCount, Element());
-  for (int i = 0; i < pointCount; ++i) {
+  controlPoints_ = Polygon(knots().pointCount(), Element());
+  for (int i = 0; i < controlPoints_.size(); ++i) {
     typename Kind::Point position;
     for (int axis = 0; axis < Kind::kDimension; ++axis) position[axis] = *coordinates++;
     controlPoints_[i] = Element(position, weights ? weights[i] : 1.0, true);

@@ -103,6 +103,12 @@ TEST(Definition, ArraysGiveCartesianPositionsAndWeights) {
   EXPECT_EQ(plane.controlPoint(3), KVORWeightPoint2D({13, 21}, 1, false));
 }
 
+TEST(Definition, SurplusPointsInTheArraysDoNotComeToTheFront) {
+  KVORBSplineDef2D curve(3, 6, kCoordinates, 2, kUnit, kClamped, nullptr, false);
+  curve.reverse();
+  EXPECT_TRUE(isNear(pointOn(curve, -1.0), {13, 21}));
+}
+
 TEST(Definition, ArraysThatDescribeNoSplineAreReportedAndGiveTheEmptyOne) {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   struct {
