@@ -17,8 +17,9 @@ void joinEdge(Coedge* coedge) {
 
 }  // namespace
 
-Face* MemoryDocument::addFace(std::vector<Boundary> const& boundaries) {
-  Face* const face = add(Face{});
+Face* MemoryDocument::addFace(std::vector<Boundary> const& boundaries,
+                              Gk_Surface3Handle const& surface, bool forward) {
+  Face* const face = add(Face{surface, forward});
   for (Boundary const& boundary : boundaries) {
     Loop* const loop = face->loops.emplace_back(add(Loop{face}));
     for (Coedge const& given : boundary) {

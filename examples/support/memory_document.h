@@ -1,8 +1,10 @@
 #pragma once
 
 #include <norbel/base/KVORPoint.h>
+#include <norbel/curves/KVORCurve.h>
 #include <norbel/exchange/KVORBRepExporter.h>
 #include <norbel/framework/KVORDocument.h>
+#include <norbel/surfaces/gk_surface.h>
 
 #include <deque>
 #include <tuple>
@@ -11,7 +13,7 @@
 
 // A source format as small as can be: boundary representations held in memory. The document owns
 // every entity, and entities point at each other. `kType` is the type text of an entity's
-// identifier.
+// identifier. Curves and surfaces are the kernel's, in the document's unit, and may be left out.
 namespace example {
 
 struct Coedge;
@@ -28,6 +30,8 @@ struct Edge {
   static constexpr auto& kType = KVORBRepExporter::KVORBRepTypeEdge;
   Vertex* start = nullptr;
   Vertex* end = nullptr;
+  KVORCurve3DHandle curve = {};
+  Gk_Domain domain = {};  ///< The parameters of the curve from the start to the end.
   std::vector<Coedge*> coedges = {};
 };
 
@@ -47,6 +51,8 @@ struct Loop {
 
 struct Face {
   static constexpr auto& kType = KVORBRepExporter::KVORBRepTypeFace;
+  Gk_Surface3Handle surface = {};
+  bool forward = true;            ///< Whether the face has the normal of its surface.
   std::vector<Loop*> loops = {};  ///< The outer one first.
 };
 
@@ -100,7 +106,8 @@ class MemoryDocument : public KVORDocument {
   }
 
   /// Adds a face with its loops and coedges, and makes partners of the coedges that share an edge.
-  Face* addFace(std::vector<Boundary> const& boundaries);
+  Face* addFace(std::vector<Boundary> const& boundaries, Gk_Surface3Handle const& surface = {},
+                bool forward = true);
 
   /// Adds the lump of one volume that a closed shell bounds.
   Lump* addLump(Shell* shell) { return add(Lump{{add(Volume{{shell}})}}); }

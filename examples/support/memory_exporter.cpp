@@ -39,6 +39,20 @@ KVOIResult MemoryExporter::follow(Id const& from, To* From::*link, Id& to) {
   return name(found ? found->*link : nullptr, to);
 }
 
+template <class Geometry>
+KVOIResult MemoryExporter::nameGeometry(KVORHandle<Geometry> const& geometry, char const* type,
+                                        Id& id) {
+  if (!geometry) return kNotSupplied;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the key is a number, and is never followed.
+  id = Id(reinterpret_cast<void*>(geometry->GetPersistentIdentifier()), type, geometry_);
+  return kSuccess;
+}
+
+KVOIResult MemoryExporter::GetGeometryExporter(KVORGeometryExporter*& exporter) {
+  exporter = geometry_;
+  return kSuccess;
+}
+
 KVOIResult MemoryExporter::GetNumberOfBodies(int& count) {
   count = static_cast<int>(document_.all<Body>().size());
   return kSuccess;
@@ -121,6 +135,19 @@ KVOIResult MemoryExporter::GetVertexFromAcornAt(Id const& acorn, int& index, Id&
   return fetch(acorn, &Acorn::vertices, index, vertex);
 }
 
+KVOIResult MemoryExporter::GetFaceSurface(Id const& face, Id& surface) {
+  Face const* const found = find<Face>(face);
+  if (!found) return kNotSupplied;
+  return nameGeometry(found->surface, KVORGeometryExporter::KVORGeometryTypeSurface, surface);
+}
+
+KVOIResult MemoryExporter::GetFaceSurfaceOrientation(Id const& face, bool& forward) {
+  Face const* const found = find<Face>(face);
+  if (!found || !found->surface) return kNotSupplied;
+  forward = found->forward;
+  return kSuccess;
+}
+
 KVOIResult MemoryExporter::GetNumberOfLoopsFromFace(Id const& face, int& count) {
   return countOf(face, &Face::loops, count);
 }
@@ -181,6 +208,27 @@ KVOIResult MemoryExporter::GetEdgeStartVertex(Id const& edge, Id& vertex) {
 
 KVOIResult MemoryExporter::GetEdgeEndVertex(Id const& edge, Id& vertex) {
   return follow(edge, &Edge::end, vertex);
+}
+
+KVOIResult MemoryExporter::GetEdgeCurve(Id const& edge, Id& curve) {
+  Edge const* const found = find<Edge>(edge);
+  if (!found) return kNotSupplied;
+  return nameGeometry(found->curve, KVORGeometryExporter::KVORGeometryTypeCurve, curve);
+}
+
+KVOIResult MemoryExporter::GetEdgeCurveOrientation(Id const& edge, bool& forward) {
+  Edge const* const found = find<Edge>(edge);
+  if (!found || !found->curve) return kNotSupplied;
+  forward = true;
+  return kSuccess;
+}
+
+KVOIResult MemoryExporter::GetEdgeDomain(Id const& edge, double* domain) {
+  Edge const* const found = find<Edge>(edge);
+  if (!found || !found->curve) return kNotSupplied;
+  domain[0] = found->domain.low();
+  domain[1] = found->domain.high();
+  return kSuccess;
 }
 
 KVOIResult MemoryExporter::GetVertexPoint(Id const& vertex, Id& point) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <norbel/exchange/KVORBRepExporter.h>
+#include <norbel/exchange/KVORGkGeometryExporter.h>
 
 #include <cstring>
 #include <vector>
@@ -16,7 +17,9 @@ class MemoryExporter : public KVORDefaultBRepExporter {
   using Id = KVORIdentifier;
 
   explicit MemoryExporter(MemoryDocument& document)
-      : KVORDefaultBRepExporter(document), document_(document) {}
+      : KVORDefaultBRepExporter(document),
+        document_(document),
+        geometry_(new KVORGkGeometryExporter(&document)) {}
 
   template <class Entity>
   Id identify(Entity* entity) {
@@ -31,6 +34,9 @@ class MemoryExporter : public KVORDefaultBRepExporter {
     bool const isOfType = type == Entity::kType || std::strcmp(type, Entity::kType) == 0;
     return isOfType ? static_cast<Entity*>(id.GetKey()) : nullptr;
   }
+
+  /// The kernel's own, which finds a curve or a surface by its persistent identifier.
+  KVOIResult GetGeometryExporter(KVORGeometryExporter*& exporter) override;
 
   KVOIResult GetNumberOfBodies(int& count) override;
   KVOIResult GetBodyAt(int index, Id& body) override;
@@ -55,6 +61,8 @@ class MemoryExporter : public KVORDefaultBRepExporter {
   KVOIResult GetNumberOfVerticesFromAcorn(Id const& acorn, int& count) override;
   KVOIResult GetVertexFromAcornAt(Id const& acorn, int& index, Id& vertex) override;
 
+  KVOIResult GetFaceSurface(Id const& face, Id& surface) override;
+  KVOIResult GetFaceSurfaceOrientation(Id const& face, bool& forward) override;
   KVOIResult GetNumberOfLoopsFromFace(Id const& face, int& count) override;
   KVOIResult GetLoopFromFaceAt(Id const& face, int& index, Id& loop) override;
   KVOIResult GetNumberOfCoedgesFromLoop(Id const& loop, int& count) override;
@@ -71,6 +79,9 @@ class MemoryExporter : public KVORDefaultBRepExporter {
   KVOIResult GetCoedgeFromEdgeAt(Id const& edge, int& index, Id& coedge) override;
   KVOIResult GetEdgeStartVertex(Id const& edge, Id& vertex) override;
   KVOIResult GetEdgeEndVertex(Id const& edge, Id& vertex) override;
+  KVOIResult GetEdgeCurve(Id const& edge, Id& curve) override;
+  KVOIResult GetEdgeCurveOrientation(Id const& edge, bool& forward) override;
+  KVOIResult GetEdgeDomain(Id const& edge, double* domain) override;
 
   /// The key of a point is the address of its `KVORPoint3D`.
   KVOIResult GetVertexPoint(Id const& vertex, Id& point) override;
@@ -84,8 +95,11 @@ class MemoryExporter : public KVORDefaultBRepExporter {
   KVOIResult fetch(Id const& parent, std::vector<Child*> Parent::*list, int index, Id& child);
   template <class From, class To>
   KVOIResult follow(Id const& from, To* From::*link, Id& to);
+  template <class Geometry>
+  KVOIResult nameGeometry(KVORHandle<Geometry> const& geometry, char const* type, Id& id);
 
   MemoryDocument& document_;
+  KVORGkGeometryExporterHandle geometry_;
 };
 
 }  // namespace example
