@@ -34,8 +34,9 @@ std::vector<double> spanSamples(Gk_Partition const& knots, int steps) {
   samples.reserve(spans.size() * steps + 1);
   auto const stepTo = [&](double end) {
     Gk_Domain const stretch(samples.back(), end);
-    for (int k = 1; k <= steps; ++k)
+    for (int k = 1; k <= steps; ++k) {
       samples.push_back(stretch.locate(k / static_cast<double>(steps)));
+    }
   };
   double const end = spans.back().end;
   for (KnotSpan const& span : spans) {
