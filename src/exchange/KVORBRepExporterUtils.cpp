@@ -1,6 +1,9 @@
 #include <norbel/base/KVORBox.h>
 #include <norbel/exchange/KVORBRepExporterUtils.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "exchange/topology_walk.h"
 
 using namespace norbel;
@@ -95,17 +98,22 @@ KVOIResult fetchCorner(Exporter& exporter, Id const& loop, int index, Id& vertex
                  : exporter.GetEdgeEndVertex(edge, vertex);
 }
 
-/// Extends the box by that of a shell of a volume, if both queries for it return 0.
+bool hasNaN(double const (&corner)[3]) {
+  return std::ranges::any_of(corner, [](double x) { return std::isnan(x); });
+}
+
+/// Extends the box by that of a shell of a volume, if both queries for it return 0. A NaN counts as
+/// a failure, since it would hide the boxes of the later shells.
 KVOIResult extendByShell(Exporter& exporter, Id const& volume, int index, KVORBox3D& box) {
   Id shell;
   double low[3] = {}, high[3] = {};
   KVOIResult result = kShellsOfVolume.fetch(exporter, volume, index, shell);
   result &= exporter.GetBoundingBox(shell, low, high);
-  if (result == 0) {
-    box.ExtendTo(
-        KVORBox3D(KVORPoint3D(low[0], low[1], low[2]), KVORPoint3D(high[0], high[1], high[2])));
-  }
-  return result;
+  if (result != 0) return result;
+  if (hasNaN(low) || hasNaN(high)) return kNotSupplied;
+  box.ExtendTo(KVORPoint3D(low[0], low[1], low[2]));
+  box.ExtendTo(KVORPoint3D(high[0], high[1], high[2]));
+  return kSuccess;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ struct OddExporter : MemoryExporter {
 
   KVOIResult GetBoundingBox(Id const& entity, double* low, double* high) override {
     auto const found = boxes.find(entity.GetKey());
-    if (found == boxes.end()) return kOwnFailure;
+    if (found == boxes.end()) return noBox;
     std::ranges::copy(found->second.first, low);
     std::ranges::copy(found->second.second, high);
     return 0;
@@ -60,6 +61,7 @@ struct OddExporter : MemoryExporter {
 
   std::map<void*, KVOIResult> results;
   std::map<void*, std::pair<Corner, Corner>> boxes;
+  KVOIResult noBox = kOwnFailure;
   std::string released;
 };
 
@@ -169,6 +171,10 @@ TEST_F(ExporterUtils, TheBoxOfAVolumeIsThatOfTheShellsThatHaveOne) {
   EXPECT_EQ(box(id(volume->shells[0]), kNotSupplied), untouched);
   EXPECT_EQ(box(id(document.add(Volume{})), 0), zero);
   EXPECT_EQ(box(id(volume), kOwnFailure), zero);
+  exporter.noBox = 2;  // A success, but not the 0 that vouches for a box.
+  EXPECT_EQ(box(id(volume), kNotSupplied), zero);
+  exporter.boxes[volume->shells[0]] = {{0, NAN, 0}, {8, 8, 8}};
+  EXPECT_EQ(box(id(volume), kNotSupplied), zero);
 
   exporter.boxes[volume->shells[1]] = {{1, 2, -6}, {3, 4, -5}};
   exporter.boxes[volume->shells[2]] = {{2, 1, -7}, {5, 3, -6}};
@@ -200,6 +206,31 @@ TEST_F(ExporterUtils, CollectEachEdgeAndVertexOnce) {
         0);
     EXPECT_EQ(edgeCount, c.edges);
   }
+}
+
+TEST_F(ExporterUtils, AnEdgeThatIsNotNamedDoesNotCount) {
+  struct Edgeless : MemoryExporter {
+    using MemoryExporter::MemoryExporter;
+    KVOIResult GetEdgeFromCoedge(Id const&, Id&) override { return 0; }
+  } edgeless(document);
+  Body* const body = document.add(Body{.lumps = {document.addLump(addCube(document))}});
+  EXPECT_EQ(counts(&edgeless, edgeless.identify(body)), (std::array{1, 6, 0, 0, 0, 0}));
+}
+
+TEST_F(ExporterUtils, RefuseANullExporter) {
+  Id const shell = id(addCube(document));
+  bool open = false;
+  KVORDynamicArray<Id> found;
+  for (KVOIResult const result :
+       {Utils::IsShellOpen(nullptr, shell, open), Utils::ReleaseGeometryOfFace(nullptr, shell, 2),
+        Utils::ReleaseGeometryOfShell(nullptr, shell, 2),
+        Utils::ReleaseGeometryOf2DShells(nullptr, shell, 2),
+        Utils::GetVerticesFromLoop(nullptr, shell, found),
+        Utils::GetBoundingBoxFromVolume(nullptr, shell, nullptr, nullptr)}) {
+    EXPECT_EQ(result, kNotSupplied);
+  }
+  EXPECT_EQ(Utils::GetFacesFrom3DLumpsInBody(nullptr, shell, found), 0);
+  EXPECT_TRUE(found.empty());
 }
 
 TEST_F(ExporterUtils, AFaceThatCannotBeFetchedKeepsItsPlace) {

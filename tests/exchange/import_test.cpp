@@ -105,6 +105,8 @@ TEST_F(Import, OptionsChooseTheSteps) {
   RecordingImporter importer(target);
   EXPECT_EQ(importer.ImportSolid(nullptr, nullptr, &context), kNotSupplied);
   EXPECT_EQ(importer.ImportSolid(&exporter, nullptr, nullptr), kNotSupplied);
+  EXPECT_EQ(importer.ImportTopologyAsTrim(nullptr, nullptr, &context, true), kNotSupplied);
+  EXPECT_EQ(importer.ImportTopologyAsWire(nullptr, nullptr, &context), kNotSupplied);
   EXPECT_EQ(importer.log, "");
   EXPECT_EQ(KVORDefaultBRepImporter(target).ImportSolid(&exporter, nullptr, &context),
             kNotSupplied);
