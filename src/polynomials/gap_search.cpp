@@ -176,10 +176,12 @@ double minimizeGap(KVORBSCurve2D const& curve, Gk_BSSurface3 const& surface,
   return descend(gap, guesses, k, {t, point.DistanceTo(guessed)}).bottom(gap).t;
 }
 
-double findMinGap(double a, double b, double t, double gapA, double gapB, double gapT,
+double findMinGap(double a, double b, double t, double gapA, double gapB, double /*reference*/,
                   KVORBSCurve2D const& curve, Gk_BSSurface3 const& surface,
                   KVORPoint3D const& point) {
-  return leastGapBetween({{curve, surface}, point}, {a, gapA}, {t, gapT}, {b, gapB}).t;
+  Gap const gap{{curve, surface}, point};
+  auto const [low, high] = std::minmax(a, b);
+  return leastGapBetween(gap, {a, gapA}, gap.at(std::clamp(t, low, high)), {b, gapB}).t;
 }
 
 double calcDistBetPts(KVORBSCurve2D const& curve, Gk_BSSurface3 const& surface, double t,

@@ -47,7 +47,12 @@ BuiltCurve exactImage(KVORBSplineDef2D const& curve, Gk_Plane3 const& plane,
   KVORPolygonWeight3D points;
   points.array().reserve(curve.controlPoints().size());
   for (KVORWeightPoint2D const& point : curve.controlPoints()) {
-    points.add({onPlane(point), point.GetWeight(), true});
+    if (point.GetWeight() != 0.0) {
+      points.add({onPlane(point), point.GetWeight(), true});
+    } else {
+      // A point of weight 0 is a direction, which is neither shifted nor snapped.
+      points.add({plane.eval(point.GetWeightedCoords()) - plane.eval({0.0, 0.0}), 0.0, false});
+    }
   }
   KVORBSplineDef3D const image(curve.knots().Copy(), points, curve.isPeriodic());
   return {new KVORBSCurve3D(image), image.domain()};

@@ -64,6 +64,13 @@ TEST_F(CurveOnSurface, IsExactOnAPlaneAndSharesNothing) {
   }
 }
 
+TEST_F(CurveOnSurface, MapsAControlPointAtInfinityOntoAPlane) {
+  KVORBSplineDef2D halfCircle = straight({1, 0}, {-1, 0}, 2);
+  halfCircle.controlPoints()[1] = {{0, 1}, 0.0, false};
+  KVORBSplineDef3D const image = splineOf(built(plain, 0, halfCircle, skewPlane()));
+  EXPECT_TRUE(isNear(image.eval(3.5).GetCoords(), Gk_Plane3(skewPlane()).eval({0, 1})));
+}
+
 TEST_F(CurveOnSurface, TwoPointsOnAPlaneGiveALineByLength) {
   Gk_Plane3 const plane(skewPlane());
   KVORPoint3D const lift(0, 0, 1), start = plane.eval({1, 2}), end = plane.eval({-3, 4});

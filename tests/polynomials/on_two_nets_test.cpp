@@ -140,12 +140,15 @@ TEST_F(GapSearch, FindsTheLeastGapOfABracket) {
   struct Case {
     double a, b, t, x, expected;
   };
-  for (Case const& c : {Case{2, 5, 3.5, 1.2, 3.2}, Case{5, 2, 2.1, 2.9, 4.9},
-                        Case{2, 4, 2, 0.1, 2.1}, Case{2, 4, 3, 2.5, 4}, Case{3, 3, 3, 0, 3}}) {
+  for (Case const& c :
+       {Case{2, 5, 3.5, 1.2, 3.2}, Case{5, 2, 2.1, 2.9, 4.9}, Case{2, 4, 2, 0.1, 2.1},
+        Case{2, 4, 3, 2.5, 4}, Case{3, 3, 3, 0, 3}, Case{2, 3, 4.5, 2.5, 3}}) {
     KVORPoint3D const p(c.x, 0.01, 0);
     EXPECT_NEAR(gap(c.t, p), std::hypot(c.t - 2 - c.x, 0.01), 1e-14);
-    EXPECT_NEAR(findMinGap(c.a, c.b, c.t, gap(c.a, p), gap(c.b, p), gap(c.t, p), curve, flat, p),
-                c.expected, 1e-7);
+    for (double reference : {gap(c.t, p), 0.0}) {
+      EXPECT_NEAR(findMinGap(c.a, c.b, c.t, gap(c.a, p), gap(c.b, p), reference, curve, flat, p),
+                  c.expected, 1e-7);
+    }
   }
   KVORPoint3D const p(0.25, 1, 0);
   EXPECT_LE(gap(findMinGap(2, 5, 2.25, gap(2, p), gap(5, p), 1, curve, flat, p), p), 1.0);

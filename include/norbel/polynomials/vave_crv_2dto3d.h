@@ -85,11 +85,11 @@ NORBEL_API double minimizeGap(KVORBSCurve2D const& curve, Gk_BSSurface3 const& s
                               KVORPoint3D const& guessed, double t, int k, int count,
                               double const* params, double scale);
 
-/// The parameter of least gap from a to b, in either order, searched from t between them. The gaps
-/// at those three are given, and that of the result is above none of them.
-NORBEL_API double findMinGap(double a, double b, double t, double gapA, double gapB, double gapT,
-                             KVORBSCurve2D const& curve, Gk_BSSurface3 const& surface,
-                             KVORPoint3D const& point);
+/// The parameter of least gap from a to b, in either order, searched from t, which is clamped to
+/// them. Its gap is not above that at a, b or t. `reference` is not read.
+NORBEL_API double findMinGap(double a, double b, double t, double gapA, double gapB,
+                             double reference, KVORBSCurve2D const& curve,
+                             Gk_BSSurface3 const& surface, KVORPoint3D const& point);
 
 /// The gap at t.
 NORBEL_API double calcDistBetPts(KVORBSCurve2D const& curve, Gk_BSSurface3 const& surface, double t,
