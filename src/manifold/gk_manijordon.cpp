@@ -36,7 +36,6 @@ void Gk_ManiJordon::substituteSurface(Gk_Surface3Handle surface) {
   resetAdjusted();
   startPole_ = owner->fetchPole(start_);
   endPole_ = owner->fetchPole(end_);
-  restsInPole_ = startPole_ && startPole_ == endPole_ && staysAt(startPole_->point());
 }
 
 void Gk_ManiJordon::resetAdjusted() {

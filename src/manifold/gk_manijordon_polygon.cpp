@@ -1,3 +1,4 @@
+#include <norbel/base/gk_errmgr.h>
 #include <norbel/curves/KVORBSCurve.h>
 #include <norbel/manifold/gk_manijordon.h>
 #include <norbel/manifold/gk_maniregion.h>
@@ -75,6 +76,8 @@ KVORPoint2D infiniteIfNaN(KVORPoint2D const& uv) {
 }  // namespace
 
 void Gk_ManiJordon::computeParPlgn(int sampleCount) {
+  Gk_ErrMgr::checkAbort();
+  restsInPole_ = startPole_ && startPole_ == endPole_ && staysAt(startPole_->point());
   Gk_ManiRegion const* const owner = region();
   if (isPoint()) {
     polygon_ = KVORPolygonWeight2D(kLeastEntries, {});
@@ -120,6 +123,7 @@ void Gk_ManiJordon::computeParPlgnFromPCurve() {
 }
 
 void Gk_ManiJordon::recomputePCurveFromPlgn() {
+  Gk_ErrMgr::checkAbort();
   if (polygon_.size() < kLeastEntries) return;
   KVORBSplineDef2D const cubic = norbel::cubicThrough(polygon_, domain_);
   pcurve_ = cubic.isEmpty() ? nullptr

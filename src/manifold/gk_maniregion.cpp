@@ -28,10 +28,12 @@ KVORDynamicArray<Gk_ContourHandle> Gk_ManiRegion::getContourList() const {
   return list;
 }
 
+// The surface is asked first: an abort must not leave arcs pointing at poles that are gone.
 void Gk_ManiRegion::substituteSurface(Gk_Surface3Handle surface) {
+  KVORPoint2D const halfPeriods = surface ? norbel::halfPeriodsOf(*surface) : KVORPoint2D();
+  poles_ = surface ? surface->getPoles() : KVORDynamicArray<Gk_SurfacePole>();
+  halfPeriods_ = halfPeriods;
   surface_ = std::move(surface);
-  halfPeriods_ = surface_ ? norbel::halfPeriodsOf(*surface_) : KVORPoint2D();
-  poles_ = surface_ ? surface_->getPoles() : KVORDynamicArray<Gk_SurfacePole>();
   for (Gk_ManiContour* contour : contours_) contour->substituteSurface(surface_);
 }
 

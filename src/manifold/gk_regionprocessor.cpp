@@ -5,6 +5,20 @@
 
 #include <cmath>
 
+namespace {
+
+/// Valid parameter curves give a sound span even on a surface that evaluates to NaN.
+bool isFinite(KVORBSplineNetDef3D const& net) {
+  for (KVORPolygonWeight3D const& row : net.controlNet()) {
+    for (KVORWeightPoint3D const& point : row) {
+      if (!std::isfinite(point[0] + point[1] + point[2] + point.GetWeight())) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void Gk_RegionProcessor::traverseParPoint(KVORWeightPoint2D*) {}
 
 void Gk_TypedRegionProcessor::install(Gk_BaseSurface3Handle const& surface) const {
@@ -37,13 +51,13 @@ KVORBSplineNetDef3D Gk_TypedRegionProcessor::approximate(Gk_BaseSurface3 const& 
 
 Gk_SplineProcessorHandle Gk_TypedRegionProcessor::adopt(KVORBSplineNetDef3D const& net,
                                                         Polygons polygons) {
-  if (net.isEmpty()) return {};
+  if (net.isEmpty() || !isFinite(net)) return {};
   Gk_SplineProcessorHandle result = new Gk_SplineProcessor(net, map_, sense_);
   if (!region_) return result;
 
+  region_->setPCurvesValid(false);  // Until all are rebuilt, which an abort may prevent.
   install(new Gk_BSSurface3(net));
   if (polygons == Polygons::kResampled) {
-    region_->setPCurvesValid(false);
     region_->computeAllParPlgn();
   } else {
     region_->traverseAllParPoints();

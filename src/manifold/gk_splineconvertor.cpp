@@ -16,11 +16,11 @@ Gk_SplineProcessorHandle Gk_SplineConvertor::fetchSplineProcessor(double toleran
   if (!processor) return {};
 
   region_->setProcessor(processor);
-  if (callback.getApproximation()) region_->substituteSurface(callback.getApproximation());
   if (Gk_SurfApproxInfoHandle const& record = callback.getRecord();
       record && record->getPCurveState() != Gk_SurfApproxInfo::kPCurvesValid) {
     region_->setPCurvesValid(false);
   }
+  if (callback.getApproximation()) region_->substituteSurface(callback.getApproximation());
   return processor->convertToBSpline(tolerance);
 }
 

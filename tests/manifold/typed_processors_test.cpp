@@ -121,7 +121,7 @@ TEST(TypedProcessors, GiveNothingForAFaceWithoutAreaOrWithoutARegion) {
   for (std::string const& report : takeReports()) EXPECT_EQ(report, "gk_maniregion:245");
 }
 
-TEST(TypedProcessors, GiveNothingWithoutAProfileOrAReference) {
+TEST(TypedProcessors, GiveNothingForAnEmptyDefinition) {
   Gk_Surface3Handle const drawnOn = Gk_Surface3::Create(flat(), true, {});
   std::vector<Gk_JordonHandle> loop;
   for (Path const& side : rectangle({{0, 1}, {0, 1}}))
@@ -137,6 +137,9 @@ TEST(TypedProcessors, GiveNothingWithoutAProfileOrAReference) {
     }
   }
   for (std::string const& report : takeReports()) EXPECT_EQ(report, "KVORBSCurve3D:48");
+
+  Gk_Surface3Handle const allNaN = Gk_Surface3::Create(new Gk_Cone3(Gk_Cone3Def()), true, {});
+  EXPECT_FALSE(Conversion(faceOf(allNaN, {loop}), true).result);
 }
 
 TEST(SweepProcessor, NeedsASnapsWorthOfTheProfileInItsOwnParameter) {

@@ -79,7 +79,7 @@ class NORBEL_API Gk_ManiJordon : public Gk_Jordon {
 
   Gk_ManiRegion* region() const;
 
-  /// Whether the arc has no curve, or one that never leaves a pole.
+  /// Whether the arc has no curve, or one that never left a pole at the last fill.
   bool isPoint() const { return restsInPole_ || !isDefined(); }
   bool followsPoint() const { return prev_ && prev_->isPoint(); }
   bool staysAt(KVORPoint3D const& point) const;

@@ -79,7 +79,8 @@ class NORBEL_API Gk_TypedRegionProcessor : public Gk_RegionProcessor {
 
   /// Installs a surface on `net`, brings the polygons onto it, rebuilds the parameter curves, and
   /// hands the region over to the result, which may edit the net in place. Null, with nothing done,
-  /// for an empty net. The region may have held the last reference to this processor: call it last.
+  /// for a net that is empty or not finite. The region may have held the last reference to this
+  /// processor: call it last.
   Gk_SplineProcessorHandle adopt(KVORBSplineNetDef3D const& net,
                                  Polygons polygons = Polygons::kRemapped);
 

@@ -20,7 +20,7 @@ class NORBEL_API Gk_SplineConvertor : public KVORReferenceCount {
 
   /// Converts the region as it stands now; `tolerance` bounds nets that are not exact. Null, with
   /// the region untouched, without a surface or on one that no processor takes, such as a blend;
-  /// null also when the processor gives up.
+  /// null also when the processor gives up. An abort leaves the region sound, but half converted.
   Gk_SplineProcessorHandle fetchSplineProcessor(double tolerance);
 
  private:
