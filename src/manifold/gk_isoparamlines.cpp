@@ -101,69 +101,84 @@ KVORBSCurve3DHandle splineAt(KVORBSplineNetDef3D const& net, Fixed fixed, double
 }  // namespace
 
 KVORLine3DHandle Gk_PlaneIsoParamLine::isoU(double t) const {
+  if (!plane_) return {};
   return new KVORLine3D(plane_->rootPoint() + t * plane_->uAxis(), plane_->vAxis());
 }
 
 KVORLine3DHandle Gk_PlaneIsoParamLine::isoV(double t) const {
+  if (!plane_) return {};
   return new KVORLine3D(plane_->rootPoint() + t * plane_->vAxis(), plane_->uAxis());
 }
 
 KVOREllipse3DHandle Gk_ConeIsoParamLine::isoU(double t) const {
+  if (!cone_) return {};
   return unlessCollapsed(ellipseAt(*cone_, Fixed::kU, t));
 }
 
 KVORLine3DHandle Gk_ConeIsoParamLine::isoV(double t) const {
+  if (!cone_) return {};
   KVORLineDef3D const generator = generatorAt(*cone_, t);
   return new KVORLine3D(generator.rootPoint(), generator.direction().Normalize());
 }
 
 Gk_LinMap Gk_ConeIsoParamLine::isoVMap(double t) const {
+  if (!cone_) return {};
   return {generatorAt(*cone_, t).direction().Length(), 0.0};
 }
 
 KVOREllipse3DHandle Gk_TorusIsoParamLine::isoU(double t) const {
+  if (!torus_) return {};
   return new KVOREllipse3D(ellipseAt(*torus_, Fixed::kU, t));
 }
 
 KVOREllipse3DHandle Gk_TorusIsoParamLine::isoV(double t) const {
+  if (!torus_) return {};
   return unlessCollapsed(ellipseAt(*torus_, Fixed::kV, t));
 }
 
 KVOREllipse3DHandle Gk_EllipsoidIsoParamLine::isoU(double t) const {
+  if (!ellipsoid_) return {};
   KVOREllipseDef3D const meridian = ellipseAt(*ellipsoid_, Fixed::kU, t);
   if (startsOnLongerAxis(meridian)) return new KVOREllipse3D(meridian);
   return new KVOREllipse3D(meridian.center(), -meridian.minorAxis(), meridian.majorAxis());
 }
 
 Gk_LinMap Gk_EllipsoidIsoParamLine::isoUMap(double t) const {
+  if (!ellipsoid_) return {};
   return {1.0, startsOnLongerAxis(ellipseAt(*ellipsoid_, Fixed::kU, t)) ? 0.0 : kQuarterTurn};
 }
 
 KVOREllipse3DHandle Gk_EllipsoidIsoParamLine::isoV(double t) const {
+  if (!ellipsoid_) return {};
   KVOREllipseDef3D const parallel = ellipseAt(*ellipsoid_, Fixed::kV, t);
   if (startsOnLongerAxis(parallel)) return unlessCollapsed(parallel);
   return unlessCollapsed({parallel.center(), parallel.minorAxis(), -parallel.majorAxis()});
 }
 
 Gk_LinMap Gk_EllipsoidIsoParamLine::isoVMap(double t) const {
+  if (!ellipsoid_) return {};
   return {1.0, startsOnLongerAxis(ellipseAt(*ellipsoid_, Fixed::kV, t)) ? 0.0 : -kQuarterTurn};
 }
 
 KVORLine3DHandle Gk_SweptSurfaceIsoParamLine::isoU(double t) const {
+  if (!swept_) return {};
   return new KVORLine3D(evalProfile(swept_->SweptCurve(), t), swept_->direction().Normalize());
 }
 
 KVORCurve3DHandle Gk_SweptSurfaceIsoParamLine::isoV(double t) const {
+  if (!swept_) return {};
   return movedProfile(swept_->SweptCurve(), KVORMorph3D(t * swept_->direction()));
 }
 
 KVOREllipse3DHandle Gk_SpunSurfaceIsoParamLine::isoU(double t) const {
+  if (!spun_) return {};
   KVOREllipseDef3D const parallel = ellipseAt(*spun_, Fixed::kU, t);
   if (parallel.majorRadius() < Gk_Def::FuzzPos) return {};
   return new KVOREllipse3D(parallel);
 }
 
 KVORCurve3DHandle Gk_SpunSurfaceIsoParamLine::isoV(double t) const {
+  if (!spun_) return {};
   return movedProfile(spun_->RevolvedCurve(), rotationAbout(spun_->axis(), t));
 }
 

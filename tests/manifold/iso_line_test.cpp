@@ -90,6 +90,16 @@ TEST(IsoParamLines, AreNullWhereTheyCollapse) {
   }
 }
 
+TEST(IsoParamLines, AreNullWithoutASurface) {
+  auto const hasLines = [](auto const& maker) { return maker.isoU(1) || maker.isoV(1); };
+  EXPECT_FALSE(hasLines(Gk_PlaneIsoParamLine(Gk_Plane3Handle())));
+  EXPECT_FALSE(hasLines(Gk_ConeIsoParamLine(Gk_Cone3Handle())));
+  EXPECT_FALSE(hasLines(Gk_TorusIsoParamLine(Gk_Torus3Handle())));
+  EXPECT_FALSE(hasLines(Gk_EllipsoidIsoParamLine(Gk_Ellipsoid3Handle())));
+  EXPECT_FALSE(hasLines(Gk_SweptSurfaceIsoParamLine(Gk_SweptSurface3Handle())));
+  EXPECT_FALSE(hasLines(Gk_SpunSurfaceIsoParamLine(Gk_SpunSurface3Handle())));
+}
+
 TEST(IsoParamLines, ShareNothingWithTheirNet) {
   for (auto const& [name, net] : sampleNets()) {
     KVORBSplineNetDef3D const before = net.Copy();

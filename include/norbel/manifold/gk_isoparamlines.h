@@ -17,7 +17,7 @@
 // The exact iso-parametric lines of each kind of surface: `isoU(t)` is the curve u = t, and
 // `isoV(t)` the curve v = t. Every call makes a new curve that shares nothing with the surface. It
 // runs in the direction of the other parameter and, unless said otherwise, with that parameter.
-// The makers hold their surface, which must not be null.
+// The makers hold their surface; a null one has no lines.
 
 /// The lines of a plane. Their direction is the other axis, and their parameter is arc length.
 class NORBEL_API Gk_PlaneIsoParamLine {
