@@ -51,16 +51,18 @@ Gk_RegionHandle Gk_Region::bspline(Gk_Span const& span, Gk_ApproxInfo const* req
   Gk_Surface3Handle const surface = getSurface();
   if (!surface) return {};
 
-  Gk_Span const requested = span;  // It may belong to the record that is about to be replaced.
+  // Many kinds store no record, and the caller's handle may still hold that of another face.
+  Gk_SurfApproxInfoHandle record;
+  KVORBSplineNetDef3D const net = surface->bspline(span, request, result ? &record : nullptr);
+  if (net.isEmpty()) return {};
 
   // A B-spline surface hands out its own storage, and no net carries the forward flag.
-  KVORBSplineNetDef3D const net = surface->bspline(requested, request, result).Copy();
   Gk_Surface3Handle const approximation =
-      Gk_Surface3::Create(new Gk_BSSurface3(net), surface->isForward(), Gk_BiLinMap());
-
-  bool const isRecorded = result && *result;
-  return new Gk_TempRegion(approximation, getContourList(),
-                           isRecorded ? (*result)->getSpan() : requested);
+      Gk_Surface3::Create(new Gk_BSSurface3(net.Copy()), surface->isForward(), Gk_BiLinMap());
+  Gk_RegionHandle region =
+      new Gk_TempRegion(approximation, getContourList(), record ? record->getSpan() : span);
+  if (result && record) *result = record;
+  return region;
 }
 
 KVORDynamicArray<Gk_JordonHandle> Gk_Region::getJordons() const {

@@ -143,13 +143,28 @@ TEST(RegionApproximation, TakesTheRecordedSpanAndLeavesASourceNetAlone) {
   EXPECT_TRUE(sameSurface(*again->getSurface(), *result->getSurface(), net.span()));
 }
 
-TEST(RegionApproximation, NeedsASurfaceButNoRecord) {
+TEST(RegionApproximation, IgnoresTheRecordOfAnEarlierFace) {
+  Gk_Span const earlier({9, 16}, {19, 26});
+  Gk_SurfApproxInfoHandle record;
+  ASSERT_TRUE(TrimmedFace(plane(), {}).bspline(earlier, nullptr, &record).IsValid());
+
+  Gk_Span const span({1, 2}, {3, 4});
+  TrimmedFace const fillet(registered(torus(), true, {{2, 0, 1}, {0, 3, 0}}), {});
+  EXPECT_TRUE(fillet.bspline(span, nullptr, &record)->getSpan().IsSameAs(span, 0.0));
+  EXPECT_TRUE(record->getSpan().IsSameAs(earlier, 1e-12));
+}
+
+TEST(RegionApproximation, NeedsASurfaceAndANetButNoRecord) {
   Gk_Span const span({1, 2}, {3, 4});
   Gk_SurfApproxInfoHandle record;
   Gk_RegionHandle const result =
       TrimmedFace(registered(new Saddle), {}).bspline(span, nullptr, &record);
   EXPECT_TRUE(result->getSpan().IsSameAs(span, 0.0));
   EXPECT_FALSE(TrimmedFace({}, {}).bspline(span, nullptr, &record).IsValid());
+  for (Gk_Surface3Handle const& surface : {plane(), registered(cylinder())}) {
+    TrimmedFace const unbounded(surface, {});
+    EXPECT_FALSE(unbounded.bspline(unbounded.getSpan(), nullptr, &record).IsValid());
+  }
   EXPECT_FALSE(record.IsValid());
 }
 

@@ -39,9 +39,10 @@ class NORBEL_API Gk_Region : public KVORReferenceCount {
   virtual unsigned long getProgenitorId() const;
   virtual void setProgenitorId(unsigned long id);
 
-  /// A `Gk_TempRegion` on the surface's `bspline`, facing the same way; null without a surface. Its
-  /// span is that of `*result` if there is one, else `span`. It shares the contours as they are, on
-  /// the old surface: only a `Gk_SplineConvertor` rebuilds parameter curves.
+  /// A `Gk_TempRegion` on the surface's `bspline`, facing the same way; null without a surface or
+  /// a net. If `result` is given and the surface makes a record, that is stored and gives the span;
+  /// otherwise the span is `span`. The contours are shared as they are, on the old surface: only a
+  /// `Gk_SplineConvertor` rebuilds parameter curves.
   [[nodiscard]] virtual Gk_RegionHandle bspline(Gk_Span const& span, Gk_ApproxInfo const* request,
                                                 Gk_SurfApproxInfoHandle* result) const;
 
