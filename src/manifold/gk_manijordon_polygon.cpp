@@ -8,11 +8,13 @@
 #include <cmath>
 #include <limits>
 
+#include "PrivateInterfaces/clamped_knots.h"
 #include "manifold/sampling.h"
 
 namespace {
 
-constexpr int kCubic = 3;
+using norbel::kCubic;
+
 constexpr int kLeastSamples = 3;
 
 /// Two ends and their tangent slots.

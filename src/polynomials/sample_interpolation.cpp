@@ -5,12 +5,11 @@
 
 #include <algorithm>
 
+#include "PrivateInterfaces/clamped_knots.h"
 #include "polynomials/bezier_segments.h"
 
 namespace norbel {
 namespace {
-
-constexpr int kCubic = 3;
 
 /// The cubic that stays at one point, with as many control points as an interpolant would have.
 template <int Dim>
@@ -21,7 +20,7 @@ BSplineDef<Weighted<Dim>> stationaryCubic(Point<Dim> const& position, int sample
     breaks[j] = domain.locate(rowOfSample(j, sampleCount) / (sampleCount + 1.0));
   }
   Polygon<WeightPoint<Dim>> const points(sampleCount + 2, {position, 1.0, true});
-  return {cubicKnots(breaks), points, false};
+  return {knotsAtSamples(breaks), points, false};
 }
 
 }  // namespace
@@ -65,7 +64,7 @@ bool areDistinctBreaks(std::span<double const> parameters) {
          std::ranges::adjacent_find(parameters, merge) == parameters.end();
 }
 
-Gk_Partition cubicKnots(std::span<double const> parameters) {
+Gk_Partition knotsAtSamples(std::span<double const> parameters) {
   std::vector<Gk_BreakPt> breaks;
   breaks.reserve(parameters.size());
   for (double t : parameters) breaks.emplace_back(t, 1);
@@ -81,7 +80,7 @@ BSplineDef<Weighted<Dim>> interpolateCubic(Polygon<Point<Dim>> const& points,
   Polygon<WeightPoint<Dim>> rows(count + 2, {});
   for (int j = 0; j < count; ++j) rows[rowOfSample(j, count)] = {points[j], 1.0, true};
 
-  BInterp<Weighted<Dim>> interpolator(cubicKnots(parameters), rows, false, false);
+  BInterp<Weighted<Dim>> interpolator(knotsAtSamples(parameters), rows, false, false);
   interpolator.computeBeginTangent();
   interpolator.computeEndTangent();
   interpolator.fixTangents();

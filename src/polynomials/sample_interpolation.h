@@ -20,9 +20,9 @@ std::vector<double> chordLengthParameters(Polygon<Point<Dim>> const& points);
 /// `Gk_Def::FuzzKnot`.
 bool areDistinctBreaks(std::span<double const> parameters);
 
-/// Clamped cubic knots with a break at each of two or more ascending parameters. They imply two
-/// control points more than there are parameters.
-Gk_Partition cubicKnots(std::span<double const> parameters);
+/// Clamped cubic knots with a break at each of two or more ascending parameters, however close.
+/// They imply two control points more than there are parameters.
+Gk_Partition knotsAtSamples(std::span<double const> parameters);
 
 /// The interpolation row of a sample: the rows next to the two ends are those of the tangents.
 inline int rowOfSample(int sample, int sampleCount) {

@@ -63,7 +63,8 @@ Net bicubicThroughSamples(Net const& net) {
   }
 
   // u comes first: the v tangents of its tangent rows are the twists.
-  KVORBInterpNetWeightPoint3D interpolator(cubicKnots(u), cubicKnots(v), samples, false, false);
+  KVORBInterpNetWeightPoint3D interpolator(knotsAtSamples(u), knotsAtSamples(v), samples, false,
+                                           false);
   for (bool inU : {true, false}) {
     interpolator.computeBeginTangent(inU);
     interpolator.computeEndTangent(inU);
