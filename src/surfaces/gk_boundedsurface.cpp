@@ -1,4 +1,5 @@
 #include <norbel/surfaces/gk_boundedsurface.h>
+#include <norbel/surfaces/gk_bssurface.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,10 @@ Gk_Domain periodWithin(Gk_Domain const& bounds, Gk_Domain const& period) {
 }
 
 }  // namespace
+
+Gk_BoundedSurface3::Gk_BoundedSurface3(Gk_BaseSurface3Handle const& surface, Gk_Span const& span)
+    : base_(surface.IsValid() ? surface.get() : new Gk_BSSurface3(Gk_BSSurface3Def())),
+      span_(span) {}
 
 Gk_SurfaceType3 Gk_BoundedSurface3::GetGkSurfaceType3() const { return base_->GetGkSurfaceType3(); }
 

@@ -59,6 +59,16 @@ TEST(BoundedSurface, ClampsOuterPointsAndTheirFramesToTheNearerBorder) {
   }
 }
 
+TEST(BoundedSurface, IsHarmlessOverAFailedClone) {
+  Gk_Span const span({1, 2}, {3, 4});
+  Gk_BoundedSurface3 const bounded({}, span);
+  Gk_Flat3 frame = dirtyFrame(2);
+  EXPECT_TRUE(isNear(bounded.eval({1.5, 3.5}, &frame), {0, 0, 0}));
+  EXPECT_TRUE(isNear(bounded.invert({7, 8, 9}, &frame), {1, 3}));
+  EXPECT_TRUE(bounded.bspline(span).isEmpty());
+  EXPECT_TRUE(bounded.getPoles().empty());
+}
+
 TEST(BoundedSurface, IsPeriodicOnlyOverThePrincipalRangeOfItsBase) {
   Gk_Domain const turn(0, 2 * kPi);
   Gk_Domain const half(0, kPi);

@@ -7,9 +7,8 @@
 /// it; poles, snappers, visitors and clones know only the unbounded surface.
 class NORBEL_API Gk_BoundedSurface3 : public Gk_BaseSurface3 {
  public:
-  /// Shares the surface, which must not be null.
-  Gk_BoundedSurface3(Gk_BaseSurface3Handle const& surface, Gk_Span const& span)
-      : base_(surface), span_(span) {}
+  /// Shares the surface. For a null one, such as a failed clone, the empty B-spline stands in.
+  Gk_BoundedSurface3(Gk_BaseSurface3Handle const& surface, Gk_Span const& span);
 
   /// The bounds; `GetSpan()` is empty.
   Gk_Domain uSpan() const { return span_.uDomain; }
