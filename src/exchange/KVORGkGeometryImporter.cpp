@@ -17,6 +17,20 @@ bool isInvertible(Gk_LinMap const& map) {
   return std::isnormal(map.scale()) && std::isfinite(map.inverse().shift());
 }
 
+/// What an exporter says of a curve's parameter; the identity where it says nothing.
+struct Parameterization {
+  Parameterization(KVORGeometryExporter& exporter, KVORIdentifier const& curve) {
+    exporter.GetCurveParameterization(curve, scale, shift, sameSense);
+  }
+
+  Gk_LinMap map() const { return {sameSense ? scale : -scale, shift}; }
+  bool reverses() const { return sameSense == (scale < 0.0); }
+
+  double scale = 1.0;
+  double shift = 0.0;
+  bool sameSense = true;
+};
+
 /// An exporter's NURBS data of one curve, whose arrays go back to it at the end of the scope.
 class NurbsAnswer {
  public:
@@ -73,7 +87,7 @@ KVORBaseCurve3D* KVORGkGeometryImporter::CreateGKLine() const {
   if (!exporter_ || exporter_->GetLinearCurveData(curve_, root, direction) != kSuccess) {
     return nullptr;
   }
-  Gk_LinMap const map = parameterization();
+  Gk_LinMap const map = Parameterization(*exporter_, curve_).map();
   KVORPoint3D const step = pointOf(direction);
   return new KVORLine3D(pointOf(root) + map.shift() * step, map.scale() * step);
 }
@@ -90,7 +104,7 @@ KVORBaseCurve3D* KVORGkGeometryImporter::CreateGKEllipse() const {
   }
   KVORPoint3D const minor = KVORPoint3D::VectorProduct(pointOf(normal), pointOf(major));
   KVOREllipseDef3D ellipse(pointOf(center), majorRadius * pointOf(major), minorRadius * minor);
-  if (parameterization().isReversed()) ellipse.reverseMinorAxis();
+  if (Parameterization(*exporter_, curve_).reverses()) ellipse.reverseMinorAxis();
   return new KVOREllipse3D(ellipse);
 }
 
@@ -98,18 +112,10 @@ KVORBaseCurve3D* KVORGkGeometryImporter::CreateGKBSpline() const {
   if (!exporter_) return nullptr;
   NurbsAnswer const answer(*exporter_, curve_);
   if (!answer.describesSpline()) return nullptr;
-  Gk_LinMap const map = parameterization();
+  Gk_LinMap const map = Parameterization(*exporter_, curve_).map();
   if (!isInvertible(map)) return nullptr;
 
   KVORBSplineDef3D spline = answer.spline();
   spline.apply(map.inverse());
   return new KVORBSCurve3D(KVORBSCurveDef3D(spline));
-}
-
-Gk_LinMap KVORGkGeometryImporter::parameterization() const {
-  double scale = 1.0;
-  double shift = 0.0;
-  bool sameSense = true;
-  exporter_->GetCurveParameterization(curve_, scale, shift, sameSense);
-  return {sameSense ? scale : -scale, shift};
 }

@@ -68,6 +68,11 @@ TEST(GeometryImport, EllipseTakesNeitherScaleNorShift) {
   KVORGkGeometryExporter exporter(nullptr);
   KVORCurve3DHandle const source = registered(new KVOREllipse3D(skewEllipse(5, 2)), {-2, 3});
   EXPECT_TRUE(isNear(imported(&exporter, idOf(source))->eval(0.4), source->getBase()->eval(-0.4)));
+
+  OpposingExporter opposing(nullptr);
+  KVORCurve3DHandle const unscaled = registered(new KVOREllipse3D(skewEllipse(5, 2)), {0, 0});
+  EXPECT_TRUE(
+      isNear(imported(&opposing, idOf(unscaled))->eval(0.4), unscaled->getBase()->eval(-0.4)));
 }
 
 TEST(GeometryImport, GivesNullForWhatItCannotBuild) {

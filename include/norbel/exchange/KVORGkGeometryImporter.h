@@ -28,9 +28,6 @@ class NORBEL_API KVORGkGeometryImporter {
   [[nodiscard]] KVORBaseCurve3D* CreateGKBSpline() const;
 
  private:
-  /// The map from the curve's parameter to that of its data.
-  Gk_LinMap parameterization() const;
-
   KVORGeometryExporter* exporter_;
   KVORIdentifier curve_;
 };
