@@ -1,38 +1,12 @@
 #include <norbel/surfaces/gk_bssurface.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
-#include <new>
 
+#include "allocation_clock.h"
 #include "manifold/conversion.h"
 #include "manifold/curved_samples.h"
 #include "support/reports.h"
-
-// Allocations serve as the clock that times an abort. Counting them also finds what a leak checker
-// cannot: an object that only its registry still names.
-namespace {
-
-long allocations = 0;
-long blocksInUse = 0;
-long abortAt = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  void* const block = std::malloc(size == 0 ? 1 : size);
-  if (!block) throw std::bad_alloc();
-  ++blocksInUse;
-  if (++allocations == abortAt) Gk_ErrMgr::setAbort();
-  return block;
-}
-
-[[gnu::noinline]] void operator delete(void* block) noexcept {
-  if (block) --blocksInUse;
-  std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
 
 namespace faces {
 namespace {
