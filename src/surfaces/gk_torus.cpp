@@ -42,18 +42,37 @@ Gk_Torus3Def::Gk_Torus3Def(KVORPoint3D const& center, KVORPoint3D const& normal,
                            KVORPoint3D const& majorAxis, double minorRadius, bool flag)
     : majorCircle_(center, majorAxis, KVORPoint3D::VectorProduct(normal.Normalize(), majorAxis)),
       minorRadius_(minorRadius),
-      type_(typeOf(minorRadius - Gk_Def::FuzzReal > majorAxis.Length(), flag)) {}
+      type_(typeOf(minorRadius - Gk_Def::FuzzReal > majorAxis.Length(), flag)) {
+  prepare();
+}
 
 Gk_Torus3Def::Gk_Torus3Def(KVOREllipseDef3D const& majorCircle, double minorRadius, bool flag)
     : majorCircle_(majorCircle),
       minorRadius_(minorRadius),
-      type_(typeOf(minorRadius > majorCircle.majorRadius(), flag)) {}
+      type_(typeOf(minorRadius > majorCircle.majorRadius(), flag)) {
+  prepare();
+}
 
 Gk_Torus3Def::~Gk_Torus3Def() = default;
 
 void Gk_Torus3Def::apply(KVORMorph3D const& morph) {
   majorCircle_.apply(morph);
   minorRadius_ *= morph.scaleFactor();
+  prepare();
+}
+
+void Gk_Torus3Def::prepare() {
+  auto const dual = [](KVORPoint3D const& axis) {
+    double const square = axis * axis;
+    return square == 0.0 ? KVORPoint3D() : axis / square;
+  };
+  KVORPoint3D const normal = majorCircle_.normal();
+  prepared_ = {normal,
+               minorRadius_ * normal,
+               dual(majorCircle_.majorAxis()),
+               dual(majorCircle_.minorAxis()),
+               minorRadius_ / majorCircle_.majorRadius(),
+               majorCircle_.isCircle()};
 }
 
 void Gk_Torus3Def::dump(KVORStreamFormatter& out) const {
@@ -75,8 +94,8 @@ Gk_SurfaceType3 Gk_Torus3::GetGkSurfaceType3() const { return Gk_SurfaceType3::k
 bool Gk_Torus3::isAnalytic() const { return true; }
 
 KVORPoint3D Gk_Torus3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
-  double const k = minorRadius() / base().majorRadius();
-  KVORPoint3D const up = minorRadius() * base().normal();
+  double const k = prepared_.ratio;
+  KVORPoint3D const& up = prepared_.up;
   Angle const u = Angle::of(uv[0]);
   Angle const v = Angle::of(uv[1]);
 
@@ -94,14 +113,26 @@ KVORPoint3D Gk_Torus3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
 
 // The plane through the axis and the point cuts the torus in two minor circles.
 KVORPoint2D Gk_Torus3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
-  double const u = KVOREllipse3D(base()).invert(point);
-  KVORPoint3D const radius = Angle::of(u).on(base().majorAxis(), base().minorAxis());
-  double const reach = radius.Length();
-  MinorCircle const tube{minorRadius() * reach / base().majorRadius(), minorRadius()};
-
   KVORPoint3D const offset = point - base().center();
+  double u = 0.0;
+  Angle towards{1.0, 0.0};
+  if (prepared_.isCircle) {
+    // The angle of the point's shares of the axes, as the circle inverts, and its cosine and sine.
+    double const a = offset * prepared_.majorDual;
+    double const b = offset * prepared_.minorDual;
+    u = Gk_Func::atan2(b, a);
+    double const length = std::sqrt(a * a + b * b);
+    if (length > 0.0) towards = {a / length, b / length};
+  } else {
+    u = KVOREllipse3D(base()).invert(point);
+    towards = Angle::of(u);
+  }
+  KVORPoint3D const radius = towards.on(base().majorAxis(), base().minorAxis());
+  double const reach = radius.Length();
+  MinorCircle const tube{prepared_.ratio * reach, minorRadius()};
+
   double const x = (offset * radius) / reach;
-  double const y = offset * base().normal();
+  double const y = offset * prepared_.normal;
   bool const isBehind = tube.squaredDistance(-x - reach, y) < tube.squaredDistance(x - reach, y);
   KVORPoint2D const uv = isBehind ? KVORPoint2D(u + Gk_Def::KVORPI, tube.angleOf(-x - reach, y))
                                   : KVORPoint2D(u, tube.angleOf(x - reach, y));

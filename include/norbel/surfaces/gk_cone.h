@@ -75,6 +75,21 @@ class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
 
   /// The surface writes nothing; `<<` writes its definition.
   using Gk_BaseSurface3::dump;
+
+ private:
+  /// What evaluation and inversion need of the shape, which only `apply` changes.
+  struct Prepared {
+    explicit Prepared(Gk_Cone3Def const& cone);
+
+    KVORPoint3D normal;  ///< n
+    KVORPoint3D axial;   ///< −scale·cosine·n, the move of a section per unit of u.
+    double radial;       ///< scale·sine/L, the share of the base radius that it gains per unit.
+    double majorSquare;  ///< Of the major axis vector.
+    double minorSquare;
+    bool isCircle;  ///< Whether the radii agree within `Gk_Def::FuzzPos`.
+  };
+
+  Prepared prepared_{*this};
 };
 
 using Gk_Cone3Handle = KVORHandle<Gk_Cone3>;
