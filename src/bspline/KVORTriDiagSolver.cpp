@@ -87,12 +87,20 @@ auto TriDiagSolver<Kind>::solve(Polygon const& b, bool periodic) const -> Polygo
   Polygon x(b.size(), Element());
   if (!hasWork(*this, b.size())) return x;
 
-  BandFactors const band(*this);
-  substituteForward(band, b, x);
-
+  // The Thomas algorithm: each row is factored as it is eliminated. A row x[0] shares its points
+  // with b[0], so it is replaced and not edited.
   int const last = size() - 1;
-  x[last] = x[last] * (1.0 / band.pivot[last]);
-  for (int r = last - 1; r >= 0; --r) x[r] = (x[r] - upper[r] * x[r + 1]) * (1.0 / band.pivot[r]);
+  Numbers pivot(size());
+  pivot[0] = diagonal[0];
+  x[0] = b[0];
+  for (int r = 1; r <= last; ++r) {
+    double const factor = lower[r] / pivot[r - 1];
+    pivot[r] = diagonal[r] - factor * upper[r - 1];
+    x[r] = b[r] - x[r - 1] * factor;
+  }
+
+  x[last] = x[last] * (1.0 / pivot[last]);
+  for (int r = last - 1; r >= 0; --r) x[r] = (x[r] - upper[r] * x[r + 1]) * (1.0 / pivot[r]);
   return x;
 }
 
