@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "surfaces/angle.h"
 #include "surfaces/surface_kit.h"
@@ -26,15 +27,25 @@ struct MinorCircle {
     return Gk_Func::atan2(y, x) + (yRadius < 0.0 ? Gk_Def::KVORPI : 0.0);
   }
 
+  /// From (x, y) to the point of the circle in its direction.
   double squaredDistance(double x, double y) const {
-    Angle const v = Angle::towards(x, y);
-    KVORPoint2D const gap(x - std::abs(xRadius) * v.cosine, y - std::abs(yRadius) * v.sine);
-    return gap * gap;
+    double const square = x * x + y * y;
+    double const inverse = 1.0 / std::sqrt(square);
+    Angle const v = square > 0.0 && std::isfinite(square) ? Angle{x * inverse, y * inverse}
+                                                          : Angle::towards(x, y);
+    double const gapX = x - std::abs(xRadius) * v.cosine;
+    double const gapY = y - std::abs(yRadius) * v.sine;
+    return gapX * gapX + gapY * gapY;
   }
 
   double xRadius;
   double yRadius;
 };
+
+/// The ellipse's own inversion, kept apart from the circle's few steps.
+[[gnu::noinline]] double angleOnEllipse(KVOREllipseDef3D const& ellipse, KVORPoint3D const& point) {
+  return KVOREllipse3D(ellipse).invert(point);
+}
 
 }  // namespace
 
@@ -66,13 +77,19 @@ void Gk_Torus3Def::prepare() {
     double const square = axis * axis;
     return square == 0.0 ? KVORPoint3D() : axis / square;
   };
+  KVORPoint3D const& a = majorCircle_.majorAxis();
+  KVORPoint3D const& b = majorCircle_.minorAxis();
   KVORPoint3D const normal = majorCircle_.normal();
+  double const square = a * a;
+  double const rounding = 8 * std::numeric_limits<double>::epsilon() * square;
   prepared_ = {normal,
                minorRadius_ * normal,
-               dual(majorCircle_.majorAxis()),
-               dual(majorCircle_.minorAxis()),
+               dual(a),
+               dual(b),
+               majorCircle_.majorRadius(),
                minorRadius_ / majorCircle_.majorRadius(),
-               majorCircle_.isCircle()};
+               majorCircle_.isCircle(),
+               square > 0.0 && std::abs(a * b) <= rounding && std::abs(b * b - square) <= rounding};
 }
 
 void Gk_Torus3Def::dump(KVORStreamFormatter& out) const {
@@ -114,24 +131,38 @@ KVORPoint3D Gk_Torus3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
 // The plane through the axis and the point cuts the torus in two minor circles.
 KVORPoint2D Gk_Torus3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
   KVORPoint3D const offset = point - base().center();
+
+  // The angle on the major circle, its distance from the centre there, and the point's distance
+  // from the axis in that direction. On a circle the angle is that of the point's shares of the
+  // axes, as the circle inverts.
   double u = 0.0;
-  Angle towards{1.0, 0.0};
-  if (prepared_.isCircle) {
-    // The angle of the point's shares of the axes, as the circle inverts, and its cosine and sine.
-    double const a = offset * prepared_.majorDual;
-    double const b = offset * prepared_.minorDual;
+  double reach = 0.0;
+  double x = 0.0;
+  double const a = offset * prepared_.majorDual;
+  double const b = offset * prepared_.minorDual;
+  if (prepared_.isRound) {
     u = Gk_Func::atan2(b, a);
-    double const length = std::sqrt(a * a + b * b);
-    if (length > 0.0) towards = {a / length, b / length};
+    reach = prepared_.majorRadius;
+    x = reach * std::sqrt(a * a + b * b);
   } else {
-    u = KVOREllipse3D(base()).invert(point);
-    towards = Angle::of(u);
+    KVORPoint3D radius = base().majorAxis();
+    double scale = 1.0;  // Of `radius`, against the radius of the circle.
+    if (prepared_.isCircle) {
+      u = Gk_Func::atan2(b, a);
+      if (double const length = std::sqrt(a * a + b * b); length > 0.0) {
+        radius = a * base().majorAxis() + b * base().minorAxis();
+        scale = length;
+      }
+    } else {
+      u = angleOnEllipse(base(), point);
+      radius = Angle::of(u).on(base().majorAxis(), base().minorAxis());
+    }
+    double const length = radius.Length();
+    reach = length / scale;
+    x = (offset * radius) / length;
   }
-  KVORPoint3D const radius = towards.on(base().majorAxis(), base().minorAxis());
-  double const reach = radius.Length();
   MinorCircle const tube{prepared_.ratio * reach, minorRadius()};
 
-  double const x = (offset * radius) / reach;
   double const y = offset * prepared_.normal;
   bool const isBehind = tube.squaredDistance(-x - reach, y) < tube.squaredDistance(x - reach, y);
   KVORPoint2D const uv = isBehind ? KVORPoint2D(u + Gk_Def::KVORPI, tube.angleOf(-x - reach, y))

@@ -49,8 +49,10 @@ class NORBEL_API Gk_Torus3Def {
     KVORPoint3D up;         ///< r·N
     KVORPoint3D majorDual;  ///< A/|A|², or zero: its product with a vector is the share of A.
     KVORPoint3D minorDual;  ///< The same of B.
-    double ratio = 0.0;     ///< k = r/R
-    bool isCircle = false;  ///< Whether the radii agree within `Gk_Def::FuzzPos`.
+    double majorRadius = 0.0;  ///< R
+    double ratio = 0.0;        ///< k = r/R
+    bool isCircle = false;     ///< Whether the radii agree within `Gk_Def::FuzzPos`.
+    bool isRound = false;      ///< Whether the axes are perpendicular and alike, up to rounding.
   };
 
   void prepare();
