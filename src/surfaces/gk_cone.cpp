@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "PrivateInterfaces/check.h"
 #include "surfaces/angle.h"
@@ -22,29 +23,29 @@ constexpr Check kNegativeAngle{"gk_cone", 98, "the cosine or the sine of a cone 
 template <class Prepared>
 KVORPoint2D footInAxialPlane(Gk_Cone3Def const& cone, Prepared const& prepared,
                              KVORPoint3D const& point) {
-  KVORPoint3D const& a = cone.baseEllipse.majorAxis();
-  KVORPoint3D const& b = cone.baseEllipse.minorAxis();
   double const aa = prepared.majorSquare;
   double const bb = prepared.minorSquare;
   KVORPoint3D const offset = point - cone.baseEllipse.center();
-  double const x = (offset * a) / aa;
-  double const y = (offset * b) / bb;
+  double const x = offset * prepared.majorDual;
+  double const y = offset * prepared.minorDual;
   double const height = offset * prepared.normal;
 
   // In that plane the base has the radius ρ and the point lies at (reach·ρ, height). The facing
   // generator starts at (ρ, 0) with the direction (k·ρ, −w); the other is its mirror image.
   double const reach = std::sqrt(x * x + y * y);
-  double const rhoSquared = reach > 0.0 ? (x * x * aa + y * y * bb) / (x * x + y * y) : aa;
+  double const rhoSquared =
+      prepared.isRound || !(reach > 0.0) ? aa : (x * x * aa + y * y * bb) / (x * x + y * y);
   double const k = prepared.radial;
   double const w = cone.scale * cone.cosine;
   double const speedSquared = k * k * rhoSquared + w * w;
+  double const toSpeed = prepared.isRound ? prepared.toSpeed : 1.0 / speedSquared;
 
   // How much nearer the other generator is, in units of ρ/speed.
   double const gain = std::abs(k * height - w + w * reach) - std::abs(k * height - w - w * reach);
   bool const isBehind =
       gain > 0.0 && gain * std::sqrt(rhoSquared / speedSquared) > Gk_Def::FuzzReal;
   double const side = isBehind ? -1.0 : 1.0;
-  return {((side * reach - 1.0) * k * rhoSquared - w * height) / speedSquared,
+  return {((side * reach - 1.0) * k * rhoSquared - w * height) * toSpeed,
           Gk_Func::atan2(side * y, side * x)};
 }
 
@@ -91,6 +92,27 @@ KVORPoint3D Gk_Cone3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
     return v.derivative(order).on(baseEllipse.majorAxis(), baseEllipse.minorAxis());
   };
   double const grown = 1.0 + u * k;
+  if (flat && flat->uSize() == 2 && flat->vSize() == 2) {
+    // The usual frame, coordinate by coordinate: the radius vector of the section, and its
+    // derivative in v.
+    KVORPoint3D const& a = baseEllipse.majorAxis();
+    KVORPoint3D const& b = baseEllipse.minorAxis();
+    KVORPoint3D const& center = baseEllipse.center();
+    KVORPoint3D point, inU, inV, twist;
+    for (int c = 0; c < 3; ++c) {
+      double const along = v.cosine * a[c] + v.sine * b[c];
+      double const across = v.cosine * b[c] - v.sine * a[c];
+      point[c] = (center[c] + grown * along) + u * axial[c];
+      inU[c] = k * along + axial[c];
+      inV[c] = grown * across;
+      twist[c] = k * across;
+    }
+    flat->elem(0, 0) = point;
+    flat->elem(0, 1) = inV;
+    flat->elem(1, 0) = inU;
+    flat->elem(1, 1) = twist;
+    return point;
+  }
   KVORPoint3D const point = (baseEllipse.center() + grown * radius(0)) + u * axial;
   fillFrame(flat, [&](int i, int j) {
     if (i == 0) return j == 0 ? point : grown * radius(j);
@@ -138,7 +160,15 @@ Gk_Cone3::Prepared::Prepared(Gk_Cone3Def const& cone)
       radial(cone.scale * cone.sine / cone.baseEllipse.majorRadius()),
       majorSquare(cone.baseEllipse.majorAxis() * cone.baseEllipse.majorAxis()),
       minorSquare(cone.baseEllipse.minorAxis() * cone.baseEllipse.minorAxis()),
-      isCircle(cone.baseEllipse.isCircle()) {}
+      majorDual(cone.baseEllipse.majorAxis() / majorSquare),
+      minorDual(cone.baseEllipse.minorAxis() / minorSquare),
+      isCircle(cone.baseEllipse.isCircle()) {
+  double const rounding = 8 * std::numeric_limits<double>::epsilon() * majorSquare;
+  isRound = std::abs(cone.baseEllipse.majorAxis() * cone.baseEllipse.minorAxis()) <= rounding &&
+            std::abs(minorSquare - majorSquare) <= rounding;
+  double const w = cone.scale * cone.cosine;
+  toSpeed = 1.0 / (radial * radial * majorSquare + w * w);
+}
 
 void Gk_Cone3::traverse(Gk_SurfaceCallback3* callback) const {
   if (callback) callback->doCallback(*this, true);

@@ -123,6 +123,28 @@ KVORPoint3D Gk_Torus3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
     KVORPoint3D const radial = reach * u.derivative(i).on(base().majorAxis(), base().minorAxis());
     return i == 0 ? radial + tube.sine * up : radial;
   };
+  if (flat && flat->uSize() == 2 && flat->vSize() == 2) {
+    // The usual frame, coordinate by coordinate: the radius of the major circle and its derivative,
+    // and the reach of the tube and its derivative.
+    KVORPoint3D const& a = base().majorAxis();
+    KVORPoint3D const& b = base().minorAxis();
+    double const reach = 1.0 + k * v.cosine;
+    double const sinking = k * -v.sine;
+    KVORPoint3D point, inU, inV, twist;
+    for (int c = 0; c < 3; ++c) {
+      double const along = u.cosine * a[c] + u.sine * b[c];
+      double const across = u.cosine * b[c] - u.sine * a[c];
+      point[c] = base().center()[c] + (reach * along + v.sine * up[c]);
+      inV[c] = sinking * along + v.cosine * up[c];
+      inU[c] = reach * across;
+      twist[c] = sinking * across;
+    }
+    flat->elem(0, 0) = point;
+    flat->elem(0, 1) = inV;
+    flat->elem(1, 0) = inU;
+    flat->elem(1, 1) = twist;
+    return point;
+  }
   KVORPoint3D const point = base().center() + partial(0, 0);
   fillFrame(flat, [&](int i, int j) { return i + j == 0 ? point : partial(i, j); });
   return point;
