@@ -95,7 +95,8 @@ void BInterp<Kind>::forEachTangent(Visit visit) {
     int const multiplicity = partition.multiplicity(first + i);
     if (multiplicity < 2) continue;
     if (i > 0) visit(minusTangent(i), iPoint(i), interval(i, i - 1) / kCubic);
-    if (i < last && multiplicity >= 3) visit(plusTangent(i), iPoint(i), interval(i, i + 1) / kCubic);
+    if (i < last && multiplicity >= 3)
+      visit(plusTangent(i), iPoint(i), interval(i, i + 1) / kCubic);
   }
 }
 

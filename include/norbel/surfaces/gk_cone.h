@@ -84,7 +84,7 @@ class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
     KVORPoint3D normal;  ///< n
     KVORPoint3D axial;   ///< −scale·cosine·n, the move of a section per unit of u.
     double radial;       ///< scale·sine/L, the share of the base radius that it gains per unit.
-    double majorSquare;     ///< Of the major axis vector.
+    double majorSquare;  ///< Of the major axis vector.
     double minorSquare;
     KVORPoint3D majorDual;  ///< The major axis over its square: its product is the share of it.
     KVORPoint3D minorDual;

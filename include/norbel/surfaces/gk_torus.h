@@ -45,10 +45,10 @@ class NORBEL_API Gk_Torus3Def {
 
   /// What evaluation and inversion need of the shape, worked out whenever the shape changes.
   struct Prepared {
-    KVORPoint3D normal;     ///< N
-    KVORPoint3D up;         ///< r·N
-    KVORPoint3D majorDual;  ///< A/|A|², or zero: its product with a vector is the share of A.
-    KVORPoint3D minorDual;  ///< The same of B.
+    KVORPoint3D normal;        ///< N
+    KVORPoint3D up;            ///< r·N
+    KVORPoint3D majorDual;     ///< A/|A|², or zero: its product with a vector is the share of A.
+    KVORPoint3D minorDual;     ///< The same of B.
     double majorRadius = 0.0;  ///< R
     double ratio = 0.0;        ///< k = r/R
     bool isCircle = false;     ///< Whether the radii agree within `Gk_Def::FuzzPos`.
