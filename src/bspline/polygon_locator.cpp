@@ -35,7 +35,8 @@ Point<Dim> positionOf(WeightPoint<Dim> const& point) {
 }
 
 template <int Dim>
-Nearest nearestPlace(Polygon<WeightPoint<Dim>> const& polygon, Point<Dim> const& x) {
+Nearest nearestPlace(Polygon<WeightPoint<Dim>> const& polygon, Point<Dim> const& point) {
+  Point<Dim> const x = point;  // A copy of its own, which the answer cannot alias.
   Nearest nearest;
   if (polygon.empty()) return nearest;
 
