@@ -35,10 +35,9 @@ bool holdsPatch(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& 
   int const order = std::min(derivatives.uSize(), derivatives.vSize()) - 1;
   Basis const u(uKnots(), uv[0], order);
   Basis const v(vKnots(), uv[1], order);
-  derivatives.fill(KVORWeightPoint3D());
-  if (!holdsPatch(controlNet(), u, v)) return;
-
-  if (order == 1 && u.order() == 1 && v.order() == 1) {
+  bool const holds = holdsPatch(controlNet(), u, v);
+  if (holds && order == 1 && u.order() == 1 && v.order() == 1 && derivatives.uSize() == 2 &&
+      derivatives.vSize() == 2) {
     // The usual frame: the sums are kept apart from the matrix, which they cannot alias.
     KVORWeightPoint3D point, inU, inV;
     for (int i = 0; i < u.size(); ++i) {
@@ -51,8 +50,12 @@ bool holdsPatch(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& 
     derivatives.elem(0, 0) = point;
     derivatives.elem(1, 0) = inU;
     derivatives.elem(0, 1) = inV;
+    derivatives.elem(1, 1) = KVORWeightPoint3D();
     return;
   }
+
+  derivatives.fill(KVORWeightPoint3D());
+  if (!holds) return;
 
   for (int i = 0; i < u.size(); ++i) {
     KVORPolygonWeight3D const& row = controlNet()[u.first() + i];
