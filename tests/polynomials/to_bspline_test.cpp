@@ -1,4 +1,5 @@
 #include <norbel/polynomials/vave_pp_crv.h>
+#include <norbel/polynomials/vave_util_module.h>
 
 #include <cmath>
 #include <limits>
@@ -98,6 +99,41 @@ TEST(BSplineOfArcs, IsNullForARangeThatHoldsNothing) {
   EXPECT_FALSE(owned(open.GetBsCrv(3, 3.5)));
   EXPECT_FALSE(owned(closed.GetBsCrv(2.5, 6.5)));
   EXPECT_FALSE(owned(closed.GetBsCrv(2.5, 1e300)));
+}
+
+TEST(BSplineOfArcs, KeepsArcsShorterThanTheTolerance) {
+  // A clamped spline with a span of `width` at the start, at the end, at both or inside.
+  auto const knotsWith = [](int degree, double width, int where) {
+    std::vector<Gk_BreakPt> breaks{{0, degree}};
+    if (where == 0 || where == 2) breaks.emplace_back(width, 1);
+    breaks.insert(breaks.end(), {{0.3, 1}, {0.31, 1}});
+    if (where == 3) breaks.emplace_back(0.31 + width, 1);
+    breaks.emplace_back(0.7, 1);
+    if (where == 1 || where == 2) breaks.emplace_back(1 - width, 1);
+    breaks.emplace_back(1, degree);
+    return Gk_Partition(degree, breaks, Gk_Def::FuzzKnot);
+  };
+  for (int degree = 2; degree <= 4; ++degree) {
+    for (double const width : {1e-9, 3e-7, 8e-6}) {
+      for (int where = 0; where < 4; ++where) {
+        SCOPED_TRACE(testing::Message()
+                     << "degree " << degree << ", width " << width << ", at " << where);
+        Gk_Partition const knots = knotsWith(degree, width, where);
+        auto const space = splineOn<Weighted3D>(knots, false);
+        KVORBSplineDef3D const back = VAVE_PP_Crv(space).GetGkBs3();
+        ASSERT_TRUE(isConsistent(back));
+        EXPECT_EQ(back.domain().low(), 0.0);
+        EXPECT_EQ(back.domain().high(), 1.0);
+        for (double const t : sampleParameters(knots, space.domain())) {
+          double const off = (pointOn(back, t) - pointOn(space, t)).Length();
+          EXPECT_LE(off, t == 0.0 || t == 1.0 ? 1e-9 : VAVE_Shared::GetTol()) << t;
+        }
+
+        auto const plane = splineOn<Weighted2D>(knots, false);
+        EXPECT_TRUE(sameShape(VAVE_PP_Crv(plane).GetGkBs2(), plane, 1e-9));
+      }
+    }
+  }
 }
 
 TEST(BSplineOfArcs, ReportsAndExtrapolatesAnEndOffTheCurve) {
