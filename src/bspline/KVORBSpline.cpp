@@ -1,6 +1,7 @@
 #include <norbel/bspline/KVORBSpline.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "PrivateInterfaces/check.h"
@@ -53,6 +54,20 @@ bool tidyBreaks(Gk_Partition& knots) {
   if (!Gk_Partition(knots.degree(), tidy, knots.tolerance()).hasSpan()) return false;
   knots.setBreaks(tidy);
   return true;
+}
+
+/// The break nearest to t, if it lies within the tolerance. Unlike `bsearch`, it leaves the break
+/// where it is.
+bool findBreakNear(Gk_Partition const& knots, double t, int& index) {
+  auto const breaks = knots.breaks();
+  auto const after = std::ranges::lower_bound(breaks, t, {}, &Gk_BreakPt::value);
+  int const next = static_cast<int>(after - breaks.begin());
+  auto const distance = [&](int i) {
+    return i >= 0 && i < knots.breakCount() ? std::abs(knots.value(i) - t) : HUGE_VAL;
+  };
+  index = distance(next - 1) <= distance(next) ? next - 1 : next;
+  return index >= 0 && index < knots.breakCount() &&
+         Gk_Func::equal(knots.value(index), t, knots.tolerance());
 }
 
 /// Inserts the knots that `ask` requests of a `KnotRefinement`, and passes on its answer.
@@ -221,9 +236,11 @@ BSpline<Kind> BSpline<Kind>::splitOpen(double t) {
   double const folded = this->domain().principalParam(t);
   insertPeriodicKnots(folded, p);
 
-  Gk_Partition& knots = this->knots();
+  // The ends of the domain have risen without moving, so that the period stays; the cut is found
+  // without moving a break either. The piece then runs from t for one whole period.
+  Gk_Partition const& knots = this->knots();
   int cut = 0;
-  if (!require(knots.bsearch(folded, &cut), kCutIsNoBreak<Kind>)) return {};
+  if (!require(findBreakNear(knots, folded, cut), kCutIsNoBreak<Kind>)) return {};
   cut = std::clamp(cut, knots.begin(), knots.end());
 
   Gk_Partition openKnots = knotsOfOnePeriod(knots, cut, t);
