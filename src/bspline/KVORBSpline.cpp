@@ -1,7 +1,6 @@
 #include <norbel/bspline/KVORBSpline.h>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "PrivateInterfaces/check.h"
@@ -54,20 +53,6 @@ bool tidyBreaks(Gk_Partition& knots) {
   if (!Gk_Partition(knots.degree(), tidy, knots.tolerance()).hasSpan()) return false;
   knots.setBreaks(tidy);
   return true;
-}
-
-/// The break nearest to t, if it lies within the tolerance. Unlike `bsearch`, it leaves the break
-/// where it is.
-bool findBreakNear(Gk_Partition const& knots, double t, int& index) {
-  auto const breaks = knots.breaks();
-  auto const after = std::ranges::lower_bound(breaks, t, {}, &Gk_BreakPt::value);
-  int const next = static_cast<int>(after - breaks.begin());
-  auto const distance = [&](int i) {
-    return i >= 0 && i < knots.breakCount() ? std::abs(knots.value(i) - t) : HUGE_VAL;
-  };
-  index = distance(next - 1) <= distance(next) ? next - 1 : next;
-  return index >= 0 && index < knots.breakCount() &&
-         Gk_Func::equal(knots.value(index), t, knots.tolerance());
 }
 
 /// Inserts the knots that `ask` requests of a `KnotRefinement`, and passes on its answer.
@@ -240,7 +225,7 @@ BSpline<Kind> BSpline<Kind>::splitOpen(double t) {
   // without moving a break either. The piece then runs from t for one whole period.
   Gk_Partition const& knots = this->knots();
   int cut = 0;
-  if (!require(findBreakNear(knots, folded, cut), kCutIsNoBreak<Kind>)) return {};
+  if (!require(knots.find(folded, &cut), kCutIsNoBreak<Kind>)) return {};
   cut = std::clamp(cut, knots.begin(), knots.end());
 
   Gk_Partition openKnots = knotsOfOnePeriod(knots, cut, t);
