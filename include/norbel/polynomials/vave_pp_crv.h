@@ -27,7 +27,8 @@ class NORBEL_API VAVE_PP_Crv {
   explicit VAVE_PP_Crv(KVORBSplineDef2D const& curve);
 
   /// Takes over the arcs, but not the array; then `Make_G0_Continuous` and `SetEndCond(dim)`.
-  /// Reports when there are none.
+  /// Reports when there are none. From then on the arcs are the curve's: reach one through `GetArc`
+  /// to edit it.
   VAVE_PP_Crv(int count, VAVE_PP_Arc* const* arcs, int dim);
 
   /// Copies every arc.
