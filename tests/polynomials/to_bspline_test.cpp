@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "arcs.h"
 #include "support/matchers.h"
@@ -127,6 +128,19 @@ TEST(BSplineOfArcs, KeepsArcsShorterThanTheTolerance) {
         for (double const t : sampleParameters(knots, space.domain())) {
           double const off = (pointOn(back, t) - pointOn(space, t)).Length();
           EXPECT_LE(off, t == 0.0 || t == 1.0 ? 1e-9 : VAVE_Shared::GetTol()) << t;
+        }
+
+        // Ranges that start where the short span starts, or end where it ends.
+        double const shortStart = where == 1 ? 1 - width : where == 3 ? 0.31 : 0.0;
+        double const shortEnd = where == 0 ? width : where == 3 ? 0.31 + width : 1.0;
+        for (auto const& [a, b] : {std::pair(shortStart, 0.9), {0.1, shortEnd}}) {
+          if (a >= b) continue;
+          KVORBSplineDef3D const piece = VAVE_PP_Crv(space).GetGkBs3(a, b);
+          ASSERT_TRUE(isConsistent(piece));
+          for (double const t : sampleParameters(knots, Gk_Domain(a, b, Gk_Def::FuzzKnot))) {
+            double const off = (pointOn(piece, t) - pointOn(space, t)).Length();
+            EXPECT_LE(off, t == a || t == b ? 1e-9 : VAVE_Shared::GetTol()) << a << " to " << b;
+          }
         }
 
         auto const plane = splineOn<Weighted2D>(knots, false);
