@@ -4,9 +4,13 @@
 #include <norbel/curves/KVORBSCurve.h>
 #include <norbel/curves/KVORCurveCallback.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <span>
 
 #include "PrivateInterfaces/check.h"
+#include "PrivateInterfaces/hull_screen.h"
 
 namespace norbel {
 namespace {
@@ -17,6 +21,32 @@ constexpr Check kEmptyCurve{Dim == 2 ? "KVORBSCurve2D" : "KVORBSCurve3D", Dim ==
 
 constexpr double kSnapLimit = 0.1;
 constexpr int kEntriesOnStack = 8;
+constexpr int kNewtonEntries = 3;
+constexpr int kMostSamples = 26;
+constexpr int kMostSteps = 60;
+
+/// The parameter in `cell` of the nearest point to `point` that safeguarded Newton steps reach
+/// from `start`: steps that would leave the part of the cell where the slope of the distance
+/// changes sign halve that part instead.
+template <int Dim>
+double descendWithin(BaseCurve<Dim> const& curve, Point<Dim> const& point,
+                     CurveDerivatives<Dim>& record, double start, Gk_Domain const& cell) {
+  double low = cell.low();
+  double high = cell.high();
+  double t = start;
+  for (int taken = 0; taken < kMostSteps; ++taken) {
+    curve.eval(t, &record);
+    Point<Dim> const offset = record[0] - point;
+    double const slope = offset * record[1];
+    double const bend = record[1] * record[1] + offset * record[2];
+    (slope > 0.0 ? high : low) = t;
+    double next = bend > 0.0 ? t - slope / bend : 0.5 * (low + high);
+    if (!(next > low && next < high)) next = 0.5 * (low + high);
+    if (std::abs(next - t) <= Gk_Def::FuzzReal * std::max(1.0, std::abs(t))) return next;
+    t = next;
+  }
+  return t;
+}
 
 /// Reports an empty spline. Unlike `require` it costs a sound one no abort check.
 template <class Kind>
@@ -29,6 +59,50 @@ bool canEvaluate(BSplineDef<Kind> const& spline) {
 
 double folded(KVORBSplineDef const& spline, double t) {
   return spline.isPeriodic() ? spline.domain().principalParam(t) : t;
+}
+
+/// A span of a curve: the control points from `first` on, one more than the degree, the
+/// parameters that they govern, and a distance that no point of it comes nearer than.
+struct CurveSpan {
+  int first;
+  Gk_Domain range;
+  double bound;
+};
+
+using CurveSpans = Pile<CurveSpan, 16>;
+
+/// The spans whose control points' box comes nearer to `point` than `radius`, nearest first. The
+/// plane that touches the ball at `foot` screens out those beyond it.
+template <int Dim>
+CurveSpans spansNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& point,
+                     double radius, Point<Dim> const& foot) {
+  CurveSpans spans;
+  Polygon<WeightPoint<Dim>> const& points = spline.controlPoints();
+  Gk_Partition const& knots = spline.knots();
+  int const order = knots.degree() + 1;
+  int const windows = points.size() - order + 1;
+  if (order < 2 || windows < 1) return spans;
+  BallScreen<Dim> const screen(point, radius, &foot);
+  SmallArray<std::uint8_t, kEntriesOnStack * 4> ring(order);
+  for (int i = 0; i < points.size(); ++i) {
+    ring[i % order] = screen.code(points[i]);
+    int const first = i - order + 1;
+    if (first < 0) continue;
+    std::uint8_t common = ring[0];
+    for (int k = 1; k < order; ++k) common &= ring[k];
+    if (common != 0) continue;
+    Gk_Domain const range(knots.knot(first + order - 2), knots.knot(first + order - 1));
+    if (!(range.length() > 0.0)) continue;
+    PointBox<Dim> box;
+    for (int k = first; k <= i; ++k) box.add(points[k].GetCoords());
+    if (double const bound = box.distanceTo(point); bound < radius) {
+      spans.add({first, range, bound});
+    }
+  }
+  std::sort(spans.begin(), spans.end(), [](CurveSpan const& a, CurveSpan const& b) {
+    return a.bound != b.bound ? a.bound < b.bound : a.first < b.first;
+  });
+  return spans;
 }
 
 }  // namespace
@@ -54,8 +128,48 @@ Point<Dim> SplineCurve<Dim>::eval(double t, CurveDerivatives<Dim>* derivatives) 
 template <int Dim>
 double SplineCurve<Dim>::invert(Point<Dim> const& point, CurveDerivatives<Dim>* derivatives) const {
   if (!canEvaluate(data_)) return 0.0;
-  double const start = BSplineUtil<Weighted<Dim>>(data_).guessKnotValue(point, nullptr);
-  return AbstractCurve<Dim>::invertNewton(point, derivatives, start);
+  Point<Dim> const target = point;  // It may be an entry of the record.
+  CurveDerivatives<Dim> scratch(kNewtonEntries);
+  CurveDerivatives<Dim>& record = derivatives ? *derivatives : scratch;
+  double const first = AbstractCurve<Dim>::invertNewton(
+      target, &record, BSplineUtil<Weighted<Dim>>(data_).guessKnotValue(target, nullptr));
+
+  // A foot on the point, or one that no span can beat, stands.
+  Point<Dim> const foot = eval(first);
+  if (!(record.location().DistanceTo(foot) <= onGeometryTolerance(foot, Gk_Def::FuzzReal))) {
+    eval(first, &record);  // Newton ran out of steps: the record lags one behind.
+  }
+  double const distance = foot.DistanceTo(target);
+  double const tol = onGeometryTolerance(foot, Gk_Def::FuzzPos);
+  if (distance <= tol) return first;
+  CurveSpans spans = spansNear(data_, target, distance, foot);
+  double best = first;
+  double least = distance;
+  int const samples = std::min(2 * data_.degree() + 2, kMostSamples);
+  for (CurveSpan const& span : spans) {
+    if (!(span.bound < least - tol)) break;
+    // The middles of equal cells, off the span's ends, where the derivatives are the next span's.
+    auto const at = [&](double k) { return span.range.locate(k / samples); };
+    int nearest = 0;
+    double nearestDistance = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < samples; ++k) {
+      if (double const d = eval(at(k + 0.5)).DistanceTo(target); d < nearestDistance) {
+        nearestDistance = d;
+        nearest = k;
+      }
+    }
+    Gk_Domain const cell(at(std::max(nearest - 0.5, 0.0)), at(std::min(nearest + 1.5, 1.0 * samples)));
+    double const inCell = descendWithin(*this, target, record, at(nearest + 0.5), cell);
+    double const found = AbstractCurve<Dim>::invertNewton(target, &record, inCell);
+    for (double const t : {at(nearest + 0.5), inCell, found}) {
+      if (double const d = eval(t).DistanceTo(target); d < least - tol) {
+        least = d;
+        best = t;
+      }
+    }
+  }
+  if (spans.size() > 0) eval(best, &record);
+  return best;
 }
 
 template <int Dim>

@@ -3,16 +3,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "PrivateInterfaces/gk_cntlprxmty.h"
 #include "surfaces/newton_frame.h"
+#include "surfaces/spline_foot.h"
 
 namespace {
 
 using Net = KVORBSplineNetDef3D;
 
 constexpr int kMaxHalvings = 12;
+constexpr int kMostSamples = 16;
 
 // The start
 
@@ -56,10 +59,12 @@ bool closesInV(Net const& net) {
          (net.isVClampedEnds() && std::ranges::all_of(net.controlNet(), isClosed));
 }
 
-/// (u, v) brought into the span: across the seam of a closed direction, else onto the boundary.
-KVORPoint2D confined(Net const& net, Gk_Span const& span, KVORPoint2D const& uv) {
+/// (u, v) brought into the span: across the seam of a closed direction when `wraps`, else onto
+/// the boundary.
+KVORPoint2D confined(Net const& net, Gk_Span const& span, KVORPoint2D const& uv, bool wraps) {
   auto const confine = [&](double t, Gk_Domain const& domain, auto closes) {
-    return domain.stick(!domain.isContained(t) && closes(net) ? domain.principalParam(t) : t);
+    bool const across = wraps && !domain.isContained(t) && closes(net);
+    return domain.stick(across ? domain.principalParam(t) : t);
   };
   return {confine(uv[0], span.uDomain, closesInU), confine(uv[1], span.vDomain, closesInV)};
 }
@@ -119,13 +124,15 @@ bool isNegligible(KVORPoint2D const& step) {
 /// Walks downhill towards a foot of a point, keeping the frame evaluated where it stands.
 class Descent {
  public:
+  /// Within `span`, which is a seam of a closed direction only when `wraps`.
   Descent(Gk_BSSurface3 const& surface, KVORPoint3D const& point, Gk_Flat3& frame,
-          KVORPoint2D const& start)
+          KVORPoint2D const& start, Gk_Span const& span, bool wraps)
       : surface_(surface),
-        span_(surface.span()),
+        span_(span),
         point_(point),
         frame_(frame),
-        uv_(confined(surface, span_, start)),
+        wraps_(wraps),
+        uv_(confined(surface, span_, start, wraps)),
         distance_(distanceAt(uv_)) {}
 
   KVORPoint2D const& parameters() const { return uv_; }
@@ -134,10 +141,10 @@ class Descent {
   bool advance() {
     if (distance_ <= Gk_Def::FuzzReal) return false;
     KVORPoint2D step = limited(descentStep(frame_, point_), span_);
-    if (isNegligible(step) || confined(surface_, span_, uv_ + step) == uv_) return false;
+    if (isNegligible(step) || confined(surface_, span_, uv_ + step, wraps_) == uv_) return false;
 
     for (int halvings = 0; halvings <= kMaxHalvings; ++halvings, step *= 0.5) {
-      KVORPoint2D const next = confined(surface_, span_, uv_ + step);
+      KVORPoint2D const next = confined(surface_, span_, uv_ + step, wraps_);
       if (double const distance = distanceAt(next); distance <= distance_ + Gk_Def::FuzzReal) {
         uv_ = next;
         distance_ = distance;
@@ -155,25 +162,76 @@ class Descent {
   Gk_Span span_;
   KVORPoint3D point_;
   Gk_Flat3& frame_;
+  bool wraps_;
   KVORPoint2D uv_;
   double distance_;
 };
+
+/// Whether (u, v) is a foot of the point: the offset is normal to the surface there, or points
+/// out of the span across an open side.
+bool isFoot(Net const& net, Gk_Flat3 const& frame, KVORPoint3D const& point, KVORPoint2D const& uv) {
+  constexpr double kLeastCosine = 1e-6;
+  KVORPoint3D const r = frame.elem(0, 0) - point;
+  Gk_Span const span = net.span();
+  auto const settled = [&](KVORPoint3D const& tangent, double t, Gk_Domain const& domain,
+                           bool closes) {
+    double const slope = r * tangent;
+    if (std::abs(slope) <= kLeastCosine * r.Length() * tangent.Length()) return true;
+    return !closes && ((t <= domain.low() && slope > 0.0) || (t >= domain.high() && slope < 0.0));
+  };
+  return settled(frame.elem(1, 0), uv[0], span.uDomain, closesInU(net)) &&
+         settled(frame.elem(0, 1), uv[1], span.vDomain, closesInV(net));
+}
+
+KVORPoint2D descend(Gk_BSSurface3 const& surface, KVORPoint3D const& point, Gk_Flat3& frame,
+                    KVORPoint2D const& start, Gk_Span const& span, bool wraps) {
+  Descent descent(surface, point, frame, start, span, wraps);
+  for (int taken = 0; taken < norbel::kMaxNewtonSteps; ++taken) {
+    if (!descent.advance()) break;
+  }
+  return descent.parameters();
+}
 
 }  // namespace
 
 KVORPoint2D Gk_BSSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
   if (isEmpty()) return invertNewtonBounded(point, flat, {});
-  Gk_PrxmtyNode const nearest = nearestOnControlNet(*this, point);
-  return invertNewtonBounded(point, flat, grevilleParameters(*this, nearest));
+  KVORPoint3D const target = point;  // It may be an element of the frame.
+  std::optional<Gk_Flat3> ownFrame;
+  Gk_Flat3& frame = norbel::newtonFrame(flat, ownFrame);
+  KVORPoint2D const first =
+      invertNewtonBounded(target, &frame, grevilleParameters(*this, nearestOnControlNet(*this, target)));
+
+  // A foot on the point, or one that no other span can beat, stands.
+  KVORPoint3D const foot = frame.elem(0, 0);
+  norbel::Foot const local{first, foot.DistanceTo(target)};
+  double const tol = norbel::onGeometryTolerance(foot, Gk_Def::FuzzPos);
+  if (local.distance <= tol) return first;
+  // The spans that share control points with the foot's are its own neighbourhood, which the
+  // descent has searched; a failed descent leaves none out.
+  norbel::IndexRange rows{0, -1};
+  norbel::IndexRange columns{0, -1};
+  if (isFoot(*this, frame, target, first)) {
+    rows = norbel::neighbours(uKnots(), uSize(), first[0]);
+    columns = norbel::neighbours(vKnots(), vSize(), first[1]);
+  }
+  norbel::NetSpans spans = norbel::spansNear(*this, target, local.distance, &foot, rows, columns);
+  if (spans.size() == 0) return first;
+  // Down to the nearest point of the cell around the start, then on over the whole net.
+  auto const refine = [&](KVORPoint2D const& start, Gk_Span const& cell) {
+    return descend(*this, target, frame, descend(*this, target, frame, start, cell, false), span(),
+                   true);
+  };
+  KVORPoint2D const samples(std::min(2 * uDegree() + 2, kMostSamples),
+                            std::min(2 * vDegree() + 2, kMostSamples));
+  norbel::Foot const nearest = norbel::searchSpans(*this, target, spans, local, tol, samples, refine);
+  eval(nearest.uv, &frame);
+  return nearest.uv;
 }
 
 KVORPoint2D Gk_BSSurface3::invertNewtonBounded(KVORPoint3D const& point, Gk_Flat3* flat,
                                                KVORPoint2D const& start) const {
   KVORPoint3D const target = point;  // It may be an element of the frame.
   std::optional<Gk_Flat3> ownFrame;
-  Descent descent(*this, target, norbel::newtonFrame(flat, ownFrame), start);
-  for (int taken = 0; taken < norbel::kMaxNewtonSteps; ++taken) {
-    if (!descent.advance()) break;
-  }
-  return descent.parameters();
+  return descend(*this, target, norbel::newtonFrame(flat, ownFrame), start, span(), true);
 }
