@@ -100,8 +100,12 @@ class Pile {
     items_[count_++] = item;
   }
 
+  /// Takes the last item away.
+  T pop() { return items_[--count_]; }
+
   T* begin() { return items_.begin(); }
   T* end() { return items_.begin() + count_; }
+  T const* begin() const { return items_.begin(); }
   int size() const { return count_; }
 
  private:

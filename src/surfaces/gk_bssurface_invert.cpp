@@ -15,17 +15,45 @@ namespace {
 using Net = KVORBSplineNetDef3D;
 
 constexpr int kMaxHalvings = 12;
-constexpr int kMostSamples = 16;
 
 // The start
 
 bool liesOnPoles(Net::Pole pole, int size) { return pole == Net::kBothPoles && size == 2; }
 
-/// The nearest place on the polygons of the rows; the first control point when all are degenerate.
+/// The row of the control point nearest to `point`, leaving collapsed columns out, by squared
+/// distances in homogeneous coordinates: |W − w·p|² < d²·w² needs no division.
+int nearestRow(Net const& net, KVORPoint3D const& point, int first, int end) {
+  int const firstColumn = net.vPole() & Net::kFirstPole ? 1 : 0;
+  int const endColumn = net.vSize() - (net.vPole() & Net::kLastPole ? 1 : 0);
+  int nearest = first;
+  double least = std::numeric_limits<double>::infinity();
+  for (int i = first; i < end; ++i) {
+    KVORWeightPoint3D const* const row = net.controlNet()[i].begin();
+    for (int j = firstColumn; j < endColumn; ++j) {
+      double const* const h = &row[j][0];
+      double const w = h[3];
+      double const dx = h[0] - w * point[0];
+      double const dy = h[1] - w * point[1];
+      double const dz = h[2] - w * point[2];
+      double const square = dx * dx + dy * dy + dz * dz;
+      if (square < least * (w * w)) {
+        least = square / (w * w);
+        nearest = i;
+      }
+    }
+  }
+  return nearest;
+}
+
+/// The nearest place on the polygons of the rows next to that of the nearest control point; the
+/// first control point when all are degenerate.
 Gk_PrxmtyNode nearestOnRows(Net const& net, KVORPoint3D const& point) {
   std::optional<Gk_PrxmtyNode> nearest;
-  int const first = net.uPole() == Net::kFirstPole ? 1 : 0;
-  int const end = net.uSize() - (net.uPole() == Net::kLastPole ? 1 : 0);
+  int const firstRow = net.uPole() == Net::kFirstPole ? 1 : 0;
+  int const endRow = net.uSize() - (net.uPole() == Net::kLastPole ? 1 : 0);
+  int const row = nearestRow(net, point, firstRow, endRow);
+  int const first = std::max(firstRow, row - 1);
+  int const end = std::min(endRow, row + 2);
   for (int i = first; i < end; ++i) {
     Gk_PrxmtyNode node{.row = i};
     KVORTPolygonUtil3D const row(net.controlNet()[i]);
@@ -167,22 +195,6 @@ class Descent {
   double distance_;
 };
 
-/// Whether (u, v) is a foot of the point: the offset is normal to the surface there, or points
-/// out of the span across an open side.
-bool isFoot(Net const& net, Gk_Flat3 const& frame, KVORPoint3D const& point, KVORPoint2D const& uv) {
-  constexpr double kLeastCosine = 1e-6;
-  KVORPoint3D const r = frame.elem(0, 0) - point;
-  Gk_Span const span = net.span();
-  auto const settled = [&](KVORPoint3D const& tangent, double t, Gk_Domain const& domain,
-                           bool closes) {
-    double const slope = r * tangent;
-    if (std::abs(slope) <= kLeastCosine * r.Length() * tangent.Length()) return true;
-    return !closes && ((t <= domain.low() && slope > 0.0) || (t >= domain.high() && slope < 0.0));
-  };
-  return settled(frame.elem(1, 0), uv[0], span.uDomain, closesInU(net)) &&
-         settled(frame.elem(0, 1), uv[1], span.vDomain, closesInV(net));
-}
-
 KVORPoint2D descend(Gk_BSSurface3 const& surface, KVORPoint3D const& point, Gk_Flat3& frame,
                     KVORPoint2D const& start, Gk_Span const& span, bool wraps) {
   Descent descent(surface, point, frame, start, span, wraps);
@@ -207,24 +219,15 @@ KVORPoint2D Gk_BSSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) cons
   norbel::Foot const local{first, foot.DistanceTo(target)};
   double const tol = norbel::onGeometryTolerance(foot, Gk_Def::FuzzPos);
   if (local.distance <= tol) return first;
-  // The spans that share control points with the foot's are its own neighbourhood, which the
-  // descent has searched; a failed descent leaves none out.
-  norbel::IndexRange rows{0, -1};
-  norbel::IndexRange columns{0, -1};
-  if (isFoot(*this, frame, target, first)) {
-    rows = norbel::neighbours(uKnots(), uSize(), first[0]);
-    columns = norbel::neighbours(vKnots(), vSize(), first[1]);
-  }
-  norbel::NetSpans spans = norbel::spansNear(*this, target, local.distance, &foot, rows, columns);
+  norbel::NetSpans spans = norbel::spansNear(*this, target, local.distance, &foot);
   if (spans.size() == 0) return first;
   // Down to the nearest point of the cell around the start, then on over the whole net.
   auto const refine = [&](KVORPoint2D const& start, Gk_Span const& cell) {
     return descend(*this, target, frame, descend(*this, target, frame, start, cell, false), span(),
                    true);
   };
-  KVORPoint2D const samples(std::min(2 * uDegree() + 2, kMostSamples),
-                            std::min(2 * vDegree() + 2, kMostSamples));
-  norbel::Foot const nearest = norbel::searchSpans(*this, target, spans, local, tol, samples, refine);
+  norbel::Foot const nearest =
+      norbel::searchPatches(*this, *this, target, spans, local, tol, norbel::Refiner(refine));
   eval(nearest.uv, &frame);
   return nearest.uv;
 }

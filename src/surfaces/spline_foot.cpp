@@ -1,5 +1,6 @@
 #include "surfaces/spline_foot.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace norbel {
@@ -35,22 +36,8 @@ double boxDistance(KVORBSplineNetDef3D const& net, int row, int column, KVORPoin
 
 }  // namespace
 
-IndexRange neighbours(Gk_Partition const& knots, int pointCount, double t) {
-  int const p = knots.degree();
-  int first = pointCount;
-  int last = -1;
-  for (int i = 0; i + p < pointCount; ++i) {
-    Gk_Domain const range = windowRange(knots, i);
-    if (range.length() > 0.0 && range.low() <= t && t <= range.high()) {
-      first = std::min(first, i);
-      last = std::max(last, i);
-    }
-  }
-  return {first - p, last + p};
-}
-
 NetSpans spansNear(KVORBSplineNetDef3D const& net, KVORPoint3D const& point, double radius,
-                   KVORPoint3D const* foot, IndexRange rows, IndexRange columns) {
+                   KVORPoint3D const* foot) {
   NetSpans spans;
   int const uOrder = net.uDegree() + 1;
   int const vOrder = net.vDegree() + 1;
@@ -74,7 +61,7 @@ NetSpans spansNear(KVORBSplineNetDef3D const& net, KVORPoint3D const& point, dou
     for (int j = 0; j < vWindows; ++j) {
       std::uint8_t common = ring[j];
       for (int k = 1; k < uOrder; ++k) common &= ring[k * vWindows + j];
-      if (common != 0 || (rows.holds(first) && columns.holds(j))) continue;
+      if (common != 0) continue;
       Gk_Domain const vRange = windowRange(net.vKnots(), j);
       if (!(vRange.length() > 0.0)) continue;
       double const bound = boxDistance(net, first, j, point);
@@ -86,6 +73,272 @@ NetSpans spansNear(KVORBSplineNetDef3D const& net, KVORPoint3D const& point, dou
     return a.row != b.row ? a.row < b.row : a.column < b.column;
   });
   return spans;
+}
+
+namespace {
+
+constexpr int kComponents = 4;
+constexpr int kMostPatches = 4000;
+constexpr int kMostDepth = 60;
+constexpr int kPointsOnStack = 4096;
+constexpr int kPatchesOnStack = 128;
+
+/// Turns the control points of the span from `first` on, `stride` numbers apart, into the Bézier
+/// points of that span: point m is the blossom at m copies of its end and the rest its start.
+void toBezier(Gk_Partition const& knots, int first, double* points, int stride) {
+  int const p = knots.degree();
+  SmallArray<double, 64> t(2 * p);
+  for (int m = 0; m < 2 * p; ++m) t[m] = knots.knot(first + m);
+  double const a = t[p - 1];
+  double const b = t[p];
+  SmallArray<double, 256> given((p + 1) * kComponents);
+  SmallArray<double, 256> work((p + 1) * kComponents);
+  for (int j = 0; j <= p; ++j) {
+    for (int c = 0; c < kComponents; ++c) given[j * kComponents + c] = points[j * stride + c];
+  }
+  for (int m = 0; m <= p; ++m) {
+    std::copy(given.begin(), given.end(), work.begin());
+    for (int r = 1; r <= p; ++r) {
+      double const x = r <= p - m ? a : b;
+      for (int j = p; j >= r; --j) {
+        double const alpha = (x - t[j - 1]) / (t[j + p - r] - t[j - 1]);
+        for (int c = 0; c < kComponents; ++c) {
+          double& value = work[j * kComponents + c];
+          value = (1.0 - alpha) * work[(j - 1) * kComponents + c] + alpha * value;
+        }
+      }
+    }
+    for (int c = 0; c < kComponents; ++c) points[m * stride + c] = work[p * kComponents + c];
+  }
+}
+
+/// Splits the Bézier curve of `order` points, `stride` numbers apart, at its middle by de
+/// Casteljau's algorithm: the first half stays, the second half goes to `second`.
+void halve(double* points, double* second, int order, int stride) {
+  for (int c = 0; c < kComponents; ++c) second[(order - 1) * stride + c] = points[(order - 1) * stride + c];
+  for (int r = 1; r < order; ++r) {
+    for (int j = order - 1; j >= r; --j) {
+      for (int c = 0; c < kComponents; ++c) {
+        points[j * stride + c] = 0.5 * (points[(j - 1) * stride + c] + points[j * stride + c]);
+      }
+    }
+    for (int c = 0; c < kComponents; ++c) {
+      second[(order - 1 - r) * stride + c] = points[(order - 1) * stride + c];
+    }
+  }
+}
+
+struct Patch {
+  Gk_Span range;
+  int depth;
+  int slot;
+};
+
+class PatchSearch {
+ public:
+  PatchSearch(Gk_BaseSurface3 const& surface, KVORBSplineNetDef3D const& net,
+              KVORPoint3D const& point, Foot best, double tol, Refiner const& refine)
+      : surface_(surface),
+        point_(point),
+        rows_(net.uDegree() + 1),
+        columns_(net.vDegree() + 1),
+        size_(rows_ * columns_ * kComponents),
+        best_(best),
+        tol_(tol),
+        refine_(refine) {
+    aim();
+  }
+
+  void add(KVORBSplineNetDef3D const& net, NetSpan const& span) {
+    int const slot = acquire();
+    double* const points = at(slot);
+    for (int i = 0; i < rows_; ++i) {
+      KVORPolygonWeight3D const& row = net.controlNet()[span.row + i];
+      for (int j = 0; j < columns_; ++j) {
+        for (int c = 0; c < kComponents; ++c) {
+          points[(i * columns_ + j) * kComponents + c] = row[span.column + j][c];
+        }
+      }
+      toBezier(net.vKnots(), span.column, points + i * columns_ * kComponents, kComponents);
+    }
+    for (int j = 0; j < columns_; ++j) {
+      toBezier(net.uKnots(), span.row, points + j * kComponents, columns_ * kComponents);
+    }
+    offer({span.range, 0, slot});
+  }
+
+  Foot run() {
+    int processed = 0;
+    for (; stack_.size() > 0 && processed < kMostPatches; ++processed) {
+      Patch const patch = stack_.pop();
+      visit(patch);
+    }
+    return best_;
+  }
+
+ private:
+  double* at(int slot) { return pool_.begin() + slot * size_; }
+
+  int acquire() {
+    if (free_.size() > 0) return free_.pop();
+    int const slot = slots_++;
+    for (int k = 0; k < size_; ++k) pool_.add(0.0);
+    return slot;
+  }
+
+  /// The frame of the line from the point to the best foot, when there is one.
+  void aim() {
+    KVORPoint3D const away = surface_.eval(best_.uv) - point_;
+    hasAim_ = best_.distance > 0.0 && away.Length() > 0.0;
+    if (!hasAim_) return;
+    along_ = away / away.Length();
+    across_ = along_.Orthogonalize();
+    beside_ = KVORPoint3D::VectorProduct(along_, across_);
+  }
+
+  /// No point of the patch is nearer than this.
+  double bound(int slot) const {
+    double const* const points = pool_.begin() + slot * size_;
+    PointBox<3> box;
+    double nearest = std::numeric_limits<double>::infinity();
+    double low[2] = {nearest, nearest};
+    double high[2] = {-nearest, -nearest};
+    for (int k = 0; k < rows_ * columns_; ++k) {
+      double const* const h = points + k * kComponents;
+      double const w = h[3];
+      if (!(w > 0.0)) return 0.0;
+      KVORPoint3D const q(h[0] / w, h[1] / w, h[2] / w);
+      box.add(q);
+      if (!hasAim_) continue;
+      KVORPoint3D const offset = q - point_;
+      nearest = std::min(nearest, offset * along_);
+      double const sideways[2] = {offset * across_, offset * beside_};
+      for (int c = 0; c < 2; ++c) {
+        low[c] = std::min(low[c], sideways[c]);
+        high[c] = std::max(high[c], sideways[c]);
+      }
+    }
+    double const boxed = box.distanceTo(point_);
+    if (!hasAim_) return boxed;
+    double square = std::pow(std::max(nearest, 0.0), 2);
+    for (int c = 0; c < 2; ++c) square += std::pow(std::max({low[c], -high[c], 0.0}), 2);
+    return std::max(boxed, std::sqrt(square));
+  }
+
+  bool mayHoldNearer(int slot) const { return bound(slot) < best_.distance - tol_; }
+
+  void offer(Patch const& patch) {
+    if (mayHoldNearer(patch.slot)) {
+      stack_.add(patch);
+    } else {
+      free_.add(patch.slot);
+    }
+  }
+
+  /// The corners lie on the surface.
+  void tryCorners(Patch const& patch) {
+    double const* const points = at(patch.slot);
+    for (int corner = 0; corner < 4; ++corner) {
+      int const i = corner & 1 ? rows_ - 1 : 0;
+      int const j = corner & 2 ? columns_ - 1 : 0;
+      double const* const h = points + (i * columns_ + j) * kComponents;
+      if (!(h[3] > 0.0)) continue;
+      KVORPoint3D const q(h[0] / h[3], h[1] / h[3], h[2] / h[3]);
+      if (!(q.DistanceTo(point_) < best_.distance - tol_)) continue;
+      KVORPoint2D const uv(corner & 1 ? patch.range.uDomain.high() : patch.range.uDomain.low(),
+                           corner & 2 ? patch.range.vDomain.high() : patch.range.vDomain.low());
+      KVORPoint2D const found = refine_(uv, patch.range);
+      double const distance = surface_.eval(found).DistanceTo(point_);
+      Foot const nearer = distance < q.DistanceTo(point_) ? Foot{found, distance}
+                                                          : Foot{uv, q.DistanceTo(point_)};
+      if (nearer.distance < best_.distance) {
+        best_ = nearer;
+        aim();
+      }
+    }
+  }
+
+  /// Whether the rows spread wider from the first to the last than the columns.
+  bool splitsAcrossRows(double const* points) const {
+    auto const cartesian = [&](int i, int j) {
+      double const* const h = points + (i * columns_ + j) * kComponents;
+      return KVORPoint3D(h[0], h[1], h[2]) / h[3];
+    };
+    double alongU = 0.0;
+    double alongV = 0.0;
+    for (int j = 0; j < columns_; ++j) {
+      alongU = std::max(alongU, cartesian(0, j).DistanceTo(cartesian(rows_ - 1, j)));
+    }
+    for (int i = 0; i < rows_; ++i) {
+      alongV = std::max(alongV, cartesian(i, 0).DistanceTo(cartesian(i, columns_ - 1)));
+    }
+    return alongU >= alongV;
+  }
+
+  void visit(Patch const& patch) {
+    if (!mayHoldNearer(patch.slot)) {
+      free_.add(patch.slot);
+      return;
+    }
+    tryCorners(patch);
+    if (patch.depth >= kMostDepth || !mayHoldNearer(patch.slot)) {
+      free_.add(patch.slot);
+      return;
+    }
+    int const other = acquire();
+    double* const points = at(patch.slot);
+    double* const second = at(other);
+    Gk_Span first = patch.range;
+    Gk_Span next = patch.range;
+    if (splitsAcrossRows(points)) {
+      double const middle = 0.5 * (patch.range.uDomain.low() + patch.range.uDomain.high());
+      first.uDomain = {patch.range.uDomain.low(), middle};
+      next.uDomain = {middle, patch.range.uDomain.high()};
+      for (int j = 0; j < columns_; ++j) {
+        halve(points + j * kComponents, second + j * kComponents, rows_, columns_ * kComponents);
+      }
+    } else {
+      double const middle = 0.5 * (patch.range.vDomain.low() + patch.range.vDomain.high());
+      first.vDomain = {patch.range.vDomain.low(), middle};
+      next.vDomain = {middle, patch.range.vDomain.high()};
+      for (int i = 0; i < rows_; ++i) {
+        int const row = i * columns_ * kComponents;
+        halve(points + row, second + row, columns_, kComponents);
+      }
+    }
+    Patch const halves[2] = {{first, patch.depth + 1, patch.slot}, {next, patch.depth + 1, other}};
+    // The nearer half goes last, to be taken first.
+    bool const secondIsNearer = bound(other) < bound(patch.slot);
+    offer(halves[secondIsNearer ? 0 : 1]);
+    offer(halves[secondIsNearer ? 1 : 0]);
+  }
+
+  Gk_BaseSurface3 const& surface_;
+  KVORPoint3D point_;
+  int rows_;
+  int columns_;
+  int size_;
+  Foot best_;
+  double tol_;
+  Refiner const& refine_;
+  bool hasAim_ = false;
+  KVORPoint3D along_;
+  KVORPoint3D across_;
+  KVORPoint3D beside_;
+  Pile<double, kPointsOnStack> pool_;
+  Pile<Patch, kPatchesOnStack> stack_;
+  Pile<int, kPatchesOnStack> free_;
+  int slots_ = 0;
+};
+
+}  // namespace
+
+Foot searchPatches(Gk_BaseSurface3 const& surface, KVORBSplineNetDef3D const& net,
+                   KVORPoint3D const& point, NetSpans& spans, Foot best, double tol,
+                   Refiner const& refine) {
+  PatchSearch search(surface, net, point, best, tol, refine);
+  for (NetSpan const& span : spans) search.add(net, span);
+  return search.run();
 }
 
 }  // namespace norbel

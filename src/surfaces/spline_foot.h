@@ -3,8 +3,6 @@
 #include <norbel/nets/KVORBSplineNetDef3D.h>
 #include <norbel/surfaces/gk_basesurf.h>
 
-#include <algorithm>
-
 #include "PrivateInterfaces/hull_screen.h"
 
 // The global part of inverting a point onto a surface over a B-spline net: which spans of the net
@@ -23,24 +21,12 @@ struct NetSpan {
 /// A few spans without the heap, more with it.
 using NetSpans = Pile<NetSpan, 16>;
 
-/// Rows or columns of control points, from `first` to `last`.
-struct IndexRange {
-  int first;
-  int last;
-  bool holds(int i) const { return first <= i && i <= last; }
-};
-
-/// The spans of a direction whose control points are also those of a span at t: the neighbours
-/// that share a hull with it. Found without a search that could move a break.
-IndexRange neighbours(Gk_Partition const& knots, int pointCount, double t);
-
 /// The spans of the net whose control points' box comes nearer to `point` than `radius`, nearest
-/// first, but for those from `rows` and `columns` together. A `foot` at that distance also screens
-/// out every span whose control points all lie beyond the plane that touches the ball there.
-/// Reads the net without a search of its knots, and allocates only for more than a few spans.
+/// first. A `foot` at that distance also screens out every span whose control points all lie
+/// beyond the plane that touches the ball there. Reads the net without a search of its knots, and
+/// allocates only for more than a few spans.
 NetSpans spansNear(KVORBSplineNetDef3D const& net, KVORPoint3D const& point, double radius,
-                   KVORPoint3D const* foot, IndexRange rows = {0, -1},
-                   IndexRange columns = {0, -1});
+                   KVORPoint3D const* foot);
 
 /// A parameter pair and the distance of its surface point from the point searched for.
 struct Foot {
@@ -48,42 +34,32 @@ struct Foot {
   double distance;
 };
 
-/// The nearest foot found over `spans`, or `best` when none is nearer by more than `tol`. Each span
-/// whose bound leaves room for a nearer point is sampled at the middles of a grid of
-/// `samplesPerSpan` cells, and `refine(start, cell)` takes the nearest sample to a foot, first
-/// within the cells around it. The samples keep off the span's sides, where the derivatives are
-/// those of the next span. The same spans and best give the same answer.
-template <class Refine>
-Foot searchSpans(Gk_BaseSurface3 const& surface, KVORPoint3D const& point, NetSpans& spans,
-                 Foot best, double tol, KVORPoint2D const& samplesPerSpan, Refine&& refine) {
-  int const uCount = static_cast<int>(samplesPerSpan[0]);
-  int const vCount = static_cast<int>(samplesPerSpan[1]);
-  for (NetSpan const& span : spans) {
-    if (!(span.bound < best.distance - tol)) break;
-    auto const u = [&](double i) { return span.range.uDomain.locate(i / uCount); };
-    auto const v = [&](double j) { return span.range.vDomain.locate(j / vCount); };
-    Foot nearest{{}, 0.0};
-    int nearestI = 0;
-    int nearestJ = 0;
-    for (int i = 0; i < uCount; ++i) {
-      for (int j = 0; j < vCount; ++j) {
-        KVORPoint2D const uv(u(i + 0.5), v(j + 0.5));
-        double const distance = surface.eval(uv).DistanceTo(point);
-        if ((i == 0 && j == 0) || distance < nearest.distance) {
-          nearest = {uv, distance};
-          nearestI = i;
-          nearestJ = j;
-        }
-      }
-    }
-    Gk_Span const cell({u(std::max(nearestI - 0.5, 0.0)), u(std::min(nearestI + 1.5, 1.0 * uCount))},
-                       {v(std::max(nearestJ - 0.5, 0.0)), v(std::min(nearestJ + 1.5, 1.0 * vCount))});
-    KVORPoint2D const found = refine(nearest.uv, cell);
-    double const distance = surface.eval(found).DistanceTo(point);
-    if (distance < best.distance - tol) best = {found, distance};
-    if (nearest.distance < best.distance - tol) best = nearest;
+/// Takes a start to a foot, first within a cell of parameters around it.
+class Refiner {
+ public:
+  template <class Refine>
+  explicit Refiner(Refine const& refine)
+      : state_(&refine), call_([](void const* state, KVORPoint2D const& start, Gk_Span const& cell) {
+          return (*static_cast<Refine const*>(state))(start, cell);
+        }) {}
+
+  KVORPoint2D operator()(KVORPoint2D const& start, Gk_Span const& cell) const {
+    return call_(state_, start, cell);
   }
-  return best;
-}
+
+ private:
+  void const* state_;
+  KVORPoint2D (*call_)(void const*, KVORPoint2D const&, Gk_Span const&);
+};
+
+/// The nearest foot of `point` over `spans` of the net, or `best` when none is nearer by more than
+/// `tol`. Each span becomes its Bézier patch, and patches are halved, nearer half first, while the
+/// hull of one may hold a point nearer than the best: its box, or its extent along and across the
+/// line from the point to the best foot, says when none can. The corners of the patches lie on the
+/// surface; one nearer than the best is taken to a foot by `refine`. Gives up, with the best so
+/// far, after some thousands of patches. Allocates only for high degrees or many patches.
+Foot searchPatches(Gk_BaseSurface3 const& surface, KVORBSplineNetDef3D const& net,
+                   KVORPoint3D const& point, NetSpans& spans, Foot best, double tol,
+                   Refiner const& refine);
 
 }  // namespace norbel

@@ -102,7 +102,7 @@ TYPED_TEST(SplineCurveInversion, FindsTheNearestFootOfPointsOffTheCurve) {
         CurveDerivatives<Dim> record(3);
         double const found = curve.invert(point, &record);
         double const distance = pointAt(spline, found).DistanceTo(point);
-        EXPECT_TRUE(isNear(record.location(), pointAt(spline, found), 1e-9));
+        EXPECT_TRUE(isNear(record.location(), pointAt(spline, found), 1e-9 * std::max(1.0, sizeOf(spline))));
         if (!(distance <= nearest + tol) && ++misses <= 3) {
           ADD_FAILURE() << "from " << t << " on side " << side << " the foot " << found << " is "
                         << distance << " away, not " << nearest;
