@@ -10,6 +10,7 @@
 #include <span>
 
 #include "PrivateInterfaces/check.h"
+#include "PrivateInterfaces/bezier_pieces.h"
 #include "PrivateInterfaces/hull_screen.h"
 
 namespace norbel {
@@ -22,7 +23,6 @@ constexpr Check kEmptyCurve{Dim == 2 ? "KVORBSCurve2D" : "KVORBSCurve3D", Dim ==
 constexpr double kSnapLimit = 0.1;
 constexpr int kEntriesOnStack = 8;
 constexpr int kNewtonEntries = 3;
-constexpr int kMostSamples = 26;
 constexpr int kMostSteps = 60;
 
 /// The parameter in `cell` of the nearest point to `point` that safeguarded Newton steps reach
@@ -105,6 +105,188 @@ CurveSpans spansNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& 
   return spans;
 }
 
+/// A Bézier piece of a span: where its points lie in the pool, and its parameters.
+struct Piece {
+  Gk_Domain range;
+  int depth;
+  int slot;
+};
+
+/// The nearest foot over spans of a curve, found by halving their Bézier pieces, nearer half first,
+/// while the hull of one may hold a point nearer than the best: its box, or its extent along and
+/// across the line from the point to the best foot, says when none can. The ends of the pieces lie
+/// on the curve; one nearer than the best is taken to a foot by `refine(start, range)`.
+template <int Dim, class Refine>
+class PieceSearch {
+ public:
+  PieceSearch(BaseCurve<Dim> const& curve, Point<Dim> const& point, int order, double first,
+              double distance, double tol, Refine const& refine)
+      : curve_(curve),
+        point_(point),
+        order_(order),
+        size_(order * kComponents),
+        best_(first),
+        least_(distance),
+        tol_(tol),
+        refine_(refine) {
+    aim();
+  }
+
+  void add(BSplineDef<Weighted<Dim>> const& spline, CurveSpan const& span) {
+    int const slot = acquire();
+    double* const points = at(slot);
+    for (int k = 0; k < order_; ++k) {
+      for (int c = 0; c < kComponents; ++c) {
+        points[k * kComponents + c] = spline.controlPoint(span.first + k)[c];
+      }
+    }
+    if (!mayHoldNearer(slot)) {  // The hull of the control points holds that of the piece.
+      free_.add(slot);
+      return;
+    }
+    toBezier(spline.knots(), span.first, points, kComponents, kComponents);
+    offer({span.range, 0, slot});
+  }
+
+  double run() {
+    for (int visited = 0; stack_.size() > 0 && visited < kMostPieces; ++visited) {
+      visit(stack_.pop());
+    }
+    return best_;
+  }
+
+ private:
+  static constexpr int kComponents = Dim + 1;
+  static constexpr int kMostPieces = 2000;
+  static constexpr int kMostDepth = 60;
+
+  double* at(int slot) { return pool_.begin() + slot * size_; }
+
+  int acquire() {
+    if (free_.size() > 0) return free_.pop();
+    for (int k = 0; k < size_; ++k) pool_.add(0.0);
+    return slots_++;
+  }
+
+  void aim() {
+    Point<Dim> const away = curve_.eval(best_) - point_;
+    double const length = away.Length();
+    hasAim_ = length > 0.0;
+    if (!hasAim_) return;
+    along_ = away / length;
+    if constexpr (Dim == 3) {
+      across_[0] = along_.Orthogonalize();
+      across_[1] = Point<Dim>::VectorProduct(along_, across_[0]);
+    } else {
+      across_[0] = Point<Dim>(-along_[1], along_[0]);
+    }
+  }
+
+  Point<Dim> cartesian(double const* h) const {
+    Point<Dim> q;
+    for (int c = 0; c < Dim; ++c) q[c] = h[c] / h[Dim];
+    return q;
+  }
+
+  /// No point of the piece is nearer than this.
+  double bound(int slot) const {
+    double const* const points = pool_.begin() + slot * size_;
+    PointBox<Dim> box;
+    double nearest = std::numeric_limits<double>::infinity();
+    double low[Dim - 1];
+    double high[Dim - 1];
+    std::fill_n(low, Dim - 1, nearest);
+    std::fill_n(high, Dim - 1, -nearest);
+    for (int k = 0; k < order_; ++k) {
+      double const* const h = points + k * kComponents;
+      if (!(h[Dim] > 0.0)) return 0.0;
+      Point<Dim> const q = cartesian(h);
+      box.add(q);
+      if (!hasAim_) continue;
+      Point<Dim> const offset = q - point_;
+      nearest = std::min(nearest, offset * along_);
+      for (int c = 0; c < Dim - 1; ++c) {
+        low[c] = std::min(low[c], offset * across_[c]);
+        high[c] = std::max(high[c], offset * across_[c]);
+      }
+    }
+    double const boxed = box.distanceTo(point_);
+    if (!hasAim_) return boxed;
+    double const ahead = std::max(nearest, 0.0);
+    double square = ahead * ahead;
+    for (int c = 0; c < Dim - 1; ++c) {
+      double const aside = std::max({low[c], -high[c], 0.0});
+      square += aside * aside;
+    }
+    return std::max(boxed, std::sqrt(square));
+  }
+
+  bool mayHoldNearer(int slot) const { return bound(slot) < least_ - tol_; }
+
+  void offer(Piece const& piece) {
+    if (mayHoldNearer(piece.slot)) {
+      stack_.add(piece);
+    } else {
+      free_.add(piece.slot);
+    }
+  }
+
+  /// The ends lie on the curve.
+  void tryEnds(Piece const& piece) {
+    double const* const points = at(piece.slot);
+    for (int end = 0; end < 2; ++end) {
+      double const* const h = points + (end == 0 ? 0 : order_ - 1) * kComponents;
+      if (!(h[Dim] > 0.0)) continue;
+      double const distance = cartesian(h).DistanceTo(point_);
+      if (!(distance < least_ - tol_)) continue;
+      double const t = end == 0 ? piece.range.low() : piece.range.high();
+      double const found = refine_(t, piece.range);
+      double const reached = curve_.eval(found).DistanceTo(point_);
+      bool const isNearer = reached < distance;
+      best_ = isNearer ? found : t;
+      least_ = isNearer ? reached : distance;
+      aim();
+    }
+  }
+
+  void visit(Piece const& piece) {
+    if (!mayHoldNearer(piece.slot)) {
+      free_.add(piece.slot);
+      return;
+    }
+    tryEnds(piece);
+    if (piece.depth >= kMostDepth || !mayHoldNearer(piece.slot)) {
+      free_.add(piece.slot);
+      return;
+    }
+    int const other = acquire();
+    halve(at(piece.slot), at(other), order_, kComponents, kComponents);
+    double const middle = 0.5 * (piece.range.low() + piece.range.high());
+    Piece const halves[2] = {{{piece.range.low(), middle}, piece.depth + 1, piece.slot},
+                             {{middle, piece.range.high()}, piece.depth + 1, other}};
+    // The nearer half goes last, to be taken first.
+    bool const secondIsNearer = bound(other) < bound(piece.slot);
+    offer(halves[secondIsNearer ? 0 : 1]);
+    offer(halves[secondIsNearer ? 1 : 0]);
+  }
+
+  BaseCurve<Dim> const& curve_;
+  Point<Dim> point_;
+  int order_;
+  int size_;
+  double best_;
+  double least_;
+  double tol_;
+  Refine const& refine_;
+  bool hasAim_ = false;
+  Point<Dim> along_;
+  Point<Dim> across_[Dim - 1];
+  Pile<double, 1024> pool_;
+  Pile<Piece, 64> stack_;
+  Pile<int, 64> free_;
+  int slots_ = 0;
+};
+
 }  // namespace
 
 template <int Dim>
@@ -143,32 +325,16 @@ double SplineCurve<Dim>::invert(Point<Dim> const& point, CurveDerivatives<Dim>* 
   double const tol = onGeometryTolerance(foot, Gk_Def::FuzzPos);
   if (distance <= tol) return first;
   CurveSpans spans = spansNear(data_, target, distance, foot);
-  double best = first;
-  double least = distance;
-  int const samples = std::min(2 * data_.degree() + 2, kMostSamples);
-  for (CurveSpan const& span : spans) {
-    if (!(span.bound < least - tol)) break;
-    // The middles of equal cells, off the span's ends, where the derivatives are the next span's.
-    auto const at = [&](double k) { return span.range.locate(k / samples); };
-    int nearest = 0;
-    double nearestDistance = std::numeric_limits<double>::infinity();
-    for (int k = 0; k < samples; ++k) {
-      if (double const d = eval(at(k + 0.5)).DistanceTo(target); d < nearestDistance) {
-        nearestDistance = d;
-        nearest = k;
-      }
-    }
-    Gk_Domain const cell(at(std::max(nearest - 0.5, 0.0)), at(std::min(nearest + 1.5, 1.0 * samples)));
-    double const inCell = descendWithin(*this, target, record, at(nearest + 0.5), cell);
-    double const found = AbstractCurve<Dim>::invertNewton(target, &record, inCell);
-    for (double const t : {at(nearest + 0.5), inCell, found}) {
-      if (double const d = eval(t).DistanceTo(target); d < least - tol) {
-        least = d;
-        best = t;
-      }
-    }
-  }
-  if (spans.size() > 0) eval(best, &record);
+  if (spans.size() == 0) return first;
+  auto const refine = [&](double start, Gk_Domain const& cell) {
+    double const inCell = descendWithin(*this, target, record, start, cell);
+    return AbstractCurve<Dim>::invertNewton(target, &record, inCell);
+  };
+  PieceSearch<Dim, decltype(refine)> search(*this, target, data_.degree() + 1, first, distance, tol,
+                                            refine);
+  for (CurveSpan const& span : spans) search.add(data_, span);
+  double const best = search.run();
+  eval(best, &record);
   return best;
 }
 

@@ -1,5 +1,7 @@
 #include "surfaces/spline_foot.h"
 
+#include "PrivateInterfaces/bezier_pieces.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -83,55 +85,12 @@ constexpr int kMostDepth = 60;
 constexpr int kPointsOnStack = 4096;
 constexpr int kPatchesOnStack = 128;
 
-/// Turns the control points of the span from `first` on, `stride` numbers apart, into the Bézier
-/// points of that span: point m is the blossom at m copies of its end and the rest its start.
-void toBezier(Gk_Partition const& knots, int first, double* points, int stride) {
-  int const p = knots.degree();
-  SmallArray<double, 64> t(2 * p);
-  for (int m = 0; m < 2 * p; ++m) t[m] = knots.knot(first + m);
-  double const a = t[p - 1];
-  double const b = t[p];
-  SmallArray<double, 256> given((p + 1) * kComponents);
-  SmallArray<double, 256> work((p + 1) * kComponents);
-  for (int j = 0; j <= p; ++j) {
-    for (int c = 0; c < kComponents; ++c) given[j * kComponents + c] = points[j * stride + c];
-  }
-  for (int m = 0; m <= p; ++m) {
-    std::copy(given.begin(), given.end(), work.begin());
-    for (int r = 1; r <= p; ++r) {
-      double const x = r <= p - m ? a : b;
-      for (int j = p; j >= r; --j) {
-        double const alpha = (x - t[j - 1]) / (t[j + p - r] - t[j - 1]);
-        for (int c = 0; c < kComponents; ++c) {
-          double& value = work[j * kComponents + c];
-          value = (1.0 - alpha) * work[(j - 1) * kComponents + c] + alpha * value;
-        }
-      }
-    }
-    for (int c = 0; c < kComponents; ++c) points[m * stride + c] = work[p * kComponents + c];
-  }
-}
-
-/// Splits the Bézier curve of `order` points, `stride` numbers apart, at its middle by de
-/// Casteljau's algorithm: the first half stays, the second half goes to `second`.
-void halve(double* points, double* second, int order, int stride) {
-  for (int c = 0; c < kComponents; ++c) second[(order - 1) * stride + c] = points[(order - 1) * stride + c];
-  for (int r = 1; r < order; ++r) {
-    for (int j = order - 1; j >= r; --j) {
-      for (int c = 0; c < kComponents; ++c) {
-        points[j * stride + c] = 0.5 * (points[(j - 1) * stride + c] + points[j * stride + c]);
-      }
-    }
-    for (int c = 0; c < kComponents; ++c) {
-      second[(order - 1 - r) * stride + c] = points[(order - 1) * stride + c];
-    }
-  }
-}
-
 struct Patch {
   Gk_Span range;
   int depth;
   int slot;
+  double bound;  ///< As the aim was when it was found.
+  int aim;
 };
 
 class PatchSearch {
@@ -159,18 +118,27 @@ class PatchSearch {
           points[(i * columns_ + j) * kComponents + c] = row[span.column + j][c];
         }
       }
-      toBezier(net.vKnots(), span.column, points + i * columns_ * kComponents, kComponents);
+    }
+    // The hull of the span's own control points holds that of its Bézier points.
+    if (!mayHoldNearer(slot)) {
+      free_.add(slot);
+      return;
+    }
+    for (int i = 0; i < rows_; ++i) {
+      toBezier(net.vKnots(), span.column, points + i * columns_ * kComponents, kComponents,
+               kComponents);
     }
     for (int j = 0; j < columns_; ++j) {
-      toBezier(net.uKnots(), span.row, points + j * kComponents, columns_ * kComponents);
+      toBezier(net.uKnots(), span.row, points + j * kComponents, columns_ * kComponents,
+               kComponents);
     }
-    offer({span.range, 0, slot});
+    offer({span.range, 0, slot, 0.0, -1});
   }
 
   Foot run() {
     int processed = 0;
     for (; stack_.size() > 0 && processed < kMostPatches; ++processed) {
-      Patch const patch = stack_.pop();
+      Patch patch = stack_.pop();
       visit(patch);
     }
     return best_;
@@ -188,6 +156,7 @@ class PatchSearch {
 
   /// The frame of the line from the point to the best foot, when there is one.
   void aim() {
+    ++aims_;
     KVORPoint3D const away = surface_.eval(best_.uv) - point_;
     hasAim_ = best_.distance > 0.0 && away.Length() > 0.0;
     if (!hasAim_) return;
@@ -227,8 +196,17 @@ class PatchSearch {
 
   bool mayHoldNearer(int slot) const { return bound(slot) < best_.distance - tol_; }
 
-  void offer(Patch const& patch) {
-    if (mayHoldNearer(patch.slot)) {
+  /// Whether the patch may hold a nearer point, with its bound brought up to the present aim.
+  bool mayHoldNearer(Patch& patch) const {
+    if (patch.aim != aims_) {
+      patch.bound = bound(patch.slot);
+      patch.aim = aims_;
+    }
+    return patch.bound < best_.distance - tol_;
+  }
+
+  void offer(Patch patch) {
+    if (mayHoldNearer(patch)) {
       stack_.add(patch);
     } else {
       free_.add(patch.slot);
@@ -275,13 +253,13 @@ class PatchSearch {
     return alongU >= alongV;
   }
 
-  void visit(Patch const& patch) {
-    if (!mayHoldNearer(patch.slot)) {
+  void visit(Patch patch) {
+    if (!mayHoldNearer(patch)) {
       free_.add(patch.slot);
       return;
     }
     tryCorners(patch);
-    if (patch.depth >= kMostDepth || !mayHoldNearer(patch.slot)) {
+    if (patch.depth >= kMostDepth || !mayHoldNearer(patch)) {
       free_.add(patch.slot);
       return;
     }
@@ -295,7 +273,8 @@ class PatchSearch {
       first.uDomain = {patch.range.uDomain.low(), middle};
       next.uDomain = {middle, patch.range.uDomain.high()};
       for (int j = 0; j < columns_; ++j) {
-        halve(points + j * kComponents, second + j * kComponents, rows_, columns_ * kComponents);
+        halve(points + j * kComponents, second + j * kComponents, rows_, columns_ * kComponents,
+              kComponents);
       }
     } else {
       double const middle = 0.5 * (patch.range.vDomain.low() + patch.range.vDomain.high());
@@ -303,12 +282,14 @@ class PatchSearch {
       next.vDomain = {middle, patch.range.vDomain.high()};
       for (int i = 0; i < rows_; ++i) {
         int const row = i * columns_ * kComponents;
-        halve(points + row, second + row, columns_, kComponents);
+        halve(points + row, second + row, columns_, kComponents, kComponents);
       }
     }
-    Patch const halves[2] = {{first, patch.depth + 1, patch.slot}, {next, patch.depth + 1, other}};
+    Patch halves[2] = {{first, patch.depth + 1, patch.slot, 0.0, -1},
+                       {next, patch.depth + 1, other, 0.0, -1}};
+    for (Patch& half : halves) mayHoldNearer(half);
     // The nearer half goes last, to be taken first.
-    bool const secondIsNearer = bound(other) < bound(patch.slot);
+    bool const secondIsNearer = halves[1].bound < halves[0].bound;
     offer(halves[secondIsNearer ? 0 : 1]);
     offer(halves[secondIsNearer ? 1 : 0]);
   }
@@ -322,6 +303,7 @@ class PatchSearch {
   double tol_;
   Refiner const& refine_;
   bool hasAim_ = false;
+  int aims_ = 0;
   KVORPoint3D along_;
   KVORPoint3D across_;
   KVORPoint3D beside_;
