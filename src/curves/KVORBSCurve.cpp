@@ -61,6 +61,61 @@ double folded(KVORBSplineDef const& spline, double t) {
   return spline.isPeriodic() ? spline.domain().principalParam(t) : t;
 }
 
+/// The control point nearest to `point`, by squared distances in homogeneous coordinates:
+/// |W − w·p|² < d²·w² needs no division.
+template <int Dim>
+int nearestControlPoint(Polygon<WeightPoint<Dim>> const& points, Point<Dim> const& point) {
+  int nearest = 0;
+  double least = std::numeric_limits<double>::infinity();
+  WeightPoint<Dim> const* const q = points.begin();
+  for (int i = 0, size = points.size(); i < size; ++i) {
+    double const* const h = &q[i][0];
+    double const w = h[Dim];
+    double square = 0.0;
+    for (int c = 0; c < Dim; ++c) {
+      double const d = h[c] - w * point[c];
+      square += d * d;
+    }
+    if (square < least * (w * w)) {
+      least = square / (w * w);
+      nearest = i;
+    }
+  }
+  return nearest;
+}
+
+/// The Greville parameter of the nearest place on the nearest control point and the two legs
+/// beside it, with the fraction along a leg corrected for the weights of its ends.
+template <int Dim>
+double startNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& point) {
+  Polygon<WeightPoint<Dim>> const& points = spline.controlPoints();
+  int const nearest = nearestControlPoint(points, point);
+  int index = nearest;
+  double fraction = 0.0;
+  Point<Dim> const offset = points[nearest].GetCoords() - point;
+  double least = offset * offset;
+  for (int i = std::max(nearest - 1, 0), end = std::min(nearest + 1, points.size() - 1); i < end;
+       ++i) {
+    Point<Dim> const start = points[i].GetCoords();
+    Point<Dim> const edge = points[i + 1].GetCoords() - start;
+    double const edgeSquare = edge * edge;
+    Point<Dim> const fromStart = point - start;
+    double const along = fromStart * edge;
+    if (!(edgeSquare > Gk_Def::FuzzReal && along > 0.0 && along < edgeSquare)) continue;
+    Point<Dim> const fromFoot = fromStart - (along / edgeSquare) * edge;
+    if (double const square = fromFoot * fromFoot; square < least) {
+      least = square;
+      index = i;
+      fraction = along / edgeSquare;
+    }
+  }
+  if (fraction > 0.0) {
+    fraction = Gk_Func::projectConvexRatio(fraction, points[index].GetWeight(),
+                                           points[index + 1].GetWeight());
+  }
+  return spline.knots().guessKnotCPData(index, fraction);
+}
+
 /// A span of a curve: the control points from `first` on, one more than the degree, the
 /// parameters that they govern, and a distance that no point of it comes nearer than.
 struct CurveSpan {
@@ -313,8 +368,7 @@ double SplineCurve<Dim>::invert(Point<Dim> const& point, CurveDerivatives<Dim>* 
   Point<Dim> const target = point;  // It may be an entry of the record.
   CurveDerivatives<Dim> scratch(kNewtonEntries);
   CurveDerivatives<Dim>& record = derivatives ? *derivatives : scratch;
-  double const first = AbstractCurve<Dim>::invertNewton(
-      target, &record, BSplineUtil<Weighted<Dim>>(data_).guessKnotValue(target, nullptr));
+  double const first = AbstractCurve<Dim>::invertNewton(target, &record, startNear(data_, target));
 
   // A foot on the point, or one that no span can beat, stands.
   Point<Dim> const foot = eval(first);
