@@ -20,7 +20,7 @@ namespace norbel {
 template <int Dim>
 class BallScreen {
  public:
-  static constexpr std::uint8_t kBeyondPlane = 1u << (2 * Dim);
+  static constexpr std::uint32_t kBeyondPlane = 1u << (2 * Dim);
 
   /// Without a foot, or with one at the centre, the box alone.
   BallScreen(Point<Dim> const& centre, double radius, Point<Dim> const* foot) : radius_(radius) {
@@ -32,7 +32,7 @@ class BallScreen {
     for (int c = 0; c < Dim && hasPlane_; ++c) away_[c] = away[c] / length;
   }
 
-  std::uint8_t code(WeightPoint<Dim> const& q) const {
+  std::uint32_t code(WeightPoint<Dim> const& q) const {
     double const* const h = &q[0];
     double const w = h[Dim];
     if (!(w > 0.0)) return 0;
@@ -46,7 +46,7 @@ class BallScreen {
       along += d * away_[c];
     }
     if (hasPlane_ && along >= 0.0) bits |= kBeyondPlane;
-    return static_cast<std::uint8_t>(bits);
+    return bits;
   }
 
  private:

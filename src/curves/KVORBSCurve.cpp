@@ -124,7 +124,7 @@ struct CurveSpan {
   double bound;
 };
 
-using CurveSpans = Pile<CurveSpan, 16>;
+using CurveSpans = Pile<CurveSpan, 64>;
 
 /// The spans whose control points' box comes nearer to `point` than `radius`, nearest first. The
 /// plane that touches the ball at `foot` screens out those beyond it.
@@ -138,12 +138,14 @@ CurveSpans spansNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& 
   int const windows = points.size() - order + 1;
   if (order < 2 || windows < 1) return spans;
   BallScreen<Dim> const screen(point, radius, &foot);
-  SmallArray<std::uint8_t, kEntriesOnStack * 4> ring(order);
-  for (int i = 0; i < points.size(); ++i) {
-    ring[i % order] = screen.code(points[i]);
+  // Codes are kept wider than a byte, which the compiler would take to alias everything.
+  SmallArray<std::uint32_t, kEntriesOnStack * 4> ring(order);
+  WeightPoint<Dim> const* const begin = points.begin();
+  for (int i = 0, size = points.size(); i < size; ++i) {
+    ring[i % order] = screen.code(begin[i]);
     int const first = i - order + 1;
     if (first < 0) continue;
-    std::uint8_t common = ring[0];
+    std::uint32_t common = ring[0];
     for (int k = 1; k < order; ++k) common &= ring[k];
     if (common != 0) continue;
     Gk_Domain const range(knots.knot(first + order - 2), knots.knot(first + order - 1));

@@ -8,7 +8,7 @@
 namespace norbel {
 namespace {
 
-constexpr int kCodesOnStack = 4096;
+constexpr int kCodesOnStack = 2048;
 
 /// The parameters that the `order` control points from `first` on govern, in short-form knots.
 Gk_Domain windowRange(Gk_Partition const& knots, int first) {
@@ -16,12 +16,15 @@ Gk_Domain windowRange(Gk_Partition const& knots, int first) {
   return {knots.knot(last - 1), knots.knot(last)};
 }
 
-/// The codes of one row, each the common bits of the `order` points from it on.
+/// The codes of one row, each the common bits of the `order` points from it on. Codes are kept
+/// wider than a byte, which the compiler would take to alias everything.
 void screenRow(BallScreen<3> const& screen, KVORPolygonWeight3D const& row, int order,
-               std::uint8_t* windowed, int windows, std::uint8_t* scratch) {
-  for (int j = 0, size = row.size(); j < size; ++j) scratch[j] = screen.code(row[j]);
+               std::uint32_t* windowed, int windows, std::uint32_t* scratch) {
+  BallScreen<3> const local = screen;
+  KVORWeightPoint3D const* const points = row.begin();
+  for (int j = 0, size = row.size(); j < size; ++j) scratch[j] = local.code(points[j]);
   for (int j = 0; j < windows; ++j) {
-    std::uint8_t common = scratch[j];
+    std::uint32_t common = scratch[j];
     for (int k = 1; k < order; ++k) common &= scratch[j + k];
     windowed[j] = common;
   }
@@ -50,8 +53,8 @@ NetSpans spansNear(KVORBSplineNetDef3D const& net, KVORPoint3D const& point, dou
 
   // A ring of the windowed codes of the last `uOrder` rows: a span's code is their common bits.
   BallScreen<3> const screen(point, radius, foot);
-  SmallArray<std::uint8_t, kCodesOnStack> ring(uOrder * vWindows);
-  SmallArray<std::uint8_t, kCodesOnStack> scratch(columnCount);
+  SmallArray<std::uint32_t, kCodesOnStack> ring(uOrder * vWindows);
+  SmallArray<std::uint32_t, kCodesOnStack> scratch(columnCount);
   for (int r = 0; r < rowCount; ++r) {
     KVORPolygonWeight3D const& row = net.controlNet()[r];
     if (row.size() != columnCount) return spans;
@@ -61,7 +64,7 @@ NetSpans spansNear(KVORBSplineNetDef3D const& net, KVORPoint3D const& point, dou
     Gk_Domain const uRange = windowRange(net.uKnots(), first);
     if (!(uRange.length() > 0.0)) continue;
     for (int j = 0; j < vWindows; ++j) {
-      std::uint8_t common = ring[j];
+      std::uint32_t common = ring[j];
       for (int k = 1; k < uOrder; ++k) common &= ring[k * vWindows + j];
       if (common != 0) continue;
       Gk_Domain const vRange = windowRange(net.vKnots(), j);

@@ -19,7 +19,7 @@ struct NetSpan {
 };
 
 /// A few spans without the heap, more with it.
-using NetSpans = Pile<NetSpan, 16>;
+using NetSpans = Pile<NetSpan, 64>;
 
 /// The spans of the net whose control points' box comes nearer to `point` than `radius`, nearest
 /// first. A `foot` at that distance also screens out every span whose control points all lie
