@@ -194,6 +194,45 @@ Row const invertRow("surfaces/bspline-invert", 2.0, Heap::kNone,
 Row const invertLargeRow("surfaces/bspline-invert-128", 2.0, Heap::kNone,
                          [] { return inversion(kLargeSide); });
 
+/// A half cylinder whose semicircle is one rational cubic of inner weights 1/3, on which Newton's
+/// method from the nearest place on the control net misses the middle of the arc.
+KVORBSplineNetDef3D halfCylinder() {
+  KVORPolynetWeightPoint3D net(2, 4, KVORWeightPoint3D());
+  double const y[] = {67.5, 67.5, 82.5, 82.5};
+  double const x[] = {25, 10, 10, 25};
+  double const w[] = {1, 1.0 / 3, 1.0 / 3, 1};
+  for (int i = 0; i < 2; ++i) {
+    for (int j = 0; j < 4; ++j) net[i][j] = {KVORPoint3D(x[j], y[j], 30 + 3 * i), w[j], true};
+  }
+  Gk_BreakPt const u[] = {{0.000998, 1}, {0.999, 1}};
+  Gk_BreakPt const v[] = {{0, 3}, {0.5, 3}};
+  return {{1, u, Gk_Def::FuzzKnot}, {3, v, Gk_Def::FuzzKnot}, net, false, false};
+}
+
+Row const hardRow("surfaces/bspline-invert-hard-vs-ordinary", 4.0, Heap::kNone, [] {
+  Gk_BSSurface3Handle const surface = new Gk_BSSurface3(halfCylinder());
+  Gk_Span const span = surface->span();
+  std::vector<KVORPoint3D> hard;
+  std::vector<KVORPoint3D> ordinary;
+  for (KVORPoint2D const& uv : randomParameterPairs(kInversions)) {
+    double const u = span.uDomain.locate(uv[0]);
+    hard.push_back(surface->eval({u, 0.25}));
+    ordinary.push_back(surface->eval({u, span.vDomain.locate(0.1 + 0.3 * uv[1])}));
+  }
+  auto const findsAll = [&](std::vector<KVORPoint3D> const& points) {
+    return std::ranges::all_of(points, [&](KVORPoint3D const& p) {
+      return surface->eval(surface->invert(p)).IsWithinTolerance(p, 1e-6);
+    });
+  };
+  auto const inverting = [surface](std::vector<KVORPoint3D> points) {
+    return Side{kInversions, [surface, points] {
+                  Gk_Flat3 frame(3);
+                  for (KVORPoint3D const& p : points) keep(surface->invert(p, &frame));
+                }};
+  };
+  return Workload{findsAll(hard) && findsAll(ordinary), inverting(hard), inverting(ordinary)};
+});
+
 Row const registeredRow("surfaces/bspline-eval-registered-vs-base", 1.2, Heap::kNone, [] {
   Gk_BSSurface3Handle const base = new Gk_BSSurface3(workloadSurface());
   Gk_Surface3Handle const registered = Gk_Surface3::Create(base, true, Gk_BiLinMap());
