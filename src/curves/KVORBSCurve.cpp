@@ -9,8 +9,8 @@
 #include <limits>
 #include <span>
 
-#include "PrivateInterfaces/check.h"
 #include "PrivateInterfaces/bezier_pieces.h"
+#include "PrivateInterfaces/check.h"
 #include "PrivateInterfaces/hull_screen.h"
 
 namespace norbel {

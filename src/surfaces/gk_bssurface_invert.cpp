@@ -211,8 +211,8 @@ KVORPoint2D Gk_BSSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) cons
   KVORPoint3D const target = point;  // It may be an element of the frame.
   std::optional<Gk_Flat3> ownFrame;
   Gk_Flat3& frame = norbel::newtonFrame(flat, ownFrame);
-  KVORPoint2D const first =
-      invertNewtonBounded(target, &frame, grevilleParameters(*this, nearestOnControlNet(*this, target)));
+  KVORPoint2D const first = invertNewtonBounded(
+      target, &frame, grevilleParameters(*this, nearestOnControlNet(*this, target)));
 
   // A foot on the point, or one that no other span can beat, stands.
   KVORPoint3D const foot = frame.elem(0, 0);

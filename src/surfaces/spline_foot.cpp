@@ -1,9 +1,9 @@
 #include "surfaces/spline_foot.h"
 
-#include "PrivateInterfaces/bezier_pieces.h"
-
 #include <cmath>
 #include <cstdint>
+
+#include "PrivateInterfaces/bezier_pieces.h"
 
 namespace norbel {
 namespace {
@@ -230,8 +230,8 @@ class PatchSearch {
                            corner & 2 ? patch.range.vDomain.high() : patch.range.vDomain.low());
       KVORPoint2D const found = refine_(uv, patch.range);
       double const distance = surface_.eval(found).DistanceTo(point_);
-      Foot const nearer = distance < q.DistanceTo(point_) ? Foot{found, distance}
-                                                          : Foot{uv, q.DistanceTo(point_)};
+      Foot const nearer =
+          distance < q.DistanceTo(point_) ? Foot{found, distance} : Foot{uv, q.DistanceTo(point_)};
       if (nearer.distance < best_.distance) {
         best_ = nearer;
         aim();

@@ -39,7 +39,8 @@ class Refiner {
  public:
   template <class Refine>
   explicit Refiner(Refine const& refine)
-      : state_(&refine), call_([](void const* state, KVORPoint2D const& start, Gk_Span const& cell) {
+      : state_(&refine),
+        call_([](void const* state, KVORPoint2D const& start, Gk_Span const& cell) {
           return (*static_cast<Refine const*>(state))(start, cell);
         }) {}
 

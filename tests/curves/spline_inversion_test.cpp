@@ -29,7 +29,8 @@ template <class Kind>
 double onCurveTolerance(BSplineDef<Kind> const& curve) {
   double size = 1.0;
   for (auto const& point : curve.controlPoints()) {
-    for (int c = 0; c < Kind::kDimension; ++c) size = std::max(size, std::abs(point.GetCoords()[c]));
+    for (int c = 0; c < Kind::kDimension; ++c)
+      size = std::max(size, std::abs(point.GetCoords()[c]));
   }
   return Gk_Def::FuzzPos * size;
 }
@@ -102,7 +103,8 @@ TYPED_TEST(SplineCurveInversion, FindsTheNearestFootOfPointsOffTheCurve) {
         CurveDerivatives<Dim> record(3);
         double const found = curve.invert(point, &record);
         double const distance = pointAt(spline, found).DistanceTo(point);
-        EXPECT_TRUE(isNear(record.location(), pointAt(spline, found), 1e-9 * std::max(1.0, sizeOf(spline))));
+        EXPECT_TRUE(isNear(record.location(), pointAt(spline, found),
+                           1e-9 * std::max(1.0, sizeOf(spline))));
         if (!(distance <= nearest + tol) && ++misses <= 3) {
           ADD_FAILURE() << "from " << t << " on side " << side << " the foot " << found << " is "
                         << distance << " away, not " << nearest;

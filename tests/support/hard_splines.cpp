@@ -42,7 +42,8 @@ Polygon<WeightPoint<Dim>> zigzag(int count, bool rational) {
   return points;
 }
 
-/// A semicircle of radius 7.5 about (25, 75) as one rational cubic, flattened for weights below 1/3.
+/// A semicircle of radius 7.5 about (25, 75) as one rational cubic, flattened for weights below
+/// 1/3.
 template <int Dim>
 Polygon<WeightPoint<Dim>> semicircle(double inner, double z) {
   Polygon<WeightPoint<Dim>> points;
@@ -94,9 +95,9 @@ std::vector<SampleSpline<Weighted<Dim>>> hardCurves() {
     std::string const weight = " of inner weight " + std::to_string(inner);
     curves.push_back({"semicircle" + weight,
                       Spline(knotsOf(3, {{0, 3}, {0.5, 3}}), semicircle<Dim>(inner, 30), false)});
-    curves.push_back({"two conic arcs" + weight,
-                      skewed<Dim>(Spline(knotsOf(2, {{0, 2}, {1, 2}, {2.5, 2}}),
-                                         twoArcs<Dim>(inner), false))});
+    curves.push_back(
+        {"two conic arcs" + weight,
+         skewed<Dim>(Spline(knotsOf(2, {{0, 2}, {1, 2}, {2.5, 2}}), twoArcs<Dim>(inner), false))});
   }
   for (int p = 1; p <= 12; ++p) {
     // Between them the two breaks take every multiplicity up to the degree.
@@ -131,8 +132,8 @@ KVORBSplineNetDef3D halfCylinder(double inner) {
 namespace {
 
 /// A net whose row i is the curve's points lifted to height `lift`·i and turned a little.
-KVORBSplineNetDef3D swept(BSplineDef<Weighted3D> const& profile, Gk_Partition const& across, double lift,
-                          double turn) {
+KVORBSplineNetDef3D swept(BSplineDef<Weighted3D> const& profile, Gk_Partition const& across,
+                          double lift, double turn) {
   int const rows = across.pointCount();
   int const columns = profile.controlPoints().size();
   KVORPolynetWeightPoint3D net(rows, columns, KVORWeightPoint3D());
@@ -190,12 +191,11 @@ std::vector<SampleNet> hardNets() {
   for (double const inner : kInnerWeights) {
     nets.push_back({"half cylinder of inner weight " + std::to_string(inner), halfCylinder(inner)});
   }
-  nets.push_back({"bottle of degree 11",
-                  bottle(11, {{0, 11},
-                              {Gk_Def::KVORPI / 4, 10},
-                              {Gk_Def::KVORPI / 2, 10},
-                              {3 * Gk_Def::KVORPI / 4, 10},
-                              {Gk_Def::KVORPI, 11}})});
+  nets.push_back({"bottle of degree 11", bottle(11, {{0, 11},
+                                                     {Gk_Def::KVORPI / 4, 10},
+                                                     {Gk_Def::KVORPI / 2, 10},
+                                                     {3 * Gk_Def::KVORPI / 4, 10},
+                                                     {Gk_Def::KVORPI, 11}})});
   nets.push_back({"neck of degree 12", bottle(12, {{0, 12}, {0.6, 11}, {1.3, 12}})});
   nets.push_back({"rational Bezier of degrees 5 and 7",
                   bump(knotsOf(5, {{0, 5}, {1, 5}}), knotsOf(7, {{0, 7}, {1, 7}}))});
@@ -215,8 +215,8 @@ std::vector<SampleNet> hardNets() {
     Gk_Partition const across = innerBreaks(q, std::max(1, q / 2), q);
     KVORBSplineNetDef3D net = swept(profile, across, 2.5, 0.4);
     if (p % 2 == 0) net.morph(skewMorph(1.3), false);
-    nets.push_back({"swept zigzag of degrees " + std::to_string(q) + " and " + std::to_string(p),
-                    net});
+    nets.push_back(
+        {"swept zigzag of degrees " + std::to_string(q) + " and " + std::to_string(p), net});
   }
   for (auto& sample : sampleNets()) {
     if (sample.surface.isUPeriodic() || sample.surface.isVPeriodic()) nets.push_back(sample);
