@@ -15,6 +15,8 @@ namespace {
 using Net = KVORBSplineNetDef3D;
 
 constexpr int kMaxHalvings = 12;
+constexpr double kSlowShrink = 0.5;
+constexpr int kMostSlowSteps = 4;
 
 // The start
 
@@ -171,9 +173,15 @@ class Descent {
     KVORPoint2D step = limited(descentStep(frame_, point_), span_);
     if (isNegligible(step) || confined(surface_, span_, uv_ + step, wraps_) == uv_) return false;
 
+    // The full step is tried with its derivatives, which it mostly keeps; halvings with the point
+    // alone, until one is kept.
     for (int halvings = 0; halvings <= kMaxHalvings; ++halvings, step *= 0.5) {
       KVORPoint2D const next = confined(surface_, span_, uv_ + step, wraps_);
-      if (double const distance = distanceAt(next); distance <= distance_ + Gk_Def::FuzzReal) {
+      bool const isFull = halvings == 0;
+      double const distance =
+          (isFull ? surface_.eval(next, &frame_) : surface_.eval(next)).DistanceTo(point_);
+      if (distance <= distance_ + Gk_Def::FuzzReal) {
+        if (!isFull) surface_.eval(next, &frame_);
         uv_ = next;
         distance_ = distance;
         return true;
@@ -196,10 +204,21 @@ class Descent {
 };
 
 KVORPoint2D descend(Gk_BSSurface3 const& surface, KVORPoint3D const& point, Gk_Flat3& frame,
-                    KVORPoint2D const& start, Gk_Span const& span, bool wraps) {
+                    KVORPoint2D const& start, Gk_Span const& span, bool wraps,
+                    bool stopsWhenSlow = false) {
   Descent descent(surface, point, frame, start, span, wraps);
+  int slowSteps = 0;
+  double lastStep = std::numeric_limits<double>::infinity();
   for (int taken = 0; taken < norbel::kMaxNewtonSteps; ++taken) {
+    KVORPoint2D const before = descent.parameters();
     if (!descent.advance()) break;
+    // Newton's steps shrink fast near a foot; a run of steps that do not is a walk, which the
+    // search of the spans ends sooner.
+    KVORPoint2D const moved = descent.parameters() - before;
+    double const step = std::abs(moved[0]) + std::abs(moved[1]);
+    slowSteps = step > kSlowShrink * lastStep ? slowSteps + 1 : 0;
+    lastStep = step;
+    if (stopsWhenSlow && slowSteps == kMostSlowSteps) break;
   }
   return descent.parameters();
 }
@@ -211,8 +230,8 @@ KVORPoint2D Gk_BSSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) cons
   KVORPoint3D const target = point;  // It may be an element of the frame.
   std::optional<Gk_Flat3> ownFrame;
   Gk_Flat3& frame = norbel::newtonFrame(flat, ownFrame);
-  KVORPoint2D const first = invertNewtonBounded(
-      target, &frame, grevilleParameters(*this, nearestOnControlNet(*this, target)));
+  KVORPoint2D const start = grevilleParameters(*this, nearestOnControlNet(*this, target));
+  KVORPoint2D const first = descend(*this, target, frame, start, span(), true, true);
 
   // A foot on the point, or one that no other span can beat, stands.
   KVORPoint3D const foot = frame.elem(0, 0);
@@ -223,8 +242,8 @@ KVORPoint2D Gk_BSSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) cons
   if (spans.size() == 0) return first;
   // Down to the nearest point of the cell around the start, then on over the whole net.
   auto const refine = [&](KVORPoint2D const& start, Gk_Span const& cell) {
-    return descend(*this, target, frame, descend(*this, target, frame, start, cell, false), span(),
-                   true);
+    KVORPoint2D const inCell = descend(*this, target, frame, start, cell, false, true);
+    return descend(*this, target, frame, inCell, span(), true, true);
   };
   norbel::Foot const nearest =
       norbel::searchPatches(*this, *this, target, spans, local, tol, norbel::Refiner(refine));
