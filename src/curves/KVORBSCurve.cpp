@@ -1,6 +1,5 @@
 #include <norbel/base/small_array.h>
 #include <norbel/bspline/KVORBSplineSplitUtil.h>
-#include <norbel/bspline/KVORBSplineUtil.h>
 #include <norbel/curves/KVORBSCurve.h>
 #include <norbel/curves/KVORCurveCallback.h>
 
