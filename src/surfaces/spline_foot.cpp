@@ -157,14 +157,10 @@ class PatchSearch {
       free_.add(slot);
       return;
     }
-    for (int i = 0; i < rows_; ++i) {
-      toBezier(net.vKnots(), span.column, points + i * columns_ * kComponents, kComponents,
-               kComponents);
-    }
-    for (int j = 0; j < columns_; ++j) {
-      toBezier(net.uKnots(), span.row, points + j * kComponents, columns_ * kComponents,
-               kComponents);
-    }
+    toBezier(net.vKnots(), span.column, points, kComponents, kComponents, rows_,
+             columns_ * kComponents);
+    toBezier(net.uKnots(), span.row, points, columns_ * kComponents, kComponents, columns_,
+             kComponents);
     offer({span.range, 0, slot, 0.0, -1});
   }
 
