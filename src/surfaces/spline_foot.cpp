@@ -88,6 +88,7 @@ constexpr int kMostDepth = 60;
 constexpr int kPointsOnStack = 4096;
 constexpr int kPatchesOnStack = 128;
 constexpr int kMostCertifiedDegree = 7;
+constexpr double kCertifiedReach = 0.5;
 
 double binomial(int n, int k) {
   double value = 1.0;
@@ -242,6 +243,8 @@ class PatchSearch {
     double const t = (best_.uv[1] - vRange.low()) / vRange.length();
     double const r = best_.distance - tol_;
     if (!(s >= 0.0 && s <= 1.0 && t >= 0.0 && t <= 1.0 && r > 0.0)) return false;
+    // A hull that reaches far into the ball holds a nearer point more often than not.
+    if (patch.bound < kCertifiedReach * r) return false;
 
     double const* const points = pool_.begin() + patch.slot * size_;
     constexpr int kMostPoints = (kMostCertifiedDegree + 1) * (kMostCertifiedDegree + 1);
