@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "PrivateInterfaces/bezier_pieces.h"
 
@@ -22,7 +23,7 @@ void screenRow(BallScreen<3> const& screen, KVORPolygonWeight3D const& row, int 
                std::uint32_t* windowed, int windows, std::uint32_t* scratch) {
   BallScreen<3> const local = screen;
   KVORWeightPoint3D const* const points = row.begin();
-  for (int j = 0, size = row.size(); j < size; ++j) scratch[j] = local.code(points[j]);
+  for (int j = 0, size = row.size(); j < size; ++j) scratch[j] = local.boxCode(points[j]);
   for (int j = 0; j < windows; ++j) {
     std::uint32_t common = scratch[j];
     for (int k = 1; k < order; ++k) common &= scratch[j + k];
@@ -30,13 +31,20 @@ void screenRow(BallScreen<3> const& screen, KVORPolygonWeight3D const& row, int 
   }
 }
 
-double boxDistance(KVORBSplineNetDef3D const& net, int row, int column, KVORPoint3D const& point) {
+/// The distance from `point` to the box of the span's control points; infinite when they all lie
+/// beyond the screen's plane.
+double boxDistance(KVORBSplineNetDef3D const& net, int row, int column, KVORPoint3D const& point,
+                   BallScreen<3> const& screen) {
   PointBox<3> box;
+  bool isBeyond = true;
   for (int i = row; i <= row + net.uDegree(); ++i) {
     KVORPolygonWeight3D const& points = net.controlNet()[i];
-    for (int j = column; j <= column + net.vDegree(); ++j) box.add(points[j].GetCoords());
+    for (int j = column; j <= column + net.vDegree(); ++j) {
+      isBeyond = isBeyond && screen.isBeyondPlane(points[j]);
+      box.add(points[j].GetCoords());
+    }
   }
-  return box.distanceTo(point);
+  return isBeyond ? std::numeric_limits<double>::infinity() : box.distanceTo(point);
 }
 
 }  // namespace
@@ -69,7 +77,7 @@ NetSpans spansNear(KVORBSplineNetDef3D const& net, KVORPoint3D const& point, dou
       if (common != 0) continue;
       Gk_Domain const vRange = windowRange(net.vKnots(), j);
       if (!(vRange.length() > 0.0)) continue;
-      double const bound = boxDistance(net, first, j, point);
+      double const bound = boxDistance(net, first, j, point, screen);
       if (bound < radius) spans.add({first, j, {uRange, vRange}, bound});
     }
   }
