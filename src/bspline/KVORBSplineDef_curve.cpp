@@ -16,8 +16,10 @@ BSplineDef<Kind>::BSplineDef(int degree, int pointCount, double const* coordinat
                            multiplicities)) {
     return;
   }
-  knots() = Gk_Partition(degree, breakValues, breakCount, multiplicities, breakCount, false,
-                         Gk_Def::FuzzKnot);
+  Gk_Partition const given(degree, breakValues, breakCount, multiplicities, breakCount, false,
+                           Gk_Def::FuzzKnot);
+  if (!requireControlPoints(given.pointCount(), Kind::kDimension, coordinates, weights)) return;
+  knots() = given;
   setPeriodicFlag(periodic);
   controlPoints_ = Polygon(knots().pointCount(), Element());
   for (int i = 0; i < controlPoints_.size(); ++i) {
