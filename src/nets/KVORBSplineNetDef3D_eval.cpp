@@ -9,6 +9,8 @@ using namespace norbel;
 
 namespace {
 
+constexpr int kAnchorsOnStack = 8;
+
 /// Whether the net has every control point that the two bases weight.
 bool holdsPatch(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& v) {
   if (!u.fits(net.size())) return false;
@@ -25,8 +27,12 @@ bool holdsPatch(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& 
   Basis const v(vKnots(), uv[1]);
   if (!holdsPatch(controlNet(), u, v)) return {};
 
-  KVORWeightPoint3D sum;
-  for (int i = 0; i < u.size(); ++i) sum += u[i] * v.combine(controlNet()[u.first() + i]);
+  // About the anchor's row, as a basis sums along one direction.
+  KVORWeightPoint3D const anchor = v.combine(controlNet()[u.first() + u.anchor()]);
+  KVORWeightPoint3D sum = anchor;
+  for (int i = 0; i < u.size(); ++i) {
+    if (i != u.anchor()) sum += u[i] * (v.combine(controlNet()[u.first() + i]) - anchor);
+  }
   return sum;
 }
 
@@ -38,10 +44,18 @@ bool holdsPatch(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& 
   derivatives.fill(KVORWeightPoint3D());
   if (!holdsPatch(controlNet(), u, v)) return;
 
+  // About the anchor's row, as a basis sums along one direction.
+  KVORPolygonWeight3D const& anchorRow = controlNet()[u.first() + u.anchor()];
+  SmallArray<KVORWeightPoint3D, kAnchorsOnStack> anchors(v.order() + 1);
+  for (int l = 0; l <= v.order(); ++l) {
+    anchors[l] = v.combine(anchorRow, l);
+    derivatives.elem(0, l) = anchors[l];
+  }
   for (int i = 0; i < u.size(); ++i) {
+    if (i == u.anchor()) continue;
     KVORPolygonWeight3D const& row = controlNet()[u.first() + i];
     for (int l = 0; l <= v.order(); ++l) {
-      KVORWeightPoint3D const alongV = v.combine(row, l);
+      KVORWeightPoint3D const alongV = v.combine(row, l) - anchors[l];
       for (int k = 0, last = std::min(u.order(), order - l); k <= last; ++k) {
         derivatives.elem(k, l) += u.row(k)[i] * alongV;
       }
