@@ -65,8 +65,10 @@ class Basis {
     if (size_ == 0) return;
     int const k = spanKnot(knots, t);
     first_ = k - knots.degree() + 1;
-    if (order_ >= 0) compute(knots.knotValues().data() + k + 1, t);
-    if (order_ >= 0) anchor_ = largestValue();
+    if (order_ < 0) return;
+    double const* const next = knots.knotValues().data() + k + 1;
+    compute(next, t);
+    outside_ = t < next[-1] || t > next[0];
   }
 
   int first() const { return first_; }
@@ -84,24 +86,40 @@ class Basis {
   /// The derivatives of order d ≤ `order()` of all the functions.
   std::span<double const> row(int d) const { return {&rows_[d * size_], std::size_t(size_)}; }
 
-  /// The function of largest value, about whose point `combine` sums.
-  int anchor() const { return anchor_; }
+  /// Whether t lies outside the span, where the values grow large and cancel.
+  bool isOutside() const { return outside_; }
+
+  /// The function of largest value.
+  int anchor() const {
+    int largest = 0;
+    for (int i = 1; i < size_; ++i) {
+      if (std::abs(rows_[i]) > std::abs(rows_[largest])) largest = i;
+    }
+    return largest;
+  }
 
   /// Σ N⁽ᵈ⁾(i)·points[`first()` + i], for d ≤ `order()`.
-  ///
-  /// The values add up to 1 and the derivatives to 0, so the sum is taken about the anchor's point:
-  /// A + Σ N⁽ᵈ⁾(i)·(P(i) − A), A counted only for d = 0. What all the points share is then kept
-  /// exactly: far outside the knots, where the values grow large and cancel, the weight of a
-  /// polynomial spline stays 1 and its derivatives 0. An end of a clamped span stays exact.
   template <class Points>
   auto combine(Points const& points, int d = 0) const {
     auto const* const point = &points[first_];
     double const* const factor = &rows_[d * size_];
-    auto const& anchor = point[anchor_];
-    std::remove_cvref_t<decltype(anchor)> sum;
-    if (d == 0) sum = anchor;
+    auto sum = factor[0] * point[0];
+    for (int i = 1; i < size_; ++i) sum += factor[i] * point[i];
+    return sum;
+  }
+
+  /// The same sum about the anchor's point A: A + Σ N⁽ᵈ⁾(i)·(P(i) − A), A counted only for d = 0,
+  /// since the values add up to 1 and the derivatives to 0. What all the points share is then kept
+  /// exactly: outside the span, where the values cancel, the weight of a polynomial spline stays 1
+  /// and its derivatives 0.
+  template <class Points>
+  [[gnu::noinline]] auto combineAbout(Points const& points, int d = 0) const {
+    auto const* const point = &points[first_];
+    double const* const factor = &rows_[d * size_];
+    int const a = anchor();
+    auto sum = d == 0 ? point[a] : 0.0 * point[a];
     for (int i = 0; i < size_; ++i) {
-      if (i != anchor_) sum += factor[i] * (point[i] - anchor);
+      if (i != a) sum += factor[i] * (point[i] - point[a]);
     }
     return sum;
   }
@@ -122,19 +140,11 @@ class Basis {
     }
   }
 
-  int largestValue() const {
-    int largest = 0;
-    for (int i = 1; i < size_; ++i) {
-      if (std::abs(rows_[i]) > std::abs(rows_[largest])) largest = i;
-    }
-    return largest;
-  }
-
   /// Enough for two derivatives of degree 31, or all of degree 8.
   static constexpr int kOnStack = 96;
 
   int first_ = 0;
-  int anchor_ = 0;
+  bool outside_ = false;
   int size_;
   int order_;
   SmallArray<double, kOnStack> rows_;

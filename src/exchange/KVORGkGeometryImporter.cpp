@@ -26,6 +26,8 @@ constexpr Check kAxisUnmeasurable{"KVORGkGeometryImporter", 6,
                                   "an axis of the ellipse is zero or beyond measure"};
 constexpr Check kMapNotInvertible{"KVORGkGeometryImporter", 7,
                                   "the parameterization cannot be inverted"};
+constexpr Check kMapLeavesNoSpan{"KVORGkGeometryImporter", 8,
+                                 "the parameterization leaves the knots no span"};
 
 KVORPoint3D pointOf(double const (&xyz)[3]) { return {xyz[0], xyz[1], xyz[2]}; }
 
@@ -168,5 +170,10 @@ KVORBaseCurve3D* KVORGkGeometryImporter::CreateGKBSpline() const {
 
   KVORBSplineDef3D spline = answer.spline();
   spline.apply(map.inverse());
+  Gk_Domain const domain = spline.domain();
+  if (!require(std::isfinite(domain.length()) && domain.length() > Gk_Def::FuzzKnot,
+               kMapLeavesNoSpan)) {
+    return nullptr;
+  }
   return new KVORBSCurve3D(KVORBSCurveDef3D(spline));
 }

@@ -20,19 +20,49 @@ bool holdsPatch(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& 
   return true;
 }
 
+// Outside a span the values grow large and cancel: the points of a row, and then the rows, are
+// summed about an anchor, as `Basis::combineAbout` does.
+
+[[gnu::noinline]] KVORWeightPoint3D sumAbout(KVORPolygonNetWeight3D const& net, Basis const& u,
+                                             Basis const& v) {
+  int const anchor = u.anchor();
+  KVORWeightPoint3D const base = v.combineAbout(net[u.first() + anchor]);
+  KVORWeightPoint3D sum = base;
+  for (int i = 0; i < u.size(); ++i) {
+    if (i != anchor) sum += u[i] * (v.combineAbout(net[u.first() + i]) - base);
+  }
+  return sum;
+}
+
+[[gnu::noinline]] void sumAbout(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& v,
+                                int order, KVORMatrixOfKVORWeightPoint3D& derivatives) {
+  int const anchor = u.anchor();
+  SmallArray<KVORWeightPoint3D, kAnchorsOnStack> base(v.order() + 1);
+  for (int l = 0; l <= v.order(); ++l) {
+    base[l] = v.combineAbout(net[u.first() + anchor], l);
+    derivatives.elem(0, l) = base[l];
+  }
+  for (int i = 0; i < u.size(); ++i) {
+    if (i == anchor) continue;
+    for (int l = 0; l <= v.order(); ++l) {
+      KVORWeightPoint3D const alongV = v.combineAbout(net[u.first() + i], l) - base[l];
+      for (int k = 0, last = std::min(u.order(), order - l); k <= last; ++k) {
+        derivatives.elem(k, l) += u.row(k)[i] * alongV;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 [[gnu::flatten]] KVORWeightPoint3D KVORBSplineNetDef3D::eval(KVORPoint2D const& uv) const {
   Basis const u(uKnots(), uv[0]);
   Basis const v(vKnots(), uv[1]);
   if (!holdsPatch(controlNet(), u, v)) return {};
+  if (u.isOutside() || v.isOutside()) [[unlikely]] return sumAbout(controlNet(), u, v);
 
-  // About the anchor's row, as a basis sums along one direction.
-  KVORWeightPoint3D const anchor = v.combine(controlNet()[u.first() + u.anchor()]);
-  KVORWeightPoint3D sum = anchor;
-  for (int i = 0; i < u.size(); ++i) {
-    if (i != u.anchor()) sum += u[i] * (v.combine(controlNet()[u.first() + i]) - anchor);
-  }
+  KVORWeightPoint3D sum;
+  for (int i = 0; i < u.size(); ++i) sum += u[i] * v.combine(controlNet()[u.first() + i]);
   return sum;
 }
 
@@ -43,19 +73,15 @@ bool holdsPatch(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& 
   Basis const v(vKnots(), uv[1], order);
   derivatives.fill(KVORWeightPoint3D());
   if (!holdsPatch(controlNet(), u, v)) return;
-
-  // About the anchor's row, as a basis sums along one direction.
-  KVORPolygonWeight3D const& anchorRow = controlNet()[u.first() + u.anchor()];
-  SmallArray<KVORWeightPoint3D, kAnchorsOnStack> anchors(v.order() + 1);
-  for (int l = 0; l <= v.order(); ++l) {
-    anchors[l] = v.combine(anchorRow, l);
-    derivatives.elem(0, l) = anchors[l];
+  if (u.isOutside() || v.isOutside()) [[unlikely]] {
+    sumAbout(controlNet(), u, v, order, derivatives);
+    return;
   }
+
   for (int i = 0; i < u.size(); ++i) {
-    if (i == u.anchor()) continue;
     KVORPolygonWeight3D const& row = controlNet()[u.first() + i];
     for (int l = 0; l <= v.order(); ++l) {
-      KVORWeightPoint3D const alongV = v.combine(row, l) - anchors[l];
+      KVORWeightPoint3D const alongV = v.combine(row, l);
       for (int k = 0, last = std::min(u.order(), order - l); k <= last; ++k) {
         derivatives.elem(k, l) += u.row(k)[i] * alongV;
       }

@@ -174,6 +174,8 @@ TEST(GeometryImport, RefusesMalformedSplinesAndHandsTheirArraysBack) {
       {"descending", {.knots = {1, 0}}, {"KVORBSplineDef:5"}},
       {"scale 0", {.scale = 0.0}, {"KVORGkGeometryImporter:7"}},
       {"scale NaN", {.scale = nan}, {"KVORGkGeometryImporter:7"}},
+      {"scale beyond measure", {.scale = 1e308}, {"KVORGkGeometryImporter:8"}},
+      {"scale below measure", {.knots = {0, 1e10}, .scale = 1e-300}, {"KVORGkGeometryImporter:8"}},
       {"NaN point", {.points = {0, 0, 0, 1, nan, 0, 1, 1, 1, 0, 0, 0}}, {"KVORBSplineDef:8"}},
       {"infinite point", {.points = {0, 0, 0, 1, 0, 0, 1, 1, 1, 0, 0, -HUGE_VAL}},
        {"KVORBSplineDef:8"}},
