@@ -127,7 +127,8 @@ Row const subsetRow("nets/subset-256-vs-32", 2.0, Heap::kAny,
 /// The exact net of a cone over a v range of `arcs` quarter turns, against the cone itself at
 /// arc ends and centres spread over the range.
 Job coneNet(int arcs) {
-  Gk_Cone3Handle const cone = new Gk_Cone3(KVOREllipseDef3D({1, 2, 3}, {2, 0, 0}, {0, 2, 0}), 0.8, 0.6, 1.5);
+  Gk_Cone3Handle const cone =
+      new Gk_Cone3(KVOREllipseDef3D({1, 2, 3}, {2, 0, 0}, {0, 2, 0}), 0.8, 0.6, 1.5);
   double const half = 0.25 * Gk_Def::KVORPI * arcs;
   Gk_Span const span({-1, 2}, {-half, half});
   KVORBSplineNetPoint3D const net(cone->bspline(span));

@@ -253,8 +253,9 @@ KVOIResult Exporter::GetNurbsSurfaceData(Id const& surface, int& uDegree, int& v
   if (result != kSuccess) return result;
 
   std::size_t const rowSize = net.vSize();
-  bool const rowsAgree = std::ranges::all_of(
-      net.controlNet(), [&](KVORPolygonWeight3D const& row) { return std::cmp_equal(row.size(), rowSize); });
+  bool const rowsAgree = std::ranges::all_of(net.controlNet(), [&](KVORPolygonWeight3D const& row) {
+    return std::cmp_equal(row.size(), rowSize);
+  });
   if (!require(rowsAgree, kRowsDiffer)) return kNotSupplied;
   KnotArrays uBreaks(net.uKnots());
   KnotArrays vBreaks(net.vKnots());

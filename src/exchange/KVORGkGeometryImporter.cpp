@@ -77,8 +77,8 @@ class NurbsAnswer {
 
   /// Reports what makes the answer no spline.
   bool describesSpline() const {
-    if (!isGiven_ || !norbel::requireSplineArrays(degree_, pointCount_, points_, knotCount_,
-                                                  knots_, multiplicities_)) {
+    if (!isGiven_ || !norbel::requireSplineArrays(degree_, pointCount_, points_, knotCount_, knots_,
+                                                  multiplicities_)) {
       return false;
     }
     int const used = std::accumulate(multiplicities_, multiplicities_ + knotCount_, 1 - degree_);

@@ -59,7 +59,8 @@ bool holdsPatch(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& 
   Basis const u(uKnots(), uv[0]);
   Basis const v(vKnots(), uv[1]);
   if (!holdsPatch(controlNet(), u, v)) return {};
-  if (u.isOutside() || v.isOutside()) [[unlikely]] return sumAbout(controlNet(), u, v);
+  if (u.isOutside() || v.isOutside()) [[unlikely]]
+    return sumAbout(controlNet(), u, v);
 
   KVORWeightPoint3D sum;
   for (int i = 0; i < u.size(); ++i) sum += u[i] * v.combine(controlNet()[u.first() + i]);

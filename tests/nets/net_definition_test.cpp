@@ -175,8 +175,8 @@ TEST(NetDefinition, RefusesRowsOfDifferentLengths) {
   Gk_Partition const u = knotsOf(1, {{0, 1}, {1, 1}});
   Gk_Partition const v = knotsOf(2, {{0, 2}, {1, 2}});
   for (bool collapse : {false, true}) {
-    EXPECT_TRUE(isEmptyDefinition(Net(u, v, net, false, false, Net::kPoleNotComputed,
-                                      Net::kPoleNotComputed, collapse)));
+    EXPECT_TRUE(isEmptyDefinition(
+        Net(u, v, net, false, false, Net::kPoleNotComputed, Net::kPoleNotComputed, collapse)));
     EXPECT_TRUE(reportedThat("differ in length"));
   }
   EXPECT_TRUE(isEmptyDefinition(Net(KVORBSplineDefPolygon3D(u, net, false), false, v)));

@@ -77,8 +77,8 @@ TEST(ConicNets, AreExactOverManyTurns) {
   }
 
   // Registered with u' = -2v + 1 and v' = u, over u' in [-1e5, 1e5].
-  Gk_Surface3Handle const turned = Gk_Surface3::Create(
-      Gk_BaseSurface3Handle(cone), true, Gk_BiLinMap({0, -2, 1}, {1, 0, 0}));
+  Gk_Surface3Handle const turned =
+      Gk_Surface3::Create(Gk_BaseSurface3Handle(cone), true, Gk_BiLinMap({0, -2, 1}, {1, 0, 0}));
   Gk_Domain const angles(-49999.5, 50000.5);
   KVORBSplineNetDef3D const net = turned->bspline(Gk_Span({-1e5, 1e5}, {-1, 2}));
   ASSERT_TRUE(isConsistent(net));
