@@ -116,8 +116,9 @@ class Basis {
   [[gnu::noinline]] auto combineAbout(Points const& points, int d = 0) const {
     auto const* const point = &points[first_];
     double const* const factor = &rows_[d * size_];
+    using Point = std::remove_cvref_t<decltype(point[0])>;
     int const a = anchor();
-    auto sum = d == 0 ? point[a] : 0.0 * point[a];
+    Point sum = d == 0 ? point[a] : Point();
     for (int i = 0; i < size_; ++i) {
       if (i != a) sum += factor[i] * (point[i] - point[a]);
     }

@@ -4,6 +4,7 @@
 #include <norbel/exchange/KVORGkGeometryImporter.h>
 
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 #include "PrivateInterfaces/check.h"
@@ -81,8 +82,9 @@ class NurbsAnswer {
                                                   multiplicities_)) {
       return false;
     }
-    int const used = std::accumulate(multiplicities_, multiplicities_ + knotCount_, 1 - degree_);
-    return norbel::requireControlPoints(used, 3, points_, weights_);
+    std::int64_t const used =
+        std::accumulate(multiplicities_, multiplicities_ + knotCount_, std::int64_t{1} - degree_);
+    return norbel::requireControlPoints(static_cast<int>(used), 3, points_, weights_);
   }
 
   KVORBSplineDef3D spline() const {
