@@ -1,6 +1,7 @@
 #include "PrivateInterfaces/spline_arrays.h"
 
 #include <norbel/base/gk_def.h>
+#include <norbel/bspline/gk_partition.h>
 
 #include <cmath>
 #include <cstdint>
@@ -15,8 +16,8 @@ constexpr Check kBreakNotFinite{"KVORBSplineDef", 4, "a break value is not finit
 constexpr Check kBreaksDescend{"KVORBSplineDef", 5, "a break value lies below the one before"};
 constexpr Check kNoSpan{"KVORBSplineDef", 6, "the knots enclose no span"};
 constexpr Check kTooFewPoints{"KVORBSplineDef", 7, "there are fewer points than the knots imply"};
-constexpr Check kPointNotFinite{"KVORBSplineDef", 8, "a control point is not finite"};
-constexpr Check kWeightNotPositive{"KVORBSplineDef", 9, "a weight is not a finite positive number"};
+constexpr Check kPointNotFinite{"KVORBSplineDef", 9, "a control point is not finite"};
+constexpr Check kWeightNotPositive{"KVORBSplineDef", 10, "a weight is not a finite positive number"};
 
 /// The value of knot k, which must exist.
 double knotValue(std::int64_t k, double const* breakValues, int const* multiplicities) {
@@ -44,7 +45,12 @@ Check const* findKnotFault(int degree, int pointCount, int breakCount, double co
   double const low = knotValue(degree - 1, breakValues, multiplicities);
   double const high = knotValue(knotCount - degree, breakValues, multiplicities);
   if (Gk_Func::equal(low, high, Gk_Def::FuzzKnot)) return &kNoSpan;
-  return pointCount < knotCount - degree + 1 ? &kTooFewPoints : nullptr;
+  if (pointCount < knotCount - degree + 1) return &kTooFewPoints;
+
+  // Joining near breaks keeps the knots but may leave no span between them.
+  Gk_Partition const joined(degree, breakValues, breakCount, multiplicities, breakCount, false,
+                            Gk_Def::FuzzKnot);
+  return joined.hasSpan() ? nullptr : &kNoSpan;
 }
 
 bool requireSplineArrays(int degree, int pointCount, double const* coordinates, int breakCount,

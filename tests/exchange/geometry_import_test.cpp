@@ -155,6 +155,20 @@ TEST(GeometryImport, ClosedAndPeriodicAnswersGivePeriodicSplines) {
   }
 }
 
+TEST(GeometryImport, JoinsBreaksThatAFileCrowds) {
+  FileExporter exporter({.pointCount = 6,
+                         .points = {0, 0, 0, 1, 0, 0, 1, 1, 1, 2, 1, 0, 3, 0, 0, 3, 1, 1},
+                         .knots = {0, 0.5, 0.5, 0.5 + 4e-11, 1},
+                         .multiplicities = {3, 1, 0, 1, 3},
+                         .scale = 2.0});
+  KVORBaseCurve3DHandle const curve = KVORGkGeometryImporter(&exporter, Id()).CreateGKCurve();
+  ASSERT_TRUE(curve);
+  KVORBSplineDef3D const& spline = dynamic_cast<KVORBSCurve3D&>(*curve).getData();
+  EXPECT_EQ(breaksOf(spline.knots()), (std::vector<Gk_BreakPt>{{0, 3}, {0.25, 2}, {0.5, 3}}));
+  EXPECT_EQ(spline.controlPoints().size(), 6);
+  EXPECT_EQ(exporter.deletions, 1);
+}
+
 TEST(GeometryImport, RefusesMalformedSplinesAndHandsTheirArraysBack) {
   double const nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
@@ -176,17 +190,17 @@ TEST(GeometryImport, RefusesMalformedSplinesAndHandsTheirArraysBack) {
       {"scale NaN", {.scale = nan}, {"KVORGkGeometryImporter:7"}},
       {"scale beyond measure", {.scale = 1e308}, {"KVORGkGeometryImporter:8"}},
       {"scale below measure", {.knots = {0, 1e10}, .scale = 1e-300}, {"KVORGkGeometryImporter:8"}},
-      {"NaN point", {.points = {0, 0, 0, 1, nan, 0, 1, 1, 1, 0, 0, 0}}, {"KVORBSplineDef:8"}},
+      {"NaN point", {.points = {0, 0, 0, 1, nan, 0, 1, 1, 1, 0, 0, 0}}, {"KVORBSplineDef:9"}},
       {"infinite point",
        {.points = {0, 0, 0, 1, 0, 0, 1, 1, 1, 0, 0, -HUGE_VAL}},
-       {"KVORBSplineDef:8"}},
+       {"KVORBSplineDef:9"}},
       {"weighted point beyond range",
        {.points = {0, 0, 0, 1e300, 0, 0, 1, 1, 1, 0, 0, 0}, .weights = {1, 1e10, 1, 1}},
-       {"KVORBSplineDef:8"}},
-      {"weight 0", {.weights = {1, 0, 1, 1}}, {"KVORBSplineDef:9"}},
-      {"negative weight", {.weights = {1, 1, 1, -0.5}}, {"KVORBSplineDef:9"}},
-      {"NaN weight", {.weights = {nan, 1, 1, 1}}, {"KVORBSplineDef:9"}},
-      {"infinite weight", {.weights = {1, 1, HUGE_VAL, 1}}, {"KVORBSplineDef:9"}},
+       {"KVORBSplineDef:9"}},
+      {"weight 0", {.weights = {1, 0, 1, 1}}, {"KVORBSplineDef:10"}},
+      {"negative weight", {.weights = {1, 1, 1, -0.5}}, {"KVORBSplineDef:10"}},
+      {"NaN weight", {.weights = {nan, 1, 1, 1}}, {"KVORBSplineDef:10"}},
+      {"infinite weight", {.weights = {1, 1, HUGE_VAL, 1}}, {"KVORBSplineDef:10"}},
   };
   for (auto const& [name, file, reports] : cases) {
     SCOPED_TRACE(name);
