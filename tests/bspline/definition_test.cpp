@@ -172,6 +172,8 @@ TEST(Definition, ArraysOfUnsoundPointsAreReportedAndGiveTheEmptyOne) {
   // In the plane the last point is left out, and its coordinates are not read.
   double const plane[] = {0, 1, 2, 3, 5, 8, 13, 21, nan, nan};
   EXPECT_TRUE(isConsistent(KVORBSplineDef2D(3, 5, plane, 2, kUnit, kClamped, nullptr, false)));
+}
+
 TEST(Definition, ArraysFlaggedPeriodicMustClose) {
   // Clamped with its ends apart, as a file may flag it.
   double const open[] = {0, 0, 0, 1, 2, 0, 3, 2, 0, 4, 0, 0, 5, -1, 0, 6, 0, 0};
