@@ -17,7 +17,8 @@ constexpr Check kBreaksDescend{"KVORBSplineDef", 5, "a break value lies below th
 constexpr Check kNoSpan{"KVORBSplineDef", 6, "the knots enclose no span"};
 constexpr Check kTooFewPoints{"KVORBSplineDef", 7, "there are fewer points than the knots imply"};
 constexpr Check kPointNotFinite{"KVORBSplineDef", 9, "a control point is not finite"};
-constexpr Check kWeightNotPositive{"KVORBSplineDef", 10, "a weight is not a finite positive number"};
+constexpr Check kWeightNotPositive{"KVORBSplineDef", 10,
+                                   "a weight is not a finite positive number"};
 
 /// The value of knot k, which must exist.
 double knotValue(std::int64_t k, double const* breakValues, int const* multiplicities) {
