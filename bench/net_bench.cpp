@@ -12,7 +12,7 @@
 namespace bench {
 namespace {
 
-constexpr int kLargeSide = 256;
+constexpr int kLargeSide = 320;
 constexpr int kPointsPerBatch = kLargeSide * kLargeSide;
 constexpr int kLargeArcs = 100'000;
 
@@ -119,9 +119,9 @@ Job middleHalf(int side) {
           repeated(side, [=] { return surface.subset(range); })};
 }
 
-Row const interpolationRow("nets/interpolate-256-vs-32", 2.0, Heap::kAny,
+Row const interpolationRow("nets/interpolate-320-vs-32", 2.0, Heap::kAny,
                            [] { return largeAgainstSmall(interpolation); });
-Row const subsetRow("nets/subset-256-vs-32", 2.0, Heap::kAny,
+Row const subsetRow("nets/subset-320-vs-32", 2.0, Heap::kAny,
                     [] { return largeAgainstSmall(middleHalf); });
 
 /// The exact net of a cone over a v range of `arcs` quarter turns, against the cone itself at
