@@ -13,8 +13,8 @@ namespace norbel {
 
 /// The index of the knot at which the span of t starts, by the rules of `Gk_Partition::findSpan`.
 /// Within the tolerance of a break, t becomes that break's value, at which a query answers. The
-/// knots must have a span.
-inline int spanKnot(Gk_Partition const& knots, double& t) {
+/// knots must have a span. `outside`, when given, is set where t lies outside the span found.
+inline int spanKnot(Gk_Partition const& knots, double& t, bool* outside = nullptr) {
   int const p = knots.degree();
   double const* const all = knots.knotValues().data();
   double const* start = all + p - 1;
@@ -27,7 +27,9 @@ inline int spanKnot(Gk_Partition const& knots, double& t) {
     return static_cast<int>(start - all);
   }
   t = knots.settle(t);
-  return knots.knotIndex(knots.findSpan(t));
+  int const k = knots.knotIndex(knots.findSpan(t));
+  if (outside) *outside = t < all[k] || t > all[k + 1];
+  return k;
 }
 
 // In the next two, `next` points at the knot that ends the span, and `row` goes from the j entries
@@ -66,12 +68,9 @@ class Basis {
         order_(std::min(order, size_ - 1)),
         rows_((order_ + 1) * size_) {
     if (size_ == 0) return;
-    int const k = spanKnot(knots, t);
+    int const k = spanKnot(knots, t, &outside_);
     first_ = k - knots.degree() + 1;
-    if (order_ < 0) return;
-    double const* const next = knots.knotValues().data() + k + 1;
-    compute(next, t);
-    outside_ = t < next[-1] || t > next[0];
+    if (order_ >= 0) compute(knots.knotValues().data() + k + 1, t);
   }
 
   int first() const { return first_; }
