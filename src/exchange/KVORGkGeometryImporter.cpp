@@ -3,6 +3,7 @@
 #include <norbel/curves/KVORLine.h>
 #include <norbel/exchange/KVORGkGeometryImporter.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "PrivateInterfaces/spline_arrays.h"
@@ -15,6 +16,11 @@ KVORPoint3D pointOf(double const (&xyz)[3]) { return {xyz[0], xyz[1], xyz[2]}; }
 
 bool isInvertible(Gk_LinMap const& map) {
   return std::isnormal(map.scale()) && std::isfinite(map.inverse().shift());
+}
+
+bool hasFiniteKnots(KVORBSplineDef3D const& spline) {
+  return std::ranges::all_of(spline.knots().breaks(),
+                             [](Gk_BreakPt const& knot) { return std::isfinite(knot.value); });
 }
 
 /// What an exporter says of a curve's parameter; the identity where it says nothing.
@@ -117,5 +123,8 @@ KVORBaseCurve3D* KVORGkGeometryImporter::CreateGKBSpline() const {
 
   KVORBSplineDef3D spline = answer.spline();
   spline.apply(map.inverse());
+  // A far shift can crowd knots that the file kept apart, and a small scale carry them past the
+  // largest number.
+  if (spline.isEmpty() || !hasFiniteKnots(spline)) return nullptr;
   return new KVORBSCurve3D(KVORBSCurveDef3D(spline));
 }

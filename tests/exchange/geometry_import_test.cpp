@@ -97,6 +97,7 @@ struct FileSpline {
   std::vector<int> multiplicities = {3, 3};
   int closure = 0;
   double scale = 1.0;
+  double shift = 0.0;
 };
 
 /// Lends the arrays of the file, null for empty ones, and counts how often they come back.
@@ -108,8 +109,9 @@ struct FileExporter : KVORGeometryExporter {
     type = KVOR3DCurveType::kNurbs;
     return kNotSupplied;
   }
-  KVOIResult GetCurveParameterization(Id const&, double& scale, double&, bool&) override {
+  KVOIResult GetCurveParameterization(Id const&, double& scale, double& shift, bool&) override {
     scale = file.scale;
+    shift = file.shift;
     return 0;
   }
   KVOIResult GetNurbsCurveData(Id const&, int& degree, int& pointCount, double*& points,
@@ -159,6 +161,8 @@ TEST(GeometryImport, RefusesMalformedSplinesAndHandsTheirArraysBack) {
       {"descending", {.knots = {1, 0}}},
       {"scale 0", {.scale = 0.0}},
       {"scale NaN", {.scale = std::numeric_limits<double>::quiet_NaN()}},
+      {"a shift that crowds the knots into one", {.shift = 1e60}},
+      {"knots carried past the largest number", {.knots = {0, 1e10}, .scale = 1e-300}},
   };
   for (auto const& [name, file] : cases) {
     FileExporter exporter(file);
