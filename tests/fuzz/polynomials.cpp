@@ -22,11 +22,13 @@
 //     1 u          the curve along v at u;  2 v: the curve along u at v
 //     3 a b c d    the B-spline form of the box [a, c] × [b, d]
 //
-// Checked: a query leaves a deep copy of the curve equal, and answers finite numbers within the
-// interval of a finite curve; the B-spline form of a curve that comes from a B-spline, or of a
-// piece of it, is that curve within twice the tolerance of the power-basis library at parameters
-// between its knots; building a surface leaves its net as it was, and its B-spline form is
-// finite. Not checked: the B-spline forms of arcs that do not meet, which only approximate them.
+// Checked: a query leaves a deep copy of the curve equal; on arcs whose coefficients and ranges are
+// below 1e100, a point, a parameter, an area and a B-spline form within the interval are finite;
+// the B-spline form of a curve that comes from a B-spline, or of a piece of it, is that curve
+// within twice the tolerance of the power-basis library (and rounding at the size of its
+// coordinates) at parameters between its knots; building a surface leaves its net as it was, and
+// the B-spline form of a box is finite. Not checked: the B-spline forms of arcs that do not meet,
+// which only approximate them; answers outside the interval, which extrapolate.
 #include <norbel/polynomials/vave_pp_crv.h>
 #include <norbel/polynomials/vave_pp_surf.h>
 #include <norbel/polynomials/vave_utilities.h>
@@ -149,9 +151,14 @@ bool isTame(KVORBSplineDef3D const& spline) {
 }
 
 /// Whether `form` runs through `source`'s points between its knots within twice the library's
-/// tolerance, over [a, b].
+/// tolerance, and rounding at the size of its coordinates, over [a, b].
 bool follows(KVORBSplineDef3D const& form, KVORBSplineDef3D const& source, double a, double b) {
   if (form.isEmpty()) return true;
+  double scale = 0.0;
+  for (KVORWeightPoint3D const& point : source.controlPoints()) {
+    scale = std::max({scale, std::abs(point[0]), std::abs(point[1]), std::abs(point[2])});
+  }
+  double const tol = 2 * kLibraryTolerance + 1e-9 * scale;
   std::vector<double> values{a};
   for (Gk_BreakPt const& knot : form.knots().breaks()) {
     if (knot.value > a && knot.value < b) values.push_back(knot.value);
@@ -162,7 +169,7 @@ bool follows(KVORBSplineDef3D const& form, KVORBSplineDef3D const& source, doubl
       double const t = values[i] + f * (values[i + 1] - values[i]);
       KVORPoint3D const p = form.eval(t).GetCoords();
       KVORPoint3D const q = source.eval(t).GetCoords();
-      if (!(p.DistanceTo(q) <= 2 * kLibraryTolerance)) return false;
+      if (!(p.DistanceTo(q) <= tol)) return false;
     }
   }
   return true;
@@ -205,7 +212,8 @@ void runCurve(fuzz::Input& in, VAVE_PP_Crv& curve, KVORBSplineDef3D const* sourc
         double const b = in.real();
         KVORBSplineDef3D const form = curve.GetGkBs3(a, b);
         fuzz::expect(sameCurve(curve, before), "a B-spline form leaves the curve as it was");
-        fuzz::expect(!tame || isFiniteSpline(form), "a B-spline form is finite");
+        fuzz::expect(!tame || !inside(a) || !inside(b) || isFiniteSpline(form),
+                     "a B-spline form within the interval is finite");
         if (source && isTame(*source) && inside(a) && inside(b) && a < b && !form.isEmpty()) {
           fuzz::expect(follows(form, *source, form.domain().low(), form.domain().high()),
                        "the B-spline form of a piece follows the curve");
