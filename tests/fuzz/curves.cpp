@@ -59,9 +59,11 @@ bool isTame(norbel::BSpline<Kind> const& spline) {
          std::abs(domain.low()) < 1e100 && std::abs(domain.high()) < 1e100;
 }
 
-/// Parameters between the knots of [a, b], never on one.
+/// Parameters between the knots of [a, b], each farther than twice the knot tolerance from every
+/// break, since a query nearer to one answers as at that break.
 template <class Kind, int Dim = Kind::kDimension>
 std::vector<double> samplesOf(norbel::BSpline<Kind> const& spline, double a, double b) {
+  double const clearance = 2 * spline.knots().tolerance();
   std::vector<double> knots{a};
   for (Gk_BreakPt const& knot : spline.knots().breaks()) {
     if (knot.value > a && knot.value < b) knots.push_back(knot.value);
@@ -70,7 +72,8 @@ std::vector<double> samplesOf(norbel::BSpline<Kind> const& spline, double a, dou
   std::vector<double> samples;
   for (std::size_t i = 0; i + 1 < knots.size() && samples.size() < 96; ++i) {
     for (int j = 1; j <= kSamplesPerSpan; ++j) {
-      samples.push_back(knots[i] + (knots[i + 1] - knots[i]) * j / (kSamplesPerSpan + 1));
+      double const t = knots[i] + (knots[i + 1] - knots[i]) * j / (kSamplesPerSpan + 1);
+      if (t - knots[i] > clearance && knots[i + 1] - t > clearance) samples.push_back(t);
     }
   }
   return samples;

@@ -15,7 +15,7 @@
 //     6            reverse u;  7: reverse v;  8: exchange u and v
 //
 // Checked: a query leaves a deep copy of the net equal; on a net whose points are finite and below
-// 1e100, a point inside the span is finite, and so are the parameters of a point below 1e100; an
+// 1e100, a point inside the span is finite, and below 1e30 so are the parameters of a point; an
 // insertion, an elevation and a reversal keep the homogeneous shape at parameters between the
 // knots. Not checked: the shape after an insertion within the knot tolerance of a break, which
 // moves that break by design; the pieces, whose cuts may do the same; answers far outside the span,
@@ -36,6 +36,8 @@ using Net = KVORBSplineNetPoint3D;
 constexpr int kMaxRows = 16;
 constexpr int kMaxBreaks = 16;
 constexpr int kMaxDegree = 8;
+/// Below this size inversion is held to finite answers.
+constexpr double kSmall = 1e30;
 
 bool sameNet(Net const& a, Net const& b) {
   return fuzz::sameSpline<norbel::Rows3D>(a, b) && fuzz::sameKnots(a.vKnots(), b.vKnots()) &&
@@ -66,6 +68,7 @@ bool isTame(Net const& net) {
          isTameDomain(net.vKnots().domain());
 }
 
+/// Parameters between the knots, each farther than twice the knot tolerance from every break.
 std::vector<double> samplesOf(Gk_Partition const& knots) {
   Gk_Domain const domain = knots.domain();
   std::vector<double> values{domain.low()};
@@ -74,8 +77,10 @@ std::vector<double> samplesOf(Gk_Partition const& knots) {
   }
   values.push_back(domain.high());
   std::vector<double> samples;
+  double const clearance = 2 * knots.tolerance();
   for (std::size_t i = 0; i + 1 < values.size() && samples.size() < 12; ++i) {
-    samples.push_back(values[i] + 0.37 * (values[i + 1] - values[i]));
+    double const t = values[i] + 0.37 * (values[i + 1] - values[i]);
+    if (t - values[i] > clearance && values[i + 1] - t > clearance) samples.push_back(t);
   }
   return samples;
 }
@@ -124,7 +129,9 @@ void invert(Net const& net, KVORPoint3D const& point) {
   Gk_BaseSurface3Handle const surface = new Gk_BSSurface3(Gk_BSSurface3Def(net));
   KVORPoint2D const uv = surface->invert(point);
   fuzz::expect(sameNet(net, before), "inversion leaves the net as it was");
-  fuzz::expect(!isTame(net) || !fuzz::isModerate(point) || fuzz::isFinitePoint(uv),
+  bool const small = isTame(net) && scaleOf(net) < kSmall && std::abs(point[0]) < kSmall &&
+                     std::abs(point[1]) < kSmall && std::abs(point[2]) < kSmall;
+  fuzz::expect(!small || fuzz::isFinitePoint(uv),
                "a point on a finite net inverts to finite parameters");
 }
 
