@@ -108,9 +108,11 @@ void BInterp<Kind>::unFixTangents() {
   });
 }
 
+// The result takes knots of its own: a later reversal of this interpolator, which reorders the
+// knots in their storage, must not part them from the result's points.
 template <class Kind>
 BSplineDef<Kind> BInterp<Kind>::bspline() const {
-  return {knots(), TriDiagSolver<Kind>(partition.system).solve(rows, periodic), periodic};
+  return {knots().Copy(), TriDiagSolver<Kind>(partition.system).solve(rows, periodic), periodic};
 }
 
 template <class Kind>

@@ -198,13 +198,21 @@ Snapshot::Snapshot(Gk_Region const& face) {
     KVORPoint2D const uv = arc->getPCurve() ? arc->getPCurve()->eval(t) : surface->invert(point);
     points.insert(points.end(), {arc->start(), point, arc->end(), surface->eval(uv)});
   }
+  KVORBSplineNetDef3D const net = netOf(face);
+  for (Gk_Partition const* each : {&net.uKnots(), &net.vKnots()}) {
+    knots.insert(knots.end(), each->breaks().begin(), each->breaks().end());
+  }
+  for (KVORPolygonWeight3D const& row : net.controlNet()) {
+    controlPoints.insert(controlPoints.end(), row.begin(), row.end());
+  }
 }
 
 bool Snapshot::isSame(Snapshot const& other, double tol) const {
   auto const agree = [tol](KVORPoint3D const& a, KVORPoint3D const& b) {
     return a.IsWithinTolerance(b, tol);
   };
-  return objects == other.objects && std::ranges::equal(points, other.points, agree);
+  return objects == other.objects && std::ranges::equal(points, other.points, agree) &&
+         knots == other.knots && controlPoints == other.controlPoints;
 }
 
 AssertionResult convertsFaithfully(Gk_Region const* face, bool pcurvesValid, double tol) {
@@ -217,9 +225,7 @@ AssertionResult convertsFaithfully(Gk_Region const* face, bool pcurvesValid, dou
         sameNormals(region, *face)}) {
     if (!check) return check;
   }
-  return Snapshot(*face).isSame(before, std::min(tol, Gk_Def::FuzzPos))
-             ? AssertionSuccess()
-             : AssertionFailure() << "the face changed";
+  return Snapshot(*face) == before ? AssertionSuccess() : AssertionFailure() << "the face changed";
 }
 
 }  // namespace faces

@@ -45,6 +45,20 @@ TEST(Conversion, KeepsTheFaceUnderEveryPlacement) {
   }
 }
 
+TEST(Conversion, ReadsItsSourceWithoutMovingAKnot) {
+  // Breaks within the knot tolerance of the edges, where the conversion evaluates and inverts.
+  double const near = 0.4 * Gk_Def::FuzzKnot;
+  Gk_BreakPt const u[] = {{0, 3}, {0.2 + near, 1}, {0.5, 1}, {0.8 - near, 1}, {1, 3}};
+  Gk_BreakPt const v[] = {{0, 2}, {0.3 - near, 1}, {0.7 + near, 2}, {1, 2}};
+  for (Gk_Span const& patch : {kPatch, Gk_Span({near, 0.8}, {0.3, 1 - near})}) {
+    SCOPED_TRACE(patch.uDomain.low());
+    Gk_BaseSurface3Handle const base =
+        new Gk_BSSurface3(netOn({3, u, Gk_Def::FuzzKnot}, {2, v, Gk_Def::FuzzKnot}, true));
+    EXPECT_TRUE(convertsFaithfully(faceOn(base, {rectangle(patch)}), false));
+    EXPECT_TRUE(convertsFaithfully(faceOn(base->clone(), patchWithHole()), true));
+  }
+}
+
 TEST(Conversion, APlaneBecomesTheBilinearNetOfItsSpan) {
   Placement const crossed = samplePlacements().back();
   Conversion const conversion(faceOn(plane(), patchWithHole(), crossed));
