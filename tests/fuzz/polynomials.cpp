@@ -28,7 +28,8 @@
 // within twice the tolerance of the power-basis library (and rounding at the size of its
 // coordinates) at parameters between its knots; building a surface leaves its net as it was, and
 // the B-spline form of a box is finite. Not checked: the B-spline forms of arcs that do not meet,
-// which only approximate them; answers outside the interval, which extrapolate.
+// which only approximate them, nor those of a B-spline with a knot above its degree, whose jump
+// the form closes; answers outside the interval, which extrapolate.
 #include <norbel/polynomials/vave_pp_crv.h>
 #include <norbel/polynomials/vave_pp_surf.h>
 #include <norbel/polynomials/vave_utilities.h>
@@ -141,6 +142,10 @@ KVORBSplineDef3D readSpline(fuzz::Input& in) {
 }
 
 bool isTame(KVORBSplineDef3D const& spline) {
+  // A knot above the degree makes a jump, which a chain of arcs closes at its joint by design.
+  for (Gk_BreakPt const& knot : spline.knots().breaks()) {
+    if (knot.multiplicity > spline.degree()) return false;
+  }
   if (spline.isEmpty() || !isModerate(spline.domain().low()) ||
       !isModerate(spline.domain().high())) {
     return false;
