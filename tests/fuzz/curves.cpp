@@ -17,9 +17,11 @@
 // Checked: a query (evaluation, inversion) leaves a deep copy of the curve equal; on a curve whose
 // points are finite and below 1e100, a point within the domain is finite, and so is the parameter
 // of a point below 1e100; an edit keeps the homogeneous shape, compared at parameters between the
-// knots, within 1e-9 of the largest coordinate. Not checked: the shape after a cut or an insertion
-// within the knot tolerance of a break, which moves that break by design; answers far outside the
-// domain, where the end spans may overflow; points that lie near overflow, whose distances do.
+// knots, within 1e-9 of the largest coordinate (and, after an elevation of a curve flagged closed,
+// the position tolerance by which its ends are made to meet). Not checked: the shape after a cut or
+// an insertion within the knot tolerance of a break, which moves that break by design; answers far
+// outside the domain, where the end spans may overflow; points that lie near overflow, whose
+// distances do.
 #include <norbel/bspline/KVORBSplineSplitUtil.h>
 #include <norbel/curves/KVORBSCurve.h>
 
@@ -90,8 +92,8 @@ bool isNear(Point const& a, Point const& b, double tol) {
 /// Whether `edited` at t is `source` at map(t) for every sample t of [a, b].
 template <class Kind, int Dim = Kind::kDimension>
 bool keepsShape(norbel::BSpline<Kind> const& edited, norbel::BSpline<Kind> const& source, double a,
-                double b, double sign = 1.0) {
-  double const tol = 1e-9 * scaleOf(source);
+                double b, double sign = 1.0, double slack = 0.0) {
+  double const tol = 1e-9 * scaleOf(source) + slack;
   std::vector<double> const samples = samplesOf(edited, a, b);
   return std::ranges::all_of(
       samples, [&](double t) { return isNear(edited.eval(t), source.eval(sign * t), tol); });
@@ -179,8 +181,11 @@ void run(fuzz::Input& in) {
         break;
       }
       case 3:
+        // The ends of a curve flagged closed are made to meet, which moves them by up to the
+        // position tolerance.
         spline.degreeElevate(in.count(-1, 4));
-        fuzz::expect(!tame || keepsShape(spline, source, domain.low(), domain.high()),
+        fuzz::expect(!tame || keepsShape(spline, source, domain.low(), domain.high(), 1.0,
+                                         source.isPeriodic() ? Gk_Def::FuzzPos : 0.0),
                      "an elevation keeps the shape");
         break;
       case 4: {
