@@ -3,6 +3,7 @@
 #include <norbel/curves/KVORLine.h>
 #include <norbel/exchange/KVORGkGeometryImporter.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -47,6 +48,11 @@ bool areApart(KVORPoint3D const& a, KVORPoint3D const& b) {
 
 bool isInvertible(Gk_LinMap const& map) {
   return std::isnormal(map.scale()) && std::isfinite(map.inverse().shift());
+}
+
+bool hasFiniteKnots(KVORBSplineDef3D const& spline) {
+  return std::ranges::all_of(spline.knots().breaks(),
+                             [](Gk_BreakPt const& knot) { return std::isfinite(knot.value); });
 }
 
 /// What an exporter says of a curve's parameter; the identity where it says nothing.
@@ -172,8 +178,11 @@ KVORBaseCurve3D* KVORGkGeometryImporter::CreateGKBSpline() const {
 
   KVORBSplineDef3D spline = answer.spline();
   spline.apply(map.inverse());
+  // A far shift can crowd knots that the file kept apart, and a small scale carry them past the
+  // largest number.
   Gk_Domain const domain = spline.domain();
-  if (!require(std::isfinite(domain.length()) && domain.length() > Gk_Def::FuzzKnot,
+  if (!require(!spline.isEmpty() && hasFiniteKnots(spline) && std::isfinite(domain.length()) &&
+                   domain.length() > Gk_Def::FuzzKnot,
                kMapLeavesNoSpan)) {
     return nullptr;
   }

@@ -102,6 +102,7 @@ struct FileSpline {
   std::vector<double> weights = {};
   int closure = 0;
   double scale = 1.0;
+  double shift = 0.0;
 };
 
 /// Lends the arrays of the file, null for empty ones, and counts how often they come back.
@@ -113,8 +114,9 @@ struct FileExporter : KVORGeometryExporter {
     type = KVOR3DCurveType::kNurbs;
     return kNotSupplied;
   }
-  KVOIResult GetCurveParameterization(Id const&, double& scale, double&, bool&) override {
+  KVOIResult GetCurveParameterization(Id const&, double& scale, double& shift, bool&) override {
     scale = file.scale;
+    shift = file.shift;
     return 0;
   }
   KVOIResult GetNurbsCurveData(Id const&, int& degree, int& pointCount, double*& points,
@@ -190,6 +192,7 @@ TEST(GeometryImport, RefusesMalformedSplinesAndHandsTheirArraysBack) {
       {"scale NaN", {.scale = nan}, {"KVORGkGeometryImporter:7"}},
       {"scale beyond measure", {.scale = 1e308}, {"KVORGkGeometryImporter:8"}},
       {"scale below measure", {.knots = {0, 1e10}, .scale = 1e-300}, {"KVORGkGeometryImporter:8"}},
+      {"a shift that crowds the knots into one", {.shift = 1e60}, {"KVORGkGeometryImporter:8"}},
       {"NaN point", {.points = {0, 0, 0, 1, nan, 0, 1, 1, 1, 0, 0, 0}}, {"KVORBSplineDef:9"}},
       {"infinite point",
        {.points = {0, 0, 0, 1, 0, 0, 1, 1, 1, 0, 0, -HUGE_VAL}},

@@ -29,7 +29,8 @@ class NORBEL_API KVORGkGeometryImporter {
   /// Takes over the sense of the parameter, but neither its scale nor its shift.
   [[nodiscard]] KVORBaseCurve3D* CreateGKEllipse() const;
 
-  /// Periodic when the exporter calls it closed or periodic.
+  /// Periodic when the exporter calls it closed or periodic. Null when the exporter's parameter
+  /// leaves the knots without a span, or carries one past the largest number.
   [[nodiscard]] KVORBaseCurve3D* CreateGKBSpline() const;
 
  private:
