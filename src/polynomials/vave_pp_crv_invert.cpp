@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "polynomials/arc_geometry.h"
 
@@ -79,8 +80,8 @@ struct Foot {
 /// Newton's iteration from `guess`; the nearest of all points that it meets is the answer.
 /// `arcHolding(t)` is the arc that gives the derivatives at t.
 template <class Curve, class ArcHolding>
-double invert(Curve const& curve, ArcHolding arcHolding, NewtonRules const& rules,
-              VAVE_Point const& q, double guess, VAVE_Point* nearest) {
+Foot newton(Curve const& curve, ArcHolding arcHolding, NewtonRules const& rules,
+            VAVE_Point const& q, double guess) {
   Gk_Domain const domain = domainOf(curve.GetInterval());
   auto const footAt = [&](double t) {
     VAVE_Point const point = curve.Eval(t);
@@ -99,6 +100,71 @@ double invert(Curve const& curve, ArcHolding arcHolding, NewtonRules const& rule
 
     foot = footAt(next);
     if (foot.miss.Length() <= best.miss.Length()) best = foot;
+  }
+  return best;
+}
+
+/// Chords per arc in the second try: enough that each arc of a polynomial of this degree has a
+/// chord near every one of its feet.
+int secondTryChords(VAVE_PP_Arc const& arc) { return 2 * std::max(arc.m_Degree, 1) + 2; }
+
+/// The second try on one arc: Newton on the arc alone from the foot on each chord whose distance
+/// from q is a local least and below `best`'s. A foot replaces `best` only when it is nearer by
+/// more than rounding, so that a right first answer stays as it was.
+void searchArc(VAVE_PP_Arc const& arc, VAVE_Point const& q, Foot& best) {
+  NewtonRules const rules{kMaxCurveSteps, std::min(arc.m_Degree, 2), VAVE_Shared::GetZero()};
+  auto const thisArc = [&arc](double) { return &arc; };
+  double bestDistance = best.miss.Length();
+  auto const refine = [&](double s) {
+    if (bestDistance < VAVE_Shared::GetZero()) return;
+    double const t = arc.m_StartParam + s * (arc.m_EndParam - arc.m_StartParam);
+    Foot foot = newton(arc, thisArc, rules, q, t);
+    double const distance = foot.miss.Length();
+    if (distance < bestDistance * (1.0 - 1e-9)) {
+      best = std::move(foot);
+      bestDistance = distance;
+    }
+  };
+
+  int const chords = secondTryChords(arc);
+  // A chord is refined once the next one shows that it is a local least.
+  double before = std::numeric_limits<double>::infinity();
+  double current = before;
+  double currentAt = 0.0;
+  VAVE_Point to = pointAtFraction(arc, 0.0);
+  for (int i = 0; i <= chords; ++i) {
+    double distance = std::numeric_limits<double>::infinity();
+    double at = 1.0;
+    if (i < chords) {
+      VAVE_Point const from = std::exchange(to, pointAtFraction(arc, (i + 1.0) / chords));
+      VAVE_Point const chord = to - from;
+      VAVE_Point const offset = q - from;
+      double const squaredLength = chord * chord;
+      double const ratio =
+          squaredLength > 0.0 ? std::clamp(offset * chord / squaredLength, 0.0, 1.0) : 0.0;
+      // Less half the chord: the arc may bow out from its chord towards q.
+      distance = distanceBetween(offset, ratio * chord) - 0.5 * std::sqrt(squaredLength);
+      at = (i + ratio) / chords;
+    }
+    if (current < bestDistance) refine(currentAt);
+    before = std::exchange(current, distance);
+    currentAt = at;
+  }
+}
+
+/// The first try from `guess`, then, unless it met q, the second try on each arc in `arcs`.
+template <class Curve, class ArcHolding, class Arcs>
+double invert(Curve const& curve, ArcHolding arcHolding, NewtonRules const& rules,
+              VAVE_Point const& q, double guess, VAVE_Point* nearest, Arcs arcs) {
+  Foot best = newton(curve, arcHolding, rules, q, guess);
+  if (best.miss.Length() >= VAVE_Shared::GetZero()) {
+    Foot const first = best;
+    arcs([&](VAVE_PP_Arc const& arc) { searchArc(arc, q, best); });
+    if (best.t != first.t) {
+      // Within the VAVE zero after a joint the curve's point is that of the earlier arc.
+      best.point = curve.Eval(best.t);
+      if ((q - best.point).Length() >= first.miss.Length()) best = first;
+    }
   }
   if (nearest) *nearest = std::move(best.point);
   return best.t;
@@ -119,7 +185,8 @@ double VAVE_PP_Arc::GuessParam(VAVE_Point const& q) const {
 double VAVE_PP_Arc::Invert(VAVE_Point const& q, double guess, VAVE_Point* nearest) const {
   NewtonRules const rules{kMaxArcSteps, std::min(m_Degree, 2), VAVE_Shared::GetZero()};
   auto const thisArc = [this](double) { return this; };
-  return invert(*this, thisArc, rules, q, guess, nearest);
+  auto const arcs = [this](auto&& search) { search(*this); };
+  return invert(*this, thisArc, rules, q, guess, nearest, arcs);
 }
 
 double VAVE_PP_Arc::Invert(VAVE_Point const& q, VAVE_Point* nearest) const {
@@ -147,7 +214,12 @@ double VAVE_PP_Crv::Invert(VAVE_Point const& q, double guess, VAVE_Point* neares
   int const order = std::min(GetMinDegree(), 2);
   NewtonRules const rules{kMaxCurveSteps, order, order == 1 ? VAVE_Shared::GetZero() : 0.0};
   auto const arcHolding = [this](double t) { return arcAt(firstArcHolding(t, 0.0)); };
-  return invert(*this, arcHolding, rules, q, guess, nearest);
+  auto const arcs = [this](auto&& search) {
+    for (int i = 0; i < NumArcs(); ++i) {
+      if (VAVE_PP_Arc const* arc = arcAt(i)) search(*arc);
+    }
+  };
+  return invert(*this, arcHolding, rules, q, guess, nearest, arcs);
 }
 
 double VAVE_PP_Crv::Invert(VAVE_Point const& q, VAVE_Point* nearest) const {
