@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "polynomials/arc_geometry.h"
@@ -108,47 +109,40 @@ Foot newton(Curve const& curve, ArcHolding arcHolding, NewtonRules const& rules,
 /// chord near every one of its feet.
 int secondTryChords(VAVE_PP_Arc const& arc) { return 2 * std::max(arc.m_Degree, 1) + 2; }
 
-/// The second try on one arc: Newton on the arc alone from the foot on each chord whose distance
-/// from q is a local least and below `best`'s. A foot replaces `best` only when it is nearer by
-/// more than rounding, so that a right first answer stays as it was.
-void searchArc(VAVE_PP_Arc const& arc, VAVE_Point const& q, Foot& best) {
+/// The second try on one arc: Newton on the arc alone from the foot on each chord that may come
+/// nearer to q than `best`, judged by `curve`'s points, which just past a joint are those of the
+/// earlier arc. A foot replaces `best` only when it is nearer by more than rounding, so that a
+/// right first answer stays as it was.
+template <class Curve>
+void searchArc(Curve const& curve, VAVE_PP_Arc const& arc, VAVE_Point const& q, Foot& best) {
   NewtonRules const rules{kMaxCurveSteps, std::min(arc.m_Degree, 2), VAVE_Shared::GetZero()};
   auto const thisArc = [&arc](double) { return &arc; };
   double bestDistance = best.miss.Length();
-  auto const refine = [&](double s) {
-    if (bestDistance < VAVE_Shared::GetZero()) return;
-    double const t = arc.m_StartParam + s * (arc.m_EndParam - arc.m_StartParam);
-    Foot foot = newton(arc, thisArc, rules, q, t);
+  int const chords = secondTryChords(arc);
+  VAVE_Point to = pointAtFraction(arc, 0.0);
+  for (int i = 0; i < chords && bestDistance >= VAVE_Shared::GetZero(); ++i) {
+    VAVE_Point const from = std::exchange(to, pointAtFraction(arc, (i + 1.0) / chords));
+    VAVE_Point const chord = to - from;
+    VAVE_Point const offset = q - from;
+    double const squaredLength = chord * chord;
+    double const ratio =
+        squaredLength > 0.0 ? std::clamp(offset * chord / squaredLength, 0.0, 1.0) : 0.0;
+    // The arc may bow out from its chord towards q, by half the chord if it is no loop.
+    double const bound = distanceBetween(offset, ratio * chord) - 0.5 * std::sqrt(squaredLength);
+    if (!(bound < bestDistance)) continue;
+
+    double const start =
+        arc.m_StartParam + (i + ratio) / chords * (arc.m_EndParam - arc.m_StartParam);
+    Foot foot = newton(arc, thisArc, rules, q, start);
+    if constexpr (!std::is_same_v<Curve, VAVE_PP_Arc>) {
+      foot.point = curve.Eval(foot.t);
+      foot.miss = q - foot.point;
+    }
     double const distance = foot.miss.Length();
     if (distance < bestDistance * (1.0 - 1e-9)) {
       best = std::move(foot);
       bestDistance = distance;
     }
-  };
-
-  int const chords = secondTryChords(arc);
-  // A chord is refined once the next one shows that it is a local least.
-  double before = std::numeric_limits<double>::infinity();
-  double current = before;
-  double currentAt = 0.0;
-  VAVE_Point to = pointAtFraction(arc, 0.0);
-  for (int i = 0; i <= chords; ++i) {
-    double distance = std::numeric_limits<double>::infinity();
-    double at = 1.0;
-    if (i < chords) {
-      VAVE_Point const from = std::exchange(to, pointAtFraction(arc, (i + 1.0) / chords));
-      VAVE_Point const chord = to - from;
-      VAVE_Point const offset = q - from;
-      double const squaredLength = chord * chord;
-      double const ratio =
-          squaredLength > 0.0 ? std::clamp(offset * chord / squaredLength, 0.0, 1.0) : 0.0;
-      // Less half the chord: the arc may bow out from its chord towards q.
-      distance = distanceBetween(offset, ratio * chord) - 0.5 * std::sqrt(squaredLength);
-      at = (i + ratio) / chords;
-    }
-    if (current < bestDistance) refine(currentAt);
-    before = std::exchange(current, distance);
-    currentAt = at;
   }
 }
 
@@ -158,13 +152,7 @@ double invert(Curve const& curve, ArcHolding arcHolding, NewtonRules const& rule
               VAVE_Point const& q, double guess, VAVE_Point* nearest, Arcs arcs) {
   Foot best = newton(curve, arcHolding, rules, q, guess);
   if (best.miss.Length() >= VAVE_Shared::GetZero()) {
-    Foot const first = best;
-    arcs([&](VAVE_PP_Arc const& arc) { searchArc(arc, q, best); });
-    if (best.t != first.t) {
-      // Within the VAVE zero after a joint the curve's point is that of the earlier arc.
-      best.point = curve.Eval(best.t);
-      if ((q - best.point).Length() >= first.miss.Length()) best = first;
-    }
+    arcs([&](VAVE_PP_Arc const& arc) { searchArc(curve, arc, q, best); });
   }
   if (nearest) *nearest = std::move(best.point);
   return best.t;

@@ -25,8 +25,8 @@ Chain randomChain(Random& random) {
   VAVE_Point start = pt({random.real(-1, 1), random.real(-1, 1), random.real(-1, 1)});
   for (int i = 0; i < arcs; ++i) {
     int const degree = random.integer(1, 5);
-    double const size = random.real() < 0.2 ? std::pow(10.0, random.real(-4.0, -2.0))
-                                            : random.real(0.3, 2.0);
+    double const size =
+        random.real() < 0.2 ? std::pow(10.0, random.real(-4.0, -2.0)) : random.real(0.3, 2.0);
     ControlPoints piece{start};
     for (int k = 1; k <= degree; ++k) {
       piece.push_back(start + VAVE_Point(size * random.point<3>()));
@@ -86,7 +86,8 @@ std::string describe(int chain, int arc, double s, double miss) {
 }
 
 /// A fraction of piece i at sample k, moved by up to `jitter` of a sample step. The curve takes its
-/// points from the earlier arc up to the VAVE zero past a joint, so fractions there go to the joint.
+/// points from the earlier arc up to the VAVE zero past a joint, so fractions there go to the
+/// joint.
 double sampleAt(Chain const& chain, std::size_t i, int k, int samples, double jitter) {
   double const s = std::clamp(k + jitter, 0.0, 1.0 * samples) / samples;
   double const span = chain.joints[i + 1] - chain.joints[i];
@@ -166,6 +167,30 @@ TEST(ChainInversion, BringsEveryPointOfAnArcBackToItself) {
         double const miss = invertedDistance(arc, q);
         misses.check(miss < VAVE_Shared::GetZero(), describe(c, static_cast<int>(i), s, miss));
       }
+    }
+  }
+  EXPECT_EQ(misses.count, 0) << "of " << misses.trials << "\n" << misses.first.str();
+}
+
+TEST(ChainInversion, SnapsAPointOfTheCurveWithoutBendingIt) {
+  Random random(3);
+  Misses misses;
+  for (int c = 0; c < 100; ++c) {
+    Chain const chain = randomChain(random);
+    VAVE_PP_Crv const before = chain.curve();
+    auto const [low, high] = before.GetInterval();
+    for (std::size_t i = 0; i < chain.pieces.size(); ++i) {
+      double const s = sampleAt(chain, i, 1, 2, random.real(-0.8, 0.8));
+      VAVE_PP_Crv snapped = chain.curve();
+      double param = NAN;
+      snapped.SnapTo(deCasteljau(chain.pieces[i], s), &param, 0.0, false);
+      double moved = 0.0;
+      for (int k = 0; k <= 200; ++k) {
+        double const t = low + (high - low) * k / 200;
+        moved = std::max(moved, (snapped.Eval(t) - before.Eval(t)).Length());
+      }
+      // The snap moves the point found by at most the VAVE zero, and the rest by a few times that.
+      misses.check(moved < 4 * VAVE_Shared::GetZero(), describe(c, static_cast<int>(i), s, moved));
     }
   }
   EXPECT_EQ(misses.count, 0) << "of " << misses.trials << "\n" << misses.first.str();
