@@ -109,16 +109,37 @@ Foot newton(Curve const& curve, ArcHolding arcHolding, NewtonRules const& rules,
 /// chord near every one of its feet.
 int secondTryChords(VAVE_PP_Arc const& arc) { return 2 * std::max(arc.m_Degree, 1) + 2; }
 
-/// The second try on one arc: Newton on the arc alone from the foot on each chord that may come
-/// nearer to q than `best`, judged by `curve`'s points, which just past a joint are those of the
-/// earlier arc. A foot replaces `best` only when it is nearer by more than rounding, so that a
-/// right first answer stays as it was.
+/// The length of coefficient k of `p`.
+double lengthOf(power_basis::ConstPolynomial p, int k) {
+  double sum = 0.0;
+  for (int d = 0; d < p.dim; ++d) sum += p[k][d] * p[k][d];
+  return std::sqrt(sum);
+}
+
+/// The second try on one arc: Newton on the arc alone from the foot on each chord near which the
+/// arc may come nearer to q than `best`, judged by `curve`'s points, which just past a joint are
+/// those of the earlier arc. The bounds are strict: the arc lies within Σ|aₖ| (k ≥ 1) of a₀, and
+/// within h²/8 · Σ k(k − 1)|aₖ| of a chord over h of its fraction. A foot replaces `best` only when
+/// it is nearer by more than rounding, so that a right first answer stays as it was.
 template <class Curve>
 void searchArc(Curve const& curve, VAVE_PP_Arc const& arc, VAVE_Point const& q, Foot& best) {
+  double bestDistance = best.miss.Length();
+  power_basis::ConstPolynomial const p = polynomialOf(arc);
+  if (p.dim != q.m_Dim) return;
+  double reach = 0.0, bend = 0.0;
+  for (int k = 1; k <= p.degree; ++k) {
+    double const length = lengthOf(p, k);
+    reach += length;
+    bend += k * (k - 1) * length;
+  }
+  double fromStart = 0.0;
+  for (int d = 0; d < p.dim; ++d) fromStart += (q[d] - p[0][d]) * (q[d] - p[0][d]);
+  if (std::sqrt(fromStart) - reach >= bestDistance) return;
+
   NewtonRules const rules{kMaxCurveSteps, std::min(arc.m_Degree, 2), VAVE_Shared::GetZero()};
   auto const thisArc = [&arc](double) { return &arc; };
-  double bestDistance = best.miss.Length();
   int const chords = secondTryChords(arc);
+  double const sag = bend / (8.0 * chords * chords);
   VAVE_Point to = pointAtFraction(arc, 0.0);
   for (int i = 0; i < chords && bestDistance >= VAVE_Shared::GetZero(); ++i) {
     VAVE_Point const from = std::exchange(to, pointAtFraction(arc, (i + 1.0) / chords));
@@ -127,9 +148,7 @@ void searchArc(Curve const& curve, VAVE_PP_Arc const& arc, VAVE_Point const& q, 
     double const squaredLength = chord * chord;
     double const ratio =
         squaredLength > 0.0 ? std::clamp(offset * chord / squaredLength, 0.0, 1.0) : 0.0;
-    // The arc may bow out from its chord towards q, by half the chord if it is no loop.
-    double const bound = distanceBetween(offset, ratio * chord) - 0.5 * std::sqrt(squaredLength);
-    if (!(bound < bestDistance)) continue;
+    if (!(distanceBetween(offset, ratio * chord) - sag < bestDistance)) continue;
 
     double const start =
         arc.m_StartParam + (i + ratio) / chords * (arc.m_EndParam - arc.m_StartParam);
