@@ -177,6 +177,12 @@ void Gk_Partition::setBreaks(std::span<Gk_BreakPt const> breaks) {
   reindex();
 }
 
+void Gk_Partition::swapBreaks(Gk_Partition& source) {
+  breaks_.swapElements(source.breaks_);
+  lastKnots_.swapElements(source.lastKnots_);
+  knots_.swapElements(source.knots_);
+}
+
 int Gk_Partition::breakIndex(int k, int* offset) const {
   int i = -1;
   if (k >= 0) {

@@ -339,7 +339,7 @@ TEST(NearBreaks, AreJoinedAtTheDoorWithThePointsKept) {
   expectCurveQueriesPure<3>(edge, 2.5e-10);
 
   Random random(4);
-  std::vector<double> coordinates(3 * 64);
+  std::vector<double> coordinates(3 * 64 * 64);
   for (double& each : coordinates) each = random.real(-2.0, 2.0);
   for (int trial = 0; trial < 60; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
@@ -353,6 +353,7 @@ TEST(NearBreaks, AreJoinedAtTheDoorWithThePointsKept) {
                                  file.values.data(), file.multiplicities.data(), nullptr, false);
     FileBreaks const across = fileBreaks(random, 2);
     int const rows = across.knotCount() - 1;
+    ASSERT_LE(3 * rows * points, std::ssize(coordinates));
     KVORBSplineNetDef3D const net(
         2, degree, rows, points, coordinates.data(), nullptr, across.breakCount(),
         across.values.data(), across.multiplicities.data(), file.breakCount(), file.values.data(),

@@ -89,6 +89,10 @@ class NORBEL_API Gk_Partition {
   /// Replaces all breaks, for every holder, in one pass.
   void setBreaks(std::span<Gk_BreakPt const> breaks);
 
+  /// Gives this knot vector, for every holder, the breaks of `source`, which takes the old ones.
+  /// Degrees and tolerances stay where they are.
+  void swapBreaks(Gk_Partition& source);
+
   // Knots
 
   /// Each break's value, repeated by its multiplicity: a view that lasts until any holder changes
