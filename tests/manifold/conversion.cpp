@@ -156,7 +156,10 @@ AssertionResult liesOnNet(Gk_Region const& region, double tol) {
       KVORPoint2D inside = net.span().stick(uv);
       if (net.isUPeriodic()) inside[0] = uv[0];
       if (net.isVPeriodic()) inside[1] = uv[1];
-      if (!inside.IsWithinTolerance(uv, tol)) return AssertionFailure() << uv << " is off the net";
+      if (!inside.IsWithinTolerance(uv, tol)) {
+        return AssertionFailure() << uv << " is off the net over " << net.span().corner(0)
+                                  << " to " << net.span().corner(2);
+      }
     }
   }
   return AssertionSuccess();
