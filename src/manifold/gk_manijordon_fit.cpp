@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "manifold/sampling.h"
 
@@ -14,13 +15,15 @@
 
 namespace {
 
-/// Each refinement halves the steps; the last is 512 times finer than those of the first pass.
-constexpr int kMostSamplesPerArc = 512 * (norbel::kSamplesPerArc - 1) + 1;
+/// Each refinement halves the steps; the last is 1024 times finer than those of the first pass.
+constexpr int kMostSamplesPerArc = 1024 * (norbel::kSamplesPerArc - 1) + 1;
 
-/// From this many samples on, a refinement that leaves more than `kLeastGain` of the distance gives
-/// up: what remains is not the fault of sparse samples, but of the surface or of the edge.
+/// From this many samples on, two refinements in a row that leave more than `kLeastGain` of the
+/// distance give up: what remains is not the fault of sparse samples, but of the surface or of the
+/// edge. Where a curve of the net's parameters bends abruptly, as it does at each quarter turn of a
+/// conic net, the distance falls by about 4 at each refinement, and not always at the first.
 constexpr int kSamplesBeforeStall = 8 * (norbel::kSamplesPerArc - 1) + 1;
-constexpr double kLeastGain = 0.75;
+constexpr double kLeastGain = 0.5;
 
 /// Where a curve is measured between two of its knots, as fractions of the span. The distance of
 /// a cubic through the samples has one bump in each span, which these meet near its top.
@@ -80,12 +83,13 @@ double Gk_ManiJordon::fitPCurve(double tolerance, Gk_Span const* bounds) {
   int count = polygon_.size() - 2;
   if (cubic.isEmpty() || count < 2) return kNaN;
   double miss = missOf(cubic, count);
-  double previous = std::numeric_limits<double>::infinity();
+  double const kNone = std::numeric_limits<double>::infinity();
+  double previous = kNone, beforePrevious = kNone;
   bool refined = false;
 
   // The finer samples keep the coarser ones in every other place: the same pattern, twice as dense.
   while (!(miss <= tolerance) && !std::isnan(miss) && count < kMostSamplesPerArc &&
-         !(count >= kSamplesBeforeStall && miss > kLeastGain * previous)) {
+         !(count >= kSamplesBeforeStall && miss > kLeastGain * beforePrevious)) {
     Gk_ErrMgr::checkAbort();
     KVORBSCurve2D const coarse{KVORBSCurveDef2D(cubic)};
     int const finer = 2 * count - 1;
@@ -101,7 +105,7 @@ double Gk_ManiJordon::fitPCurve(double tolerance, Gk_Span const* bounds) {
     count = finer;
     refined = true;
     if (cubic.isEmpty()) return kNaN;
-    previous = miss;
+    beforePrevious = std::exchange(previous, miss);
     miss = missOf(cubic, count);
   }
   if (refined) pcurve_ = KVORCurve2D::Create(new KVORBSCurve2D(KVORBSCurveDef2D(cubic)), {});

@@ -104,6 +104,22 @@ double largestError(Gk_Region const& region) {
   return largest;
 }
 
+double largestErrorBetweenKnots(Gk_Region const& region) {
+  constexpr int kBetween = 8;
+  double largest = 0.0;
+  for (Gk_JordonHandle const& arc : region.getJordons()) {
+    if (!arc->isDefined()) continue;
+    std::vector<double> const knots = knotsOf(*arc);
+    for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
+      for (int i = 0; i <= kBetween; ++i) {
+        double const error = errorAt(region, *arc, knots[k] + (knots[k + 1] - knots[k]) * i / kBetween);
+        if (!(error <= largest)) largest = error;
+      }
+    }
+  }
+  return largest;
+}
+
 AssertionResult followsEdges(Gk_Region const& region, double tol) {
   int index = 0;
   for (Gk_JordonHandle const& arc : region.getJordons()) {
