@@ -103,13 +103,11 @@ std::vector<Case> issueCases() {
                        {rectangle({{0, 1.8}, {0, 2.9e-7}})});
        },
        false, true},
-      // Refused until the inversion of a rational net finds the points of its edges.
       {"HalfCylinder",
        [] {
          return faceOn(new Gk_BSSurface3(halfCylinder()),
                        {rectangle({{0.000998, 0.999}, {0, 0.5}})});
-       },
-       false, true},
+       }},
       {"SphereFaceInThreeQuartersOfATurn",
        [=] {
          return faceOn(sphereOf(10),
