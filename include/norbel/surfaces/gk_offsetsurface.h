@@ -137,8 +137,10 @@ class NORBEL_API OffsetSurfaceCallback : public Gk_SurfaceCallback3 {
   double definitionDistance() const;
   Gk_Span definitionSpan() const;
 
-  /// Makes the result of a fit at samples in the parameters of the visited definition.
-  void fitAt(KVORDynamicArray<double> const& uSamples, KVORDynamicArray<double> const& vSamples);
+  /// Makes the result, and the record, of a fit at samples in the parameters of the visited
+  /// definition. The offset may turn its tangent at the creases.
+  void fitAt(KVORDynamicArray<double> const& uSamples, KVORDynamicArray<double> const& uCreases,
+             KVORDynamicArray<double> const& vSamples, KVORDynamicArray<double> const& vCreases);
 
   Gk_BaseSurface3Handle result_;
   Gk_OffsetSurface3 const* offset_;
