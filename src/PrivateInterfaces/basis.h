@@ -10,8 +10,9 @@
 namespace norbel {
 
 /// The index of the knot at which the span of t starts, by the rules of `Gk_Partition::findSpan`.
-/// The knots must have a span.
-inline int spanKnot(Gk_Partition const& knots, double t) {
+/// Within the tolerance of a break, t becomes that break's value, at which a query answers. The
+/// knots must have a span.
+inline int spanKnot(Gk_Partition const& knots, double& t) {
   int const p = knots.degree();
   double const* const all = knots.knotValues().data();
   double const* start = all + p - 1;
@@ -23,6 +24,7 @@ inline int spanKnot(Gk_Partition const& knots, double t) {
   if (std::min(t - start[0], start[1] - t) > std::abs(knots.tolerance())) [[likely]] {
     return static_cast<int>(start - all);
   }
+  t = knots.settle(t);
   return knots.knotIndex(knots.findSpan(t));
 }
 
@@ -56,6 +58,7 @@ inline void differentiateBasis(double* row, int j, double const* next) {
 class Basis {
  public:
   /// Derivatives are computed up to `order`, or up to the degree, above which they are zero.
+  /// At a t within the tolerance of a break they are those at that break.
   Basis(Gk_Partition const& knots, double t, int order = 0)
       : size_(knots.hasSpan() ? knots.degree() + 1 : 0),
         order_(std::min(order, size_ - 1)),

@@ -53,7 +53,7 @@ template <class Kind>
 bool DiscUtil<Kind>::isG1AtSeam() const {
   if (!hasCurve() || !definition_->isPeriodic()) return false;
   auto const& p = definition_->controlPoints();
-  if (!endsAtItsEndPoints(definition_->knots(), p.size())) return false;
+  if (!endsAtItsEndPoints(definition_->knots(), p.size()) || !p.isClosed()) return false;
   return getDeviationRatio(p[p.size() - 2].GetCoords(), p[0].GetCoords(), p[1].GetCoords()) <=
          ratioTolerance_;
 }

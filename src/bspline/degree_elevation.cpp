@@ -91,10 +91,12 @@ class ElevationSweep {
 
 template <class Kind>
 void elevateClamped(BSplineDef<Kind>& spline) {
+  // The flag alone does not close a clamped curve: only a seam that closes is kept exact.
+  bool const closes = spline.isPeriodic() && spline.controlPoints().isClosed();
   Gk_Partition raised = spline.knots().Copy();
   raised.raiseDegree();
   auto points = ElevationSweep(spline.knots(), raised, spline.controlPoints()).run();
-  if (spline.isPeriodic()) moveOnto(points.back(), points.front());
+  if (closes) moveOnto(points.back(), points.front());
   spline = {std::move(raised), std::move(points), spline.isPeriodic()};
 }
 

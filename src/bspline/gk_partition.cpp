@@ -14,9 +14,9 @@ namespace {
 constexpr Check kCountsDiffer{"gk_partition", 78, "values and multiplicities differ in count"};
 constexpr Check kMapReverses{"gk_partition", 378, "a reversing map leaves the knots descending"};
 
-/// Which break to move onto t, given the first one within the tolerance: the nearest, the lower one
-/// on a tie. The first break of all yields only to one that it would otherwise reach or pass.
-int breakToMove(std::span<Gk_BreakPt const> breaks, int i, double t) {
+/// Which break counts as t, given the first one within the tolerance: the nearest, the lower one on
+/// a tie. The first break of all yields only to one that moving it onto t would reach or pass.
+int breakAt(std::span<Gk_BreakPt const> breaks, int i, double t) {
   for (; i + 1 < std::ssize(breaks) && breaks[i].value < t; ++i) {
     double const toNext = breaks[i + 1].value - t;
     bool const yields = toNext <= 0.0 || (i > 0 && toNext < t - breaks[i].value);
@@ -35,7 +35,7 @@ Place search(std::span<Gk_BreakPt const> breaks, double t, double tol) {
   auto const isBelow = [&](Gk_BreakPt const& each) { return each.IsLess({t, 1}, tol); };
   int const i = static_cast<int>(std::ranges::partition_point(breaks, isBelow) - breaks.begin());
   if (i == std::ssize(breaks) || !Gk_Func::equal(breaks[i].value, t, tol)) return {false, i};
-  return {true, breakToMove(breaks, i, t)};
+  return {true, breakAt(breaks, i, t)};
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ Gk_Partition Gk_Partition::Copy() const {
 
 void Gk_Partition::setValue(int i, double value) { moveBreak(i, value); }
 
-void Gk_Partition::moveBreak(int i, double value) const {
+void Gk_Partition::moveBreak(int i, double value) {
   breaks_[i].value = value;
   for (int k = knotIndex(i - 1) + 1; k <= knotIndex(i); ++k) knots_[k] = value;
 }
@@ -210,22 +210,29 @@ double Gk_Partition::knotToInsert(int point, double t) const {
   return (1.0 - t) * knot(point) + t * knot(point + degree_);
 }
 
-bool Gk_Partition::snap(double t, int& index) const {
+bool Gk_Partition::find(double t, int* index) const {
   auto const [found, i] = search(breaks(), t, tolerance_);
-  if (found && value(i) != t) moveBreak(i, t);
-  index = i;
+  if (index) *index = i;
   return found;
 }
 
+double Gk_Partition::settle(double t) const {
+  int i = 0;
+  return find(t, &i) ? value(i) : t;
+}
+
 bool Gk_Partition::bsearch(double t, int* index) {
-  int found = 0;
-  return snap(t, index ? *index : found);
+  int i = 0;
+  bool const found = find(t, &i);
+  if (found && value(i) != t) moveBreak(i, t);
+  if (index) *index = i;
+  return found;
 }
 
 int Gk_Partition::findSpan(double t) const {
   if (!hasSpan()) return -1;
   int i = 0;
-  if (!snap(t, i)) --i;
+  if (!find(t, &i)) --i;
 
   int const first = begin();
   int const last = end() - 1;

@@ -44,12 +44,12 @@ Gk_SplineProcessorHandle Gk_OffsetProcessor::convertToBSpline(double tolerance) 
   Gk_OffsetSurface3Handle const offset = new Gk_OffsetSurface3(definition_);
   if (isOfRoundKind(*offset)) return convertAsItsKind(*offset, tolerance);
 
-  sampleOn(offset);
+  if (!sampleOn(offset, tolerance)) return {};
   Gk_SurfApproxInfoHandle record;
   KVORBSplineNetDef3D const net = approximate(*offset, tolerance, &record);
   bool const keepsParameters =
       !record || record->getPCurveState() == Gk_SurfApproxInfo::kPCurvesValid;
-  return adopt(net, keepsParameters ? Polygons::kRemapped : Polygons::kResampled);
+  return adopt(net, tolerance, keepsParameters ? Polygons::kRemapped : Polygons::kResampled);
 }
 
 // No polygons are filled on the offset: it knows no poles, and would report sound loops as torn.

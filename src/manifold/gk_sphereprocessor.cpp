@@ -111,7 +111,8 @@ Gk_SplineProcessorHandle Gk_SphereProcessor::convertToBSpline(double tolerance) 
 
   Gk_BaseSurface3Handle const sphere =
       new Gk_StreoGraphicSphere(definition_.center, definition_.zAxis.Length(), pole);
+  keepRegion();
   region_->setPCurvesValid(false);
-  sampleOn(sphere);
-  return adopt(approximate(*sphere, Gk_Def::FuzzPos));
+  if (!sampleOn(sphere, tolerance)) return {};
+  return adopt(approximate(*sphere, Gk_Def::FuzzPos), tolerance);
 }

@@ -13,12 +13,12 @@ void Gk_SweepProcessor::traverseParPoint(KVORWeightPoint2D* point) {
 }
 
 Gk_SplineProcessorHandle Gk_SweepProcessor::convertToBSpline(double tolerance) {
-  sampleOn(new Gk_SweptSurface3(definition_));
+  if (!sampleOn(new Gk_SweptSurface3(definition_), tolerance)) return {};
   if (!spanHasArea() || span_.uDomain.length() < Gk_Def::FuzzSnap) return {};
 
   KVORBSplineDef3D const section =
       coveringSpline(definition_.SweptCurve(), span_.uDomain, tolerance);
   KVORBSplineNetDef3D net = extrudedNet(section, definition_.direction(), span_.vDomain);
   net.setPeriodicFlag(section.isPeriodic());
-  return adopt(net);
+  return adopt(net, tolerance);
 }

@@ -17,7 +17,7 @@ struct CurveImage {
   Gk_BaseSurface3 const& surface;
 };
 
-/// Objects to evaluate. They have knots of their own, because evaluation moves nearby breaks.
+/// Objects to evaluate, with knots of their own.
 KVORBSCurve2D evaluatorOf(KVORBSplineDef2D const& curve);
 Gk_BSSurface3 evaluatorOf(KVORBSplineNetDef3D const& net);
 

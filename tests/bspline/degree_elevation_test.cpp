@@ -22,6 +22,9 @@ std::vector<SampleSpline<Kind>> samplesAndOddities() {
   add("one value as two breaks", knotsOf(3, {{0, 1}, {0, 2}, {1, 1}, {1, 2}, {2, 2}, {2, 1}}));
   add("polyline that jumps", knotsOf(1, {{0, 1}, {1, 2}, {2, 1}}));
   add("cubic that jumps", knotsOf(3, {{0, 3}, {1, 1}, {2, 4}, {3, 6}, {3.5, 2}, {4, 3}}));
+  auto flagged = splineOn<Kind>(knotsOf(3, {{0, 3}, {1, 2}, {2, 3}}), true);
+  flagged.setPeriodicFlag(true);
+  samples.push_back({"flagged periodic with its ends apart", flagged});
   return samples;
 }
 
@@ -84,6 +87,20 @@ TEST(DegreeElevation, ClosesTheSeamAndKeepsItsWeights) {
   curve.degreeElevate(1);
   EXPECT_LT(curve.controlPoints().back().DistanceTo(curve.controlPoint(0)), 1e-14);
   EXPECT_EQ(curve.controlPoints().back().GetWeight(), lastWeight);
+}
+
+TEST(DegreeElevation, MovesNoEndOfAFlaggedCurveThatDoesNotClose) {
+  double const xyz[] = {0, 0, 0, 1, 2, 0, 3, 2, 0, 4, 0, 0, 5, -1, 0, 6, 0, 0};
+  KVORPolygonWeight3D points;
+  for (int i = 0; i < 6; ++i) points.add({{xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]}, 1.0, true});
+  KVORBSpline3D const source(knotsOf(3, {{0, 3}, {1, 2}, {2, 3}}), points, true);
+  for (int times : {1, 2}) {
+    KVORBSpline3D curve = source.Copy();
+    EXPECT_TRUE(curve.degreeElevate(times));
+    EXPECT_TRUE(curve.isPeriodic());
+    EXPECT_TRUE(isNear(curve.controlPoints().back(), points.back())) << times;
+    EXPECT_TRUE(sameShape(curve, source));
+  }
 }
 
 TEST(DegreeElevation, IgnoresControlPointsThatTheKnotsDoNotUse) {

@@ -91,17 +91,18 @@ TEST(Evaluation, ClampedEndsAreTheEndControlPointsExactly) {
   }
 }
 
-TEST(Evaluation, MovesANearBreakOntoTheParameterForEveryHolder) {
+TEST(Evaluation, AnswersNearABreakAsAtItAndMovesNoBreak) {
   Gk_Partition const knots = knotsOf(2, {{0, 2}, {0.4, 2}, {1, 2}});
   KVORBSplineDef3D const curve = splineOn<Weighted3D>(knots, true);
-  for (double step : {0.1, -0.5}) {
+  for (double step : {0.1, -0.5, 0.99}) {
     double const t = 0.4 + step * knots.tolerance();
-    EXPECT_TRUE(isNear(curve.evalDeriv(t, 1)[1], deBoor(curve, 0.4 + 1e-10, 1), 1e-7));
-    EXPECT_EQ(knots.value(1), t);
+    EXPECT_EQ(curve.eval(t), curve.eval(0.4)) << step;
+    EXPECT_TRUE(isNear(curve.evalDeriv(t, 1)[1], deBoor(curve, 0.4, 1), 1e-12)) << step;
+    EXPECT_EQ(knots.value(1), 0.4);
   }
-  double const settled = knots.value(1);
-  curve.eval(0.4 + 10 * knots.tolerance());
-  EXPECT_EQ(knots.value(1), settled);
+  double const beyond = 0.4 + 2 * knots.tolerance();
+  EXPECT_NE(curve.eval(beyond), curve.eval(0.4));
+  EXPECT_EQ(knots.value(1), 0.4);
 }
 
 TEST(Evaluation, CopesWithOddButLegalKnots) {

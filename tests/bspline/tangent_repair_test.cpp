@@ -119,6 +119,16 @@ TEST(CurveRepair, MovesOnlyASeamThatIsNearlySmooth) {
   EXPECT_FALSE(KVORBSplineDiscUtil2D(&curve, 1e9).isG1AtSeam());
 }
 
+TEST(CurveRepair, SeesNoSeamWhereAFlaggedCurveDoesNotClose) {
+  KVORBSplineDef2D curve = loop(2, at(0, 0), 1.0);
+  curve.controlPoints().back() = at(-0.5, -0.1);
+  KVORBSplineDef2D const before = curve.Copy();
+  KVORBSplineDiscUtil2D repair(&curve, 1e9);
+  EXPECT_FALSE(repair.isG1AtSeam());
+  repair.makeG1BezFootTweak();
+  EXPECT_TRUE(samePoints(curve, before));
+}
+
 TEST(CurveRepair, MakesAPolylineItsChord) {
   using Repair = KVORBSplineDiscUtil2D;
   for (auto const operation : {&Repair::makeG1, &Repair::removeFirstOrderKnots}) {

@@ -104,6 +104,22 @@ double largestError(Gk_Region const& region) {
   return largest;
 }
 
+double largestErrorBetweenKnots(Gk_Region const& region) {
+  constexpr int kBetween = 8;
+  double largest = 0.0;
+  for (Gk_JordonHandle const& arc : region.getJordons()) {
+    if (!arc->isDefined()) continue;
+    std::vector<double> const knots = knotsOf(*arc);
+    for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
+      for (int i = 0; i <= kBetween; ++i) {
+        double const error = errorAt(region, *arc, knots[k] + (knots[k + 1] - knots[k]) * i / kBetween);
+        if (!(error <= largest)) largest = error;
+      }
+    }
+  }
+  return largest;
+}
+
 AssertionResult followsEdges(Gk_Region const& region, double tol) {
   int index = 0;
   for (Gk_JordonHandle const& arc : region.getJordons()) {
@@ -156,7 +172,10 @@ AssertionResult liesOnNet(Gk_Region const& region, double tol) {
       KVORPoint2D inside = net.span().stick(uv);
       if (net.isUPeriodic()) inside[0] = uv[0];
       if (net.isVPeriodic()) inside[1] = uv[1];
-      if (!inside.IsWithinTolerance(uv, tol)) return AssertionFailure() << uv << " is off the net";
+      if (!inside.IsWithinTolerance(uv, tol)) {
+        return AssertionFailure() << uv << " is off the net over " << net.span().corner(0)
+                                  << " to " << net.span().corner(2);
+      }
     }
   }
   return AssertionSuccess();
@@ -198,13 +217,21 @@ Snapshot::Snapshot(Gk_Region const& face) {
     KVORPoint2D const uv = arc->getPCurve() ? arc->getPCurve()->eval(t) : surface->invert(point);
     points.insert(points.end(), {arc->start(), point, arc->end(), surface->eval(uv)});
   }
+  KVORBSplineNetDef3D const net = netOf(face);
+  for (Gk_Partition const* each : {&net.uKnots(), &net.vKnots()}) {
+    knots.insert(knots.end(), each->breaks().begin(), each->breaks().end());
+  }
+  for (KVORPolygonWeight3D const& row : net.controlNet()) {
+    controlPoints.insert(controlPoints.end(), row.begin(), row.end());
+  }
 }
 
 bool Snapshot::isSame(Snapshot const& other, double tol) const {
   auto const agree = [tol](KVORPoint3D const& a, KVORPoint3D const& b) {
     return a.IsWithinTolerance(b, tol);
   };
-  return objects == other.objects && std::ranges::equal(points, other.points, agree);
+  return objects == other.objects && std::ranges::equal(points, other.points, agree) &&
+         knots == other.knots && controlPoints == other.controlPoints;
 }
 
 AssertionResult convertsFaithfully(Gk_Region const* face, bool pcurvesValid, double tol) {
@@ -217,9 +244,7 @@ AssertionResult convertsFaithfully(Gk_Region const* face, bool pcurvesValid, dou
         sameNormals(region, *face)}) {
     if (!check) return check;
   }
-  return Snapshot(*face).isSame(before, std::min(tol, Gk_Def::FuzzPos))
-             ? AssertionSuccess()
-             : AssertionFailure() << "the face changed";
+  return Snapshot(*face) == before ? AssertionSuccess() : AssertionFailure() << "the face changed";
 }
 
 }  // namespace faces

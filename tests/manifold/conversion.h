@@ -31,6 +31,9 @@ double signedArea(Gk_Contour const& contour);
 /// The largest distance from surface(pcurve(t)) to edge(t), at and between the knots.
 double largestError(Gk_Region const& region);
 
+/// The same, at each knot of each parameter curve and at seven places between each two.
+double largestErrorBetweenKnots(Gk_Region const& region);
+
 /// Whether surface(pcurve(t)) is edge(t) at every knot of every parameter curve. Only an arc with a
 /// domain of no length may lack one.
 testing::AssertionResult followsEdges(Gk_Region const& region, double tol = 1e-9);
@@ -50,16 +53,18 @@ testing::AssertionResult holds(Gk_Region const& region, KVORPoint3D const& point
 /// Whether the normals of the two faces agree in the middle of each edge.
 testing::AssertionResult sameNormals(Gk_Region const& region, Gk_Region const& source);
 
-/// Everything about a face that a conversion might disturb.
+/// Everything about a face that a conversion might disturb: its objects, points on its edges and
+/// surface, and the knots and control points of a B-spline surface, which reading it leaves exact.
 struct Snapshot {
   explicit Snapshot(Gk_Region const& face);
 
-  /// Points agree within 1e-9, since merely evaluating a spline next to a knot moves that knot.
-  bool operator==(Snapshot const& other) const { return isSame(other, 1e-9); }
+  bool operator==(Snapshot const& other) const { return isSame(other, 0.0); }
   bool isSame(Snapshot const& other, double tol) const;
 
   std::vector<void const*> objects;
   std::vector<KVORPoint3D> points;
+  std::vector<Gk_BreakPt> knots;
+  std::vector<KVORWeightPoint3D> controlPoints;
 };
 
 /// Converts the face, and checks all of the above: that there is a result, that it follows the

@@ -135,10 +135,12 @@ TEST(SphereFace, IsLeftAsItWasWhenItIsNoSphereOrHasNoPole) {
     EXPECT_FALSE(Gk_SplineConvertor(region).fetchSplineProcessor(1e-3));
     EXPECT_EQ(Snapshot(*region), before);
     EXPECT_TRUE(region->arePCurvesValid());
+    EXPECT_TRUE(reported({"gk_splineprocessor:306"}));
   }
 
   Gk_RegionHandle const nearly = faceOn(new Gk_Ellipsoid3(skew::ellipsoid(2, 2, 2.0001)), {patch});
   EXPECT_FALSE(Conversion(nearly, false, 1e-5).result);
+  EXPECT_TRUE(reported({"gk_splineprocessor:306"}));
   EXPECT_TRUE(convertsFaithfully(nearly, false, 1e-3));
 }
 
@@ -159,7 +161,8 @@ TEST(SphereProcessor, FindsTheInsideAndThePoleOnTheSideOfTheFace) {
 TEST(SphereProcessor, ReportsThatItHasNoContour) {
   EXPECT_FALSE(Gk_SphereProcessor(skew::ellipsoid(2, 2, 2), {}, true).convertToBSpline(1e-6));
   EXPECT_FALSE(Conversion(faceOn(sphere(), {})).result);
-  EXPECT_TRUE(reported({"gk_sphereprocessor:50", "gk_sphereprocessor:50"}));
+  EXPECT_TRUE(
+      reported({"gk_sphereprocessor:50", "gk_sphereprocessor:50", "gk_splineprocessor:306"}));
 }
 
 }  // namespace

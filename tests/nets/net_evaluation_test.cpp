@@ -56,14 +56,16 @@ TEST(NetEvaluation, MixedDerivativesMatchCentralDifferences) {
   }
 }
 
-TEST(NetEvaluation, HitsCornersExactlyAndMovesANearBreak) {
+TEST(NetEvaluation, HitsCornersExactlyAndAnswersNearABreakAsAtIt) {
   Net const net = netOn(knotsOf(2, {{0, 2}, {1, 1}, {3, 2}}), knotsOf(1, {{0, 1}, {2, 1}}), true);
   EXPECT_EQ(net.eval({3, 0}), net.controlPoint(3, 0));
 
-  net.eval({1 + 1e-9, 0.5});
+  EXPECT_NE(net.eval({1 + 1e-9, 0.5}), net.eval({1, 0.5}));
+  EXPECT_EQ(net.eval({1 + 1e-11, 0.5}), net.eval({1, 0.5}));
+  EXPECT_EQ(net.evalDeriv({1 - 1e-11, 2 - 1e-11}, 1).elem(1, 1),
+            net.evalDeriv({1, 2}, 1).elem(1, 1));
   EXPECT_EQ(net.uKnots().value(1), 1.0);
-  net.eval({1 + 1e-11, 0.5});
-  EXPECT_EQ(net.uKnots().value(1), 1 + 1e-11);
+  EXPECT_EQ(net.vKnots().value(1), 2.0);
 }
 
 TEST(NetEvaluation, ReadsNothingOutsideANetThatIsTooSmall) {

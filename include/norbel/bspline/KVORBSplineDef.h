@@ -58,8 +58,8 @@ namespace norbel {
 /// an edit in place; `Copy()` shares nothing.
 ///
 /// Evaluation is homogeneous and does not fold a periodic parameter: outside the domain the end
-/// spans continue. It moves a break within the knot tolerance of the parameter onto it, and gives
-/// zero points on the empty definition.
+/// spans continue. Within the knot tolerance of a break it answers as at that break, which it
+/// leaves where it is, and it gives zero points on the empty definition.
 template <class Kind>
 class NORBEL_API BSplineDef : public KVORBSplineDef {
  public:

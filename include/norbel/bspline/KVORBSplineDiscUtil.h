@@ -29,7 +29,8 @@ class NORBEL_API DiscUtil {
   /// and that of the seam when `isG1AtSeam()`: in place, for every holder. Weights stay.
   void makeG1BezFootTweak();
 
-  /// Whether the curve is periodic, clamped at its first and last control point, and smooth there.
+  /// Whether the curve is periodic, clamped at its first and last control point, closed there
+  /// within `Gk_Def::FuzzPos`, and smooth.
   bool isG1AtSeam() const;
 
   /// Replaces a curve of degree 0 or 1 by the straight, open span between its end points.

@@ -7,8 +7,8 @@
 
 #include <utility>
 
-/// The basis functions of a knot vector of degree p, whose breaks it shares: a break within the
-/// knot tolerance of a parameter moves onto it.
+/// The basis functions of a knot vector of degree p, whose breaks it shares and never moves: within
+/// the knot tolerance of a break they are those at that break.
 ///
 /// `knotIndex`, unless null, receives the index k of the knot at which the span of t starts;
 /// function i belongs to control point k − p + 1 + i. Knots without a span have no functions, and

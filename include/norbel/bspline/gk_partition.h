@@ -152,13 +152,20 @@ class NORBEL_API Gk_Partition {
 
   // Searching
 
-  /// Looks for a break within the tolerance of t. A hit moves that break onto t, for every holder,
-  /// and keeps the breaks in order. `index` receives the break, or on a miss the place where one at
-  /// t would go.
+  /// Looks for a break within the tolerance of t: the nearest, the lower one on a tie. `index`
+  /// receives it, or on a miss the place where a break at t would go. Changes nothing.
+  bool find(double t, int* index = nullptr) const;
+
+  /// The parameter at which a query at t is answered: the value of the break that `find` meets,
+  /// else t itself. A query never moves a break; it answers as if t were on it.
+  double settle(double t) const;
+
+  /// As `find`, for an edit that must land on a break: a hit moves that break onto t, for every
+  /// holder, and keeps the breaks in order.
   bool bsearch(double t, int* index = nullptr);
 
-  /// The break at which the span of t starts: at a break the span to its right, and outside the
-  /// domain the nearest span. Moves a break onto t as `bsearch` does. −1 unless `hasSpan()`.
+  /// The break at which the span of t starts: at a break, or within the tolerance of one, the span
+  /// to its right, and outside the domain the nearest span. −1 unless `hasSpan()`.
   int findSpan(double t) const;
 
   // Editing
@@ -216,8 +223,7 @@ class NORBEL_API Gk_Partition {
  private:
   bool hasEnds() const { return degree_ >= 1 && !breaks_.empty(); }
   double knotSum(int first) const;
-  bool snap(double t, int& index) const;
-  void moveBreak(int i, double value) const;
+  void moveBreak(int i, double value);
   void insertBreak(int i, Gk_BreakPt const& added);
   void keepKnots(int first, int last);
   void reindex();

@@ -1,0 +1,262 @@
+#include <norbel/bspline/KVORBSplineUtil.h>
+#include <norbel/bspline/gk_basisfunction.h>
+#include <norbel/curves/KVORBSCurve.h>
+#include <norbel/surfaces/gk_bssurface.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/matchers.h"
+#include "support/nets.h"
+#include "support/random.h"
+#include "support/splines.h"
+
+// A query of a B-spline curve, net or surface writes neither a knot nor a control point, answers
+// the same whenever it is asked, and within the knot tolerance of a break answers as at that break.
+using namespace norbel;
+
+namespace {
+
+constexpr double kTol = 1e-10;  // `Gk_Def::FuzzKnot`, the tolerance of every knot vector below
+
+/// Exact equality of knots and control points: what a query must leave behind.
+template <class Kind>
+testing::AssertionResult unchanged(BSplineDef<Kind> const& actual, BSplineDef<Kind> const& before) {
+  if (breaksOf(actual.knots()) != breaksOf(before.knots())) {
+    return testing::AssertionFailure()
+           << "knots moved: " << testing::PrintToString(breaksOf(actual.knots())) << " were "
+           << testing::PrintToString(breaksOf(before.knots()));
+  }
+  return sameShape(actual, before, 0.0) << " (control points)";
+}
+
+testing::AssertionResult unchanged(KVORBSplineNetDef3D const& actual,
+                                   KVORBSplineNetDef3D const& before) {
+  for (bool u : {true, false}) {
+    auto const& moved = u ? actual.uKnots() : actual.vKnots();
+    auto const& kept = u ? before.uKnots() : before.vKnots();
+    if (breaksOf(moved) != breaksOf(kept)) {
+      return testing::AssertionFailure() << (u ? "u" : "v") << " knots moved";
+    }
+  }
+  return sameNet(actual, before);
+}
+
+/// Clamped knots of `degree` on [0, 1] whose inner breaks come in clusters: a break, then others
+/// from a third of the tolerance to three tolerances after it.
+Gk_Partition crowdedKnots(Random& random, int degree, bool crowded) {
+  std::vector<Gk_BreakPt> breaks{{0.0, degree}};
+  double at = 0.0;
+  while (at < 0.7) {
+    at += random.real(0.05, 0.25);
+    breaks.push_back({at, random.integer(1, degree)});
+    for (int more = crowded ? random.integer(0, 3) : 0; more > 0; --more) {
+      at += random.real(kTol / 3, 3 * kTol);
+      breaks.push_back({at, 1});
+    }
+  }
+  breaks.push_back({1.0, degree});
+  return {degree, breaks, kTol};
+}
+
+/// Parameters on, near and far from the breaks: within a tolerance, just beyond one, in between.
+std::vector<double> nearParameters(Random& random, Gk_Partition const& knots) {
+  std::vector<double> parameters;
+  for (Gk_BreakPt const& each : knots.breaks()) {
+    for (double offset :
+         {random.real(-kTol, kTol), random.real(1.1, 2.0) * kTol, random.real(0.01, 0.04)}) {
+      parameters.push_back(each.value + offset);
+    }
+  }
+  return parameters;
+}
+
+/// The break within the tolerance of t, when there is exactly one.
+std::optional<double> soleBreakNear(Gk_Partition const& knots, double t) {
+  std::optional<double> found;
+  for (Gk_BreakPt const& each : knots.breaks()) {
+    if (std::abs(each.value - t) > kTol) continue;
+    if (found) return std::nullopt;
+    found = each.value;
+  }
+  return found;
+}
+
+template <class Point>
+bool same(Point const& a, Point const& b) {
+  return isNear(a, b, 0.0);
+}
+
+/// Every const query of a curve at t, each twice: the answers must agree exactly.
+template <int Dim>
+void expectCurveQueriesPure(CurveSpline<Dim> const& definition, double t) {
+  auto const before = definition.Copy();
+  BSCurve<Dim> const curve(definition);
+  Point<Dim> offset;
+  for (int i = 0; i < Dim; ++i) offset[i] = 1e-3 * (i + 1);
+  Point<Dim> const near = curve.eval(t) + offset;
+  Gk_Domain const range = definition.domain();
+
+  std::vector<std::pair<char const*, std::function<std::vector<double>()>>> const queries = {
+      {"eval of the definition",
+       [&] {
+         auto const p = definition.eval(t);
+         return std::vector<double>{p.GetWeightedCoords()[0], p.GetWeight()};
+       }},
+      {"evalDeriv of the definition",
+       [&] {
+         auto const d = definition.evalDeriv(t, 2);
+         return std::vector<double>{d[0].GetWeight(), d[1].GetWeightedCoords()[0],
+                                    d[2].GetWeightedCoords()[Dim - 1]};
+       }},
+      {"findSpan and the basis",
+       [&] {
+         Gk_BasisFunction const basis(definition.knots());
+         int k = 0;
+         auto const values = basis.derivBasisFunctions(t, 1, &k);
+         return std::vector<double>{double(basis.findSpan(t)), double(k), values.elem(1, 0)};
+       }},
+      {"eval of the curve",
+       [&] {
+         CurveDerivatives<Dim> derivatives(3);
+         Point<Dim> const p = curve.eval(t, &derivatives);
+         return std::vector<double>{p[0], derivatives[1][0], derivatives[2][Dim - 1]};
+       }},
+      {"invert", [&] { return std::vector<double>{curve.invert(near)}; }},
+      {"box, length, partition and approximation",
+       [&] {
+         Box<Dim> box;
+         curve.GetBoundingBox(range, box);
+         double error = 0.0;
+         auto const approximation = curve.bspline(range, 1e-6, &error);
+         return std::vector<double>{curve.length(range), double(curve.partition(range).n_knots()),
+                                    double(approximation.knots().n_knots())};
+       }},
+      {"knot guess",
+       [&] {
+         BSplineUtil<Weighted<Dim>> const util(definition);
+         return std::vector<double>{util.guessKnotValue(near, nullptr),
+                                    util.findKnotToInsert(near, nullptr)};
+       }},
+  };
+  for (auto const& [name, query] : queries) {
+    SCOPED_TRACE(name);
+    auto const first = query();
+    EXPECT_EQ(query(), first);
+    EXPECT_TRUE(unchanged(definition, before));
+  }
+
+  if (auto const b = soleBreakNear(before.knots(), t)) {
+    EXPECT_TRUE(same(curve.eval(t), curve.eval(*b))) << "answers as at the break " << *b;
+  }
+}
+
+void expectSurfaceQueriesPure(KVORBSplineNetDef3D const& net, KVORPoint2D const& uv) {
+  auto const before = net.Copy();
+  Gk_BSSurface3 const surface{Gk_BSSurface3Def(net)};
+  KVORPoint3D const near = surface.eval(uv) + KVORPoint3D(1e-3, -2e-3, 1e-3);
+
+  std::vector<std::pair<char const*, std::function<std::vector<double>()>>> const queries = {
+      {"eval of the net",
+       [&] {
+         auto const p = net.eval(uv);
+         return std::vector<double>{p.GetWeightedCoords()[0], p.GetWeight()};
+       }},
+      {"evalDeriv of the net",
+       [&] {
+         auto const d = net.evalDeriv(uv, 2);
+         return std::vector<double>{d.elem(1, 0).GetWeightedCoords()[1],
+                                    d.elem(1, 1).GetWeightedCoords()[2]};
+       }},
+      {"eval of the surface",
+       [&] {
+         Gk_Flat3 flat(3);
+         KVORPoint3D const p = surface.eval(uv, &flat);
+         return std::vector<double>{p[0], flat.elem(1, 0)[1], flat.elem(0, 2)[2]};
+       }},
+      {"invert",
+       [&] {
+         Gk_Flat3 flat(3);
+         KVORPoint2D const foot = surface.invert(near, &flat);
+         KVORPoint2D const bounded = surface.invertNewtonBounded(near, nullptr, uv);
+         return std::vector<double>{foot[0], foot[1], bounded[0], bounded[1]};
+       }},
+      {"box, poles and approximation",
+       [&] {
+         KVORBox3D box;
+         surface.GetBoundingBox(net.span(), box);
+         auto const approximation = surface.bspline(net.span(), nullptr, nullptr);
+         return std::vector<double>{double(surface.getPoles().size()),
+                                    double(approximation.uKnots().n_knots())};
+       }},
+  };
+  for (auto const& [name, query] : queries) {
+    SCOPED_TRACE(name);
+    auto const first = query();
+    EXPECT_EQ(query(), first);
+    EXPECT_TRUE(unchanged(net, before));
+  }
+
+  auto const u = soleBreakNear(before.uKnots(), uv[0]);
+  auto const v = soleBreakNear(before.vKnots(), uv[1]);
+  if (u && v) {
+    EXPECT_TRUE(same(surface.eval(uv), surface.eval({*u, *v}))) << "as at the breaks";
+  }
+}
+
+}  // namespace
+
+TEST(QueryPurity, IssueCases) {
+  struct Case {
+    char const* name;
+    Gk_Partition knots;
+    double t;
+  };
+  Case const cases[] = {
+      {"a query a tenth of the tolerance above a break", knotsOf(2, {{0, 2}, {0.4, 2}, {1, 2}}),
+       0.4 + 0.1 * kTol},
+      {"half a tolerance below it", knotsOf(2, {{0, 2}, {0.4, 2}, {1, 2}}), 0.4 - 0.5 * kTol},
+      {"a domain start that inversion used to walk", knotsOf(3, {{0, 3}, {0.5, 1}, {1, 3}}),
+       0.47 * kTol},
+      {"breaks closer together than the tolerance",
+       knotsOf(1, {{0, 1}, {1e-10, 1}, {2e-10, 1}, {3e-10, 1}, {4e-10, 1}, {5e-10, 1}}), 2.5e-10},
+  };
+  for (auto const& [name, knots, t] : cases) {
+    SCOPED_TRACE(name);
+    expectCurveQueriesPure<3>(splineOn<Weighted3D>(knots, true), t);
+    expectCurveQueriesPure<2>(splineOn<Weighted2D>(knots, false), t);
+    KVORBSplineNetDef3D const net =
+        netOn(knots.Copy(), knotsOf(2, {{0, 2}, {0.5, 1}, {1, 2}}), true);
+    expectSurfaceQueriesPure(net, {t, 0.5 + 0.3 * kTol});
+    expectSurfaceQueriesPure(net.transpose(), {0.5 - 0.3 * kTol, t});
+  }
+}
+
+TEST(QueryPurity, HoldsOnCrowdedAndNearBreaks) {
+  Random random(18);
+  for (int trial = 0; trial < 16; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    int const degree = 1 + trial % 4;
+    bool const crowded = trial % 3 != 0;
+    Gk_Partition const knots = crowdedKnots(random, degree, crowded);
+    auto const space = splineOn<Weighted3D>(knots, trial % 2 == 0);
+    auto const plane = splineOn<Weighted2D>(knots.Copy(), trial % 2 == 1);
+    for (double t : nearParameters(random, knots)) {
+      expectCurveQueriesPure<3>(space, t);
+      expectCurveQueriesPure<2>(plane, t);
+    }
+
+    Gk_Partition const across = crowdedKnots(random, 1 + (trial + 1) % 3, crowded);
+    KVORBSplineNetDef3D const net = netOn(knots.Copy(), across, trial % 2 == 0);
+    std::vector<double> const us = nearParameters(random, knots);
+    std::vector<double> const vs = nearParameters(random, across);
+    for (std::size_t i = 0; i < us.size(); i += 3) {
+      expectSurfaceQueriesPure(net, {us[i], vs[i % vs.size()]});
+    }
+  }
+}
