@@ -2,6 +2,8 @@
 #include <norbel/manifold/gk_splineconvertor.h>
 #include <norbel/surfaces/gk_surfacetype.h>
 
+#include "manifold/refusal.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -47,6 +49,8 @@ Gk_SplineProcessorHandle Gk_OffsetProcessor::convertToBSpline(double tolerance) 
   if (!sampleOn(offset, tolerance)) return {};
   Gk_SurfApproxInfoHandle record;
   KVORBSplineNetDef3D const net = approximate(*offset, tolerance, &record);
+  // A fit that cannot meet the tolerance leaves no net, and a record of how far it got.
+  if (net.isEmpty() && record) return refuse(norbel::kNetMissesSurface, nullptr, record->tolerance);
   bool const keepsParameters =
       !record || record->getPCurveState() == Gk_SurfApproxInfo::kPCurvesValid;
   return adopt(net, tolerance, keepsParameters ? Polygons::kRemapped : Polygons::kResampled);
