@@ -2,10 +2,10 @@
 #include <norbel/manifold/gk_splineconvertor.h>
 #include <norbel/surfaces/gk_surfacetype.h>
 
-#include "manifold/refusal.h"
-
 #include <algorithm>
 #include <vector>
+
+#include "manifold/refusal.h"
 
 // A flattened surface has the points of the offset at the same parameters, and so the same Su × Sv.
 // The face keeps its normal under the sense that it had, whatever the flattened surface's own flag.

@@ -1,12 +1,12 @@
 #include <norbel/manifold/gk_sweepprocessor.h>
 
-#include "PrivateInterfaces/profile.h"
-#include "manifold/covering_spline.h"
-#include "manifold/refusal.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "PrivateInterfaces/profile.h"
+#include "manifold/covering_spline.h"
+#include "manifold/refusal.h"
 
 using namespace norbel;
 

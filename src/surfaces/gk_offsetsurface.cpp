@@ -1,6 +1,5 @@
-#include <norbel/surfaces/gk_offsetsurface.h>
-
 #include <norbel/surfaces/gk_bssurface.h>
+#include <norbel/surfaces/gk_offsetsurface.h>
 
 #include <algorithm>
 #include <vector>

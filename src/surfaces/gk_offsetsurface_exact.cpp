@@ -5,7 +5,6 @@
 #include <norbel/surfaces/gk_plane.h>
 #include <norbel/surfaces/gk_torus.h>
 
-
 #include "PrivateInterfaces/check.h"
 
 // An offset that takes the radius of a cone or a tube through zero turns Su × Sv round. Such a

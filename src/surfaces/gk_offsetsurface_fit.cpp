@@ -144,7 +144,8 @@ class OffsetSampler {
     KVORPoint3D const& svv = frame.elem(0, 2);
     KVORPoint3D const wu = cross(suu, sv) + cross(su, suv);
     KVORPoint3D const wv = cross(suv, sv) + cross(su, svv);
-    KVORPoint3D const wuv = cross(frame.elem(2, 1), sv) + cross(suu, svv) + cross(su, frame.elem(1, 2));
+    KVORPoint3D const wuv =
+        cross(frame.elem(2, 1), sv) + cross(suu, svv) + cross(su, frame.elem(1, 2));
     double const wuLength = wu * n;
     double const wvLength = wv * n;
     KVORPoint3D const nu = (wu - wuLength * n) / w;
@@ -257,7 +258,8 @@ KVORBSplineNetDef3D hermiteNet(OffsetSampler& offset, Gk_Partition const& u, Gk_
 
   // At a crease the derivatives on either side are extrapolated from two steps inside it.
   auto const step = [](Gk_Partition const& knots, int i, int side) {
-    bool const isCrease = i > 0 && i + 1 < knots.breakCount() && knots.breaks()[i].multiplicity == kCubic;
+    bool const isCrease =
+        i > 0 && i + 1 < knots.breakCount() && knots.breaks()[i].multiplicity == kCubic;
     return isCrease ? side * kCreaseStep * std::max(1.0, std::abs(knots.value(i))) : 0.0;
   };
   auto const sided = [&](int i, int uSide, int j, int vSide) {
@@ -278,7 +280,8 @@ KVORBSplineNetDef3D hermiteNet(OffsetSampler& offset, Gk_Partition const& u, Gk_
     Sides const across = sidesOf(interpolator.hasSouthTangent(i), interpolator.hasNorthTangent(i));
     for (int j = 0; j < v.breakCount(); ++j) {
       Sides const along = sidesOf(interpolator.hasWestTangent(j), interpolator.hasEastTangent(j));
-      slot(interpolator, i, j, 0, 0) = KVORWeightPoint3D(offset.at(u.value(i), v.value(j)).point, 1.0, true);
+      slot(interpolator, i, j, 0, 0) =
+          KVORWeightPoint3D(offset.at(u.value(i), v.value(j)).point, 1.0, true);
       for (int a = 0; a < across.count; ++a) {
         slot(interpolator, i, j, across.side[a], 0) = asVector(sided(i, across.side[a], j, 0).du);
       }
@@ -441,7 +444,8 @@ void OffsetSurfaceCallback::fitAt(Samples const& uSamples, Samples const& uCreas
                     ascendingImages(swaps ? vCreases : uCreases, uMap)};
   Direction const v{ascendingImages(swaps ? uSamples : vSamples, vMap),
                     ascendingImages(swaps ? uCreases : vCreases, vMap)};
-  FitOutcome const fit = checkedFit(*offset_, u, v, tolerance_ > 0.0 ? tolerance_ : Gk_Def::FuzzPos);
+  FitOutcome const fit =
+      checkedFit(*offset_, u, v, tolerance_ > 0.0 ? tolerance_ : Gk_Def::FuzzPos);
   record_ = fit.record;
   result_ = fit.surface ? Gk_Surface3::Create(fit.surface, sense_, Gk_BiLinMap()) : nullptr;
 }

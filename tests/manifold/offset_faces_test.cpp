@@ -20,15 +20,16 @@ namespace {
 /// 3.2, or one that is only C⁰ across v = 0.5, where its offsets tear.
 Gk_BaseSurface3Handle patch(bool creased = false) {
   Gk_Partition const u = knotsOf(3, {{0, 3}, {0.3, 1}, {0.55, 1}, {1, 3}});
-  Gk_Partition const v = creased ? knotsOf(3, {{0, 3}, {0.5, 3}, {1, 3}})
-                                 : knotsOf(3, {{0, 3}, {0.4, 1}, {1, 3}});
+  Gk_Partition const v =
+      creased ? knotsOf(3, {{0, 3}, {0.5, 3}, {1, 3}}) : knotsOf(3, {{0, 3}, {0.4, 1}, {1, 3}});
   KVORPolynetWeightPoint3D rows;
   for (int i = 0; i < u.pointCount(); ++i) {
     KVORPolygonWeight3D row;
     for (int j = 0; j < v.pointCount(); ++j) {
       double const x = 6.0 * i / (u.pointCount() - 1);
       double const y = 5.0 * j / (v.pointCount() - 1) + 0.4 * x;
-      double const z = 0.8 * std::sin(0.6 * x) + (creased && j == 3 ? 0.6 : 0.3 * std::cos(0.8 * y));
+      double const z =
+          0.8 * std::sin(0.6 * x) + (creased && j == 3 ? 0.6 : 0.3 * std::cos(0.8 * y));
       row.add(KVORWeightPoint3D({x, y, z}, 1.0 + 0.25 * ((i + j) % 2), true));
     }
     rows.add(row);
@@ -38,8 +39,9 @@ Gk_BaseSurface3Handle patch(bool creased = false) {
 
 Gk_BaseSurface3Handle sweep() {
   KVORPolygonWeight3D points;
-  for (KVORPoint3D const& p : {KVORPoint3D(0, 0, 0), KVORPoint3D(1, 0, 1.5), KVORPoint3D(2.5, 0.3, 1),
-                               KVORPoint3D(3.5, 0, 2), KVORPoint3D(5, 0.5, 1.5)}) {
+  for (KVORPoint3D const& p :
+       {KVORPoint3D(0, 0, 0), KVORPoint3D(1, 0, 1.5), KVORPoint3D(2.5, 0.3, 1),
+        KVORPoint3D(3.5, 0, 2), KVORPoint3D(5, 0.5, 1.5)}) {
     points.add(KVORWeightPoint3D(p, 1.0, true));
   }
   KVORBaseCurve3DHandle const profile =
@@ -110,7 +112,8 @@ TEST(OffsetFaces, AreConvertedWithinTheToleranceOrRefusedWithAReport) {
 }
 
 TEST(OffsetFaces, RefuseATornOffsetNamingTheDistance) {
-  Gk_BaseSurface3Handle const offset = new Gk_OffsetSurface3(Gk_OffsetSurface3Def(patch(true), 0.5));
+  Gk_BaseSurface3Handle const offset =
+      new Gk_OffsetSurface3(Gk_OffsetSurface3Def(patch(true), 0.5));
   Gk_RegionHandle const face = faceOn(offset, trim(false));
   Conversion const conversion(face, false, 1e-6);
   EXPECT_FALSE(conversion.result);

@@ -16,10 +16,6 @@
 // Offsets that have no exact form are fitted until they meet the tolerance, or refused.
 namespace {
 
-using testing::AssertionFailure;
-using testing::AssertionResult;
-using testing::AssertionSuccess;
-
 /// A reference without an exact offset, and the part of it that faces use.
 struct FreeForm {
   std::string name;
@@ -65,11 +61,12 @@ std::vector<FreeForm> freeForms() {
   Gk_Partition const uneven = cubicOn({0.03, 0.07, 0.5, 0.93});
   Gk_Partition const few = cubicOn({0.4});
 
-  KVORCurve3DHandle const profile =
-      KVORCurve3D::Create(splineCurve(knotsOf(3, {{0.5, 3}, {1.2, 1}, {3, 3}}),
-                                      {{2, 0, 0}, {3, 0.4, 1}, {4, 0.8, 2}, {2.5, 0.4, 3.5}, {3, -0.4, 5}}, true),
-                          nullptr);
-  KVORCurve3DHandle const line = KVORCurve3D::Create(new KVORLine3D({2, 0, 0}, {0.5, 0, 2}), nullptr);
+  KVORCurve3DHandle const profile = KVORCurve3D::Create(
+      splineCurve(knotsOf(3, {{0.5, 3}, {1.2, 1}, {3, 3}}),
+                  {{2, 0, 0}, {3, 0.4, 1}, {4, 0.8, 2}, {2.5, 0.4, 3.5}, {3, -0.4, 5}}, true),
+      nullptr);
+  KVORCurve3DHandle const line =
+      KVORCurve3D::Create(new KVORLine3D({2, 0, 0}, {0.5, 0, 2}), nullptr);
   KVORCurve3DHandle const ellipse =
       KVORCurve3D::Create(new KVOREllipse3D({5, 0, 1}, {2, 0, 1}, {-0.5, 0, 1}), nullptr);
   KVORPoint3D const axis(0.1, -0.2, 1.0);
@@ -79,9 +76,11 @@ std::vector<FreeForm> freeForms() {
       {"rational", new Gk_BSSurface3(patch(random, even, few, true, 0.0)), whole},
       {"uneven knots", new Gk_BSSurface3(patch(random, uneven, even, false, 0.0)), whole},
       {"skew", new Gk_BSSurface3(patch(random, few, uneven, true, 3.0)), whole},
-      {"spun spline, full turn", new Gk_SpunSurface3({profile, {}, axis, {0.5, 3.0}}),
+      {"spun spline, full turn",
+       new Gk_SpunSurface3({profile, {}, axis, {0.5, 3.0}}),
        {{0.5, 3.0}, {0.0, Gk_Def::KVOR2PI}}},
-      {"spun line, part of a turn", new Gk_SpunSurface3({line, {}, axis, {0.0, 1.5}}),
+      {"spun line, part of a turn",
+       new Gk_SpunSurface3({line, {}, axis, {0.0, 1.5}}),
        {{0.0, 1.5}, {0.3, 2.5}}},
       {"swept spline", new Gk_SweptSurface3({profile, sweep}), {{0.5, 3.0}, {-1.0, 2.0}}},
       {"swept ellipse", new Gk_SweptSurface3({ellipse, sweep}), {{0.0, 2.0}, {-1.0, 2.0}}},
@@ -155,8 +154,8 @@ TEST(CheckedOffsetFit, KeepsAFirstFitThatMeetsTheTolerance) {
   Gk_ApproxInfo const loose(1.0);
   Gk_SurfApproxInfoHandle record;
   KVORBSplineNetDef3D const net = offset.bspline(bicubic.span, &loose, &record);
-  KVORBSplineNetDef3D const firstFit = callback.getBSpline(interpArray(cubicOn({0.25, 0.5, 0.75})),
-                                                           interpArray(cubicOn({0.4})));
+  KVORBSplineNetDef3D const firstFit =
+      callback.getBSpline(interpArray(cubicOn({0.25, 0.5, 0.75})), interpArray(cubicOn({0.4})));
   EXPECT_TRUE(sameNet(net, firstFit));
   EXPECT_GT(record->tolerance, 0.0);
   EXPECT_LE(record->tolerance, 1.0);
@@ -170,7 +169,8 @@ TEST(CheckedOffsetFit, RefusesAnOffsetThatTearsAtACrease) {
   Gk_BaseSurface3Handle const folded = new Gk_BSSurface3(patch(random, u, v, false, 0.0));
   Gk_ApproxInfo const request(1e-6);
   Gk_SurfApproxInfoHandle record;
-  EXPECT_TRUE(Gk_OffsetSurface3(folded, 0.5).bspline({{0, 1}, {0, 1}}, &request, &record).isEmpty());
+  EXPECT_TRUE(
+      Gk_OffsetSurface3(folded, 0.5).bspline({{0, 1}, {0, 1}}, &request, &record).isEmpty());
   ASSERT_TRUE(record.IsValid());
   EXPECT_GT(record->tolerance, 1e-3);
   EXPECT_FALSE(Gk_OffsetSurface3(folded, 0.5).flatten({{0, 1}, {0, 1}}, &request, nullptr));
@@ -191,7 +191,8 @@ TEST(OffsetInversion, FindsItsPointAndTheNearestFootOnFreeFormReferences) {
       double const height = 0.05 * (1.0 - std::abs(share)) * radius;
       for (int i = 0; i < 6; ++i) {
         for (int j = 0; j < 6; ++j) {
-          KVORPoint2D const uv(span.uDomain.locate((i + 0.3) / 6), span.vDomain.locate((j + 0.6) / 6));
+          KVORPoint2D const uv(span.uDomain.locate((i + 0.3) / 6),
+                               span.vDomain.locate((j + 0.6) / 6));
           Gk_Flat3 frame(2);
           KVORPoint3D const onIt = offset.eval(uv, &frame);
           EXPECT_LE(offset.eval(offset.invert(onIt)).DistanceTo(onIt), Gk_Def::FuzzPos) << uv;

@@ -89,7 +89,8 @@ AssertionResult isFitted(Gk_OffsetSurface3 const& offset, Gk_Span const& asked,
 /// Whether the offset has no net within `Gk_Def::FuzzPos`, and its record says how far it got.
 AssertionResult isRefused(Gk_OffsetSurface3 const& offset, Gk_Span const& asked) {
   Gk_SurfApproxInfoHandle record;
-  if (!offset.bspline(asked, nullptr, &record).isEmpty()) return AssertionFailure() << "it is fitted";
+  if (!offset.bspline(asked, nullptr, &record).isEmpty())
+    return AssertionFailure() << "it is fitted";
   if (!record) return AssertionFailure() << "there is no record";
   if (!(record->tolerance > Gk_Def::FuzzPos)) {
     return AssertionFailure() << "the record says " << record->tolerance;

@@ -126,7 +126,8 @@ inline std::vector<KVORPoint2D> probes(Gk_Span const& span) {
   std::vector<KVORPoint2D> uvs;
   for (int i = 0; i < 37; ++i) {
     for (int j = 0; j < 37; ++j) {
-      uvs.emplace_back(span.uDomain.locate((i + 0.37) / 37.0), span.vDomain.locate((j + 0.61) / 37.0));
+      uvs.emplace_back(span.uDomain.locate((i + 0.37) / 37.0),
+                       span.vDomain.locate((j + 0.61) / 37.0));
     }
   }
   Random random(7);
@@ -137,8 +138,9 @@ inline std::vector<KVORPoint2D> probes(Gk_Span const& span) {
 }
 
 /// Whether the net stays within `tol` of the offset wherever it is probed.
-inline testing::AssertionResult staysWithin(KVORBSplineNetDef3D const& net, Gk_BaseSurface3 const& offset,
-                            Gk_Span const& span, double tol) {
+inline testing::AssertionResult staysWithin(KVORBSplineNetDef3D const& net,
+                                            Gk_BaseSurface3 const& offset, Gk_Span const& span,
+                                            double tol) {
   double worst = 0.0;
   KVORPoint2D where;
   for (KVORPoint2D const& uv : probes(span)) {
