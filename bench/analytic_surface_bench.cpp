@@ -158,10 +158,10 @@ Workload inversion() {
   return {right, {kCount, library}, {kCount, reference}};
 }
 
-Row const torusPartials("surfaces/torus-partials", 1.5, Heap::kNone, firstPartials<Torus>);
-Row const conePartials("surfaces/cone-partials", 1.5, Heap::kNone, firstPartials<Cone>);
-Row const torusInversion("surfaces/torus-invert", 4.0, Heap::kNone, inversion<Torus>);
-Row const coneInversion("surfaces/cone-invert", 4.0, Heap::kNone, inversion<Cone>);
+Row const torusPartials("surfaces/torus-partials", 1.2, Heap::kNone, firstPartials<Torus>);
+Row const conePartials("surfaces/cone-partials", 1.2, Heap::kNone, firstPartials<Cone>);
+Row const torusInversion("surfaces/torus-invert", 1.5, Heap::kNone, inversion<Torus>);
+Row const coneInversion("surfaces/cone-invert", 1.5, Heap::kNone, inversion<Cone>);
 
 }  // namespace
 }  // namespace bench

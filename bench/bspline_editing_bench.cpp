@@ -54,6 +54,111 @@ std::vector<double> newKnots() {
   }
 }
 
+/// The textbook degree elevation by one, Bézier segment by segment (Piegl and Tiller, A5.9 with
+/// t = 1): each segment is cut out by knot insertion, raised, and the new knots are removed again.
+/// `raised` has room for the result; the answer is the number of its control points.
+[[gnu::noinline]] int referenceElevate(RawCurve const& curve, RawCurve& raised) {
+  constexpr int kMaxDegree = kMaxOrder - 2;
+  int const p = curve.knots.degree;
+  int const ph = p + 1;
+  int const m = static_cast<int>(curve.knots.values.size()) - 1;
+  double const* const u = curve.knots.values.data();
+  Raw4 const* const pw = curve.points.data();
+  double* __restrict const uh = raised.knots.values.data();
+  Raw4* __restrict const qw = raised.points.data();
+
+  // The raised Bézier points are these blends of the old ones.
+  double blend[kMaxDegree + 2][kMaxDegree + 1] = {};
+  blend[0][0] = blend[ph][p] = 1.0;
+  for (int i = 1; i < ph; ++i) {
+    for (int j = std::max(0, i - 1); j <= std::min(p, i); ++j) {
+      blend[i][j] = (j == i ? ph - i : i) / static_cast<double>(ph);
+    }
+  }
+
+  auto const mix = [](Raw4 const& a, Raw4 const& b, double share) {
+    Raw4 out;
+    for (int c = 0; c < 4; ++c) out[c] = share * a[c] + (1.0 - share) * b[c];
+    return out;
+  };
+
+  Raw4 bezier[kMaxDegree + 1], next[kMaxDegree], elevated[kMaxDegree + 2];
+  double alphas[kMaxDegree];
+  int kind = ph + 1, cind = 1, r = -1, a = p, b = p + 1;
+  double ua = u[0];
+  qw[0] = pw[0];
+  for (int i = 0; i <= ph; ++i) uh[i] = ua;
+  for (int i = 0; i <= p; ++i) bezier[i] = pw[i];
+  while (b < m) {
+    int const first = b;
+    while (b < m && u[b] == u[b + 1]) ++b;
+    int const mul = b - first + 1;
+    double const ub = u[b];
+    int const oldr = r;
+    r = p - mul;
+    int const lbz = oldr > 0 ? (oldr + 2) / 2 : 1;
+    int const rbz = r > 0 ? ph - (r + 1) / 2 : ph;
+
+    // Cut the segment out by inserting ub until it has multiplicity p.
+    if (r > 0) {
+      for (int k = p; k > mul; --k) alphas[k - mul - 1] = (ub - ua) / (u[a + k] - ua);
+      for (int j = 1; j <= r; ++j) {
+        int const s = mul + j;
+        for (int k = p; k >= s; --k) bezier[k] = mix(bezier[k], bezier[k - 1], alphas[k - s]);
+        next[r - j] = bezier[p];
+      }
+    }
+
+    for (int i = lbz; i <= ph; ++i) {
+      elevated[i] = {};
+      for (int j = std::max(0, i - 1); j <= std::min(p, i); ++j) {
+        for (int c = 0; c < 4; ++c) elevated[i][c] += blend[i][j] * bezier[j][c];
+      }
+    }
+
+    // Remove the knot ua as often as it was inserted.
+    if (oldr > 1) {
+      int firstIndex = kind - 2, lastIndex = kind;
+      double const den = ub - ua;
+      double const bet = (ub - uh[kind - 1]) / den;
+      for (int tr = 1; tr < oldr; ++tr) {
+        int i = firstIndex, j = lastIndex, kj = j - kind + 1;
+        for (; j - i > tr; ++i, --j, --kj) {
+          if (i < cind) qw[i] = mix(qw[i], qw[i - 1], (ub - uh[i]) / (ua - uh[i]));
+          if (j >= lbz) {
+            double const share = j - tr <= kind - ph + oldr ? (ub - uh[j - tr]) / den : bet;
+            elevated[kj] = mix(elevated[kj], elevated[kj + 1], share);
+          }
+        }
+        --firstIndex;
+        ++lastIndex;
+      }
+    }
+
+    if (a != p) {
+      for (int i = 0; i < ph - oldr; ++i) uh[kind++] = ua;
+    }
+    for (int j = lbz; j <= rbz; ++j) qw[cind++] = elevated[j];
+    if (b < m) {
+      for (int j = 0; j < r; ++j) bezier[j] = next[j];
+      for (int j = r; j <= p; ++j) bezier[j] = pw[b - p + j];
+      a = b++;
+      ua = ub;
+    } else {
+      for (int i = 0; i <= ph; ++i) uh[kind + i] = ub;
+    }
+  }
+  return cind;
+}
+
+/// Room for the elevation: one more knot and point per segment, and one more at the start.
+RawCurve withRoomToElevate(RawCurve curve) {
+  std::size_t const segments = curve.knots.values.size();
+  curve.knots.values.resize(2 * segments + 2);
+  curve.points.resize(curve.points.size() + segments + 1);
+  return curve;
+}
+
 RawCurve withRoomForNewKnots(RawCurve curve) {
   curve.knots.values.resize(curve.knots.values.size() + kNewKnots);
   curve.points.resize(curve.points.size() + kNewKnots);
@@ -96,7 +201,7 @@ bool elevatesRight(KVORBSpline3D const& curve) {
   return quartic.degree() == 4 && sameCurve(quartic, curve);
 }
 
-Row const refineRow("bspline/refine", 4.5, Heap::kAny, [] {
+Row const refineRow("bspline/refine", 2.0, Heap::kAny, [] {
   KVORBSpline3D const curve = workloadCurve();
   Gk_Partition const refinement = simpleKnots(newKnots());
 
@@ -115,41 +220,90 @@ Row const refineRow("bspline/refine", 4.5, Heap::kAny, [] {
   return Workload{right, {kEdits, library}, referenceRefinements()};
 });
 
-Row const elevateRow("bspline/elevate", 12.0, Heap::kAny, [] {
+Row const elevateRow("bspline/elevate", 1.2, Heap::kAny, [] {
   KVORBSpline3D const curve = workloadCurve();
+  RawCurve const raw(curve);
+  RawCurve raised = withRoomToElevate(raw);
+  int const count = referenceElevate(raw, raised);
+  KVORPolygonWeight3D const points = elevated(curve).controlPoints();
+  bool const right = elevatesRight(curve) && points.size() == count &&
+                     std::equal(points.begin(), points.end(), raised.points.begin(),
+                                [](KVORWeightPoint3D const& point, Raw4 const& expected) {
+                                  return (point - toPoint(expected)).Length() < 1e-11;
+                                });
+
   auto const library = [=] {
     for (int i = 0; i < kEdits; ++i) keep(elevated(curve));
   };
-  return Workload{elevatesRight(curve), {kEdits, library}, referenceRefinements()};
+  auto const reference = [=]() mutable {
+    for (int i = 0; i < kEdits; ++i) keep(referenceElevate(raw, raised));
+  };
+  return Workload{right, {kEdits, library}, {kEdits, reference}};
 });
+
+constexpr int kLongCurve = 100'000;
+constexpr int kShortCurve = 1'000;
 
 /// The time per control point of `edit`, on curves of that size.
 template <class Edit>
 Side perControlPoint(int pointCount, Edit edit) {
-  constexpr int kTotal = 65536;
-  return {kTotal, [=, curve = KVORBSpline3D(workloadCurve(pointCount))] {
-            for (int done = 0; done < kTotal; done += pointCount) keep(edit(curve));
+  int const repeats = std::max(kLongCurve / pointCount, 1);
+  return {static_cast<double>(repeats) * pointCount,
+          [=, curve = KVORBSpline3D(workloadCurve(pointCount))] {
+            for (int i = 0; i < repeats; ++i) keep(edit(curve));
           }};
 }
 
-Row const longElevateRow("bspline/elevate-16384-vs-1024", 2.0, Heap::kAny, [] {
-  return Workload{elevatesRight(workloadCurve(16384)), perControlPoint(16384, elevated),
-                  perControlPoint(1024, elevated)};
+Row const longElevateRow("bspline/elevate-100000-vs-1000", 2.0, Heap::kAny, [] {
+  return Workload{elevatesRight(workloadCurve(kLongCurve)), perControlPoint(kLongCurve, elevated),
+                  perControlPoint(kShortCurve, elevated)};
 });
 
-KVORBSpline3D withSpansHalved(KVORBSpline3D const& curve) {
-  std::vector<double> middles;
+/// The middle of every span.
+std::vector<double> middles(KVORBSpline3D const& curve) {
+  std::vector<double> values;
   for (int i = 1; i < curve.knots().breakCount(); ++i) {
-    middles.push_back(0.5 * (curve.knots().value(i - 1) + curve.knots().value(i)));
+    values.push_back(0.5 * (curve.knots().value(i - 1) + curve.knots().value(i)));
   }
-  return refined(curve, simpleKnots(middles));
+  return values;
 }
 
-Row const longRefineRow("bspline/refine-16384-vs-1024", 2.0, Heap::kAny, [] {
-  KVORBSpline3D const curve = workloadCurve(16384);
+KVORBSpline3D withSpansHalved(KVORBSpline3D const& curve) {
+  return refined(curve, simpleKnots(middles(curve)));
+}
+
+Row const longRefineRow("bspline/refine-100000-vs-1000", 2.0, Heap::kAny, [] {
+  KVORBSpline3D const curve = workloadCurve(kLongCurve);
   KVORBSpline3D const fine = withSpansHalved(curve);
-  return Workload{fine.controlPoints().size() == 2 * 16384 - 3 && sameCurve(fine, curve),
-                  perControlPoint(16384, withSpansHalved), perControlPoint(1024, withSpansHalved)};
+  return Workload{fine.controlPoints().size() == 2 * kLongCurve - 3 && sameCurve(fine, curve),
+                  perControlPoint(kLongCurve, withSpansHalved),
+                  perControlPoint(kShortCurve, withSpansHalved)};
+});
+
+// A knot in the middle of every span of a long curve, against the textbook loop.
+Row const manyKnotsRow("bspline/refine-100000-per-knot", 2.0, Heap::kAny, [] {
+  KVORBSpline3D const curve = workloadCurve(kLongCurve);
+  std::vector<double> const added = middles(curve);
+  Gk_Partition const refinement = simpleKnots(added);
+
+  RawCurve const raw(curve);
+  RawCurve fine(raw);
+  fine.knots.values.resize(raw.knots.values.size() + added.size());
+  fine.points.resize(raw.points.size() + added.size());
+  referenceRefine(raw, added, fine);
+  auto const agree = [](KVORWeightPoint3D const& point, Raw4 const& expected) {
+    return (point - toPoint(expected)).Length() < 1e-11;
+  };
+  bool const right =
+      std::ranges::equal(refined(curve, refinement).controlPoints(), fine.points, agree);
+
+  double const knots = static_cast<double>(added.size());
+  auto const library = [=] { keep(refined(curve, refinement)); };
+  auto const reference = [=]() mutable {
+    referenceRefine(raw, added, fine);
+    keep(fine.points.front());
+  };
+  return Workload{right, {knots, library}, {knots, reference}};
 });
 
 }  // namespace

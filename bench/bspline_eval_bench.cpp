@@ -27,8 +27,8 @@ Row const evalRow("bspline/eval", 1.5, Heap::kNone, [] {
   return Workload{evaluatesRight(curve), evaluations(curve), {kEvaluations, reference}};
 });
 
-Row const longEvalRow("bspline/eval-16384-vs-64", 3.0, Heap::kNone, [] {
-  KVORBSplineDef3D const curve = workloadCurve(16384);
+Row const longEvalRow("bspline/eval-100000-vs-64", 3.0, Heap::kNone, [] {
+  KVORBSplineDef3D const curve = workloadCurve(100'000);
   return Workload{evaluatesRight(curve), evaluations(curve), evaluations(workloadCurve())};
 });
 

@@ -84,7 +84,7 @@ Row const evalRow("surfaces/bspline-eval", 1.5, Heap::kNone, [] {
   return Workload{evaluatesRight(*surface, raw), points(surface), {kEvaluations, reference}};
 });
 
-Row const partialsRow("surfaces/bspline-partials", 1.8, Heap::kNone, [] {
+Row const partialsRow("surfaces/bspline-partials", 1.2, Heap::kNone, [] {
   Gk_BSSurface3Handle const surface = new Gk_BSSurface3(workloadSurface());
   RawSurface const raw(*surface);
   auto const measured = [surface, pairs = randomParameterPairs()] {

@@ -76,7 +76,8 @@ RawCurve::RawCurve(KVORBSplineDef3D const& curve) : knots(curve.knots()) {
 
 [[gnu::noinline, gnu::flatten]] Raw3 referencePoint(RawCurve const& curve, double t) {
   auto const [x, y, z, w] = homogeneousDerivatives<0>(curve, t)[0];
-  return {x / w, y / w, z / w};
+  double const inverse = 1.0 / w;
+  return {x * inverse, y * inverse, z * inverse};
 }
 
 [[gnu::noinline, gnu::flatten]] std::array<Raw3, 3> referenceDerivatives(RawCurve const& curve,

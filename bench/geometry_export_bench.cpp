@@ -67,6 +67,7 @@ KnotArrays referenceKnots(std::span<Gk_BreakPt const> breaks) {
   return out;
 }
 
+/// Writes the Cartesian coordinates and the weights of the points, with one reciprocal per point.
 [[gnu::noinline]] NetArrays referenceArrays(std::vector<Raw4> const& points,
                                             std::span<Gk_BreakPt const> u,
                                             std::span<Gk_BreakPt const> v, double scale) {
@@ -74,7 +75,8 @@ KnotArrays referenceKnots(std::span<Gk_BreakPt const> breaks) {
                 new double[points.size()], referenceKnots(u), referenceKnots(v)};
   for (int i = 0; i < out.pointCount; ++i) {
     Raw4 const point = points[i];
-    for (int k = 0; k < 3; ++k) out.points[3 * i + k] = point[k] / point[3] * scale;
+    double const factor = scale / point[3];
+    for (int k = 0; k < 3; ++k) out.points[3 * i + k] = point[k] * factor;
     out.weights[i] = point[3];
   }
   return out;
@@ -117,10 +119,10 @@ Workload exportNet(KVORGeometryExporterHandle const& exporter, double scale) {
   return {isRight, {kQueries, library}, {kQueries, reference}};
 }
 
-Row const plainRow("exchange/nurbs-surface", 3.0, Heap::kAny,
+Row const plainRow("exchange/nurbs-surface", 1.5, Heap::kAny,
                    [] { return exportNet(new KVORGkGeometryExporter(nullptr), 1.0); });
 
-Row const scaledRow("exchange/nurbs-surface-scaled", 3.0, Heap::kAny, [] {
+Row const scaledRow("exchange/nurbs-surface-scaled", 1.5, Heap::kAny, [] {
   static KVORDocument inches("Bench", KVORUnit::kInch);
   return exportNet(new KVORGkScaledGeometryExporter(&inches), 1.0 / 25.4);
 });

@@ -1,4 +1,6 @@
-// Replaces the global allocation functions, in the libraries too, in order to count.
+// Replaces the global allocation functions, in the libraries too, in order to count. The heap keeps
+// malloc's own settings, as in a converter: a large block comes fresh from the system, and every
+// page of it costs a fault on first touch.
 
 #include <malloc.h>
 
@@ -11,12 +13,6 @@ namespace {
 
 std::size_t allocations = 0;
 std::size_t bytesInUse = 0;
-
-// By default malloc recycles small blocks and hands large ones back to the system. A comparison of
-// two sizes would then charge only the larger one for fresh pages, at a price set by the machine.
-constexpr int kLargestRecycledBlock = 32 << 20;
-[[maybe_unused]] bool const heapKeepsItsPages =
-    mallopt(M_MMAP_THRESHOLD, kLargestRecycledBlock) && mallopt(M_TRIM_THRESHOLD, -1);
 
 }  // namespace
 

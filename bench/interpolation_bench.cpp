@@ -96,8 +96,8 @@ Workload interpolation(int pointCount) {
   return {isRight, {kPointsPerBatch, library}, {kPointsPerBatch, reference}};
 }
 
-Row const shortRow("bspline/interpolate-1000", 5.0, Heap::kAny, [] { return interpolation(1000); });
-Row const longRow("bspline/interpolate-100000", 5.0, Heap::kAny,
+Row const shortRow("bspline/interpolate-1000", 2.0, Heap::kAny, [] { return interpolation(1000); });
+Row const longRow("bspline/interpolate-100000", 2.0, Heap::kAny,
                   [] { return interpolation(100000); });
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace bench {
 namespace {
 
-constexpr int kLargeSide = 256;
+constexpr int kLargeSide = 320;
 constexpr int kPointsPerBatch = kLargeSide * kLargeSide;
 
 bool agree(KVORWeightPoint3D const& actual, Raw4 const& expected, double tol = 1e-11) {
@@ -115,9 +115,9 @@ Job middleHalf(int side) {
           repeated(side, [=] { return surface.subset(range); })};
 }
 
-Row const interpolationRow("nets/interpolate-256-vs-32", 2.0, Heap::kAny,
+Row const interpolationRow("nets/interpolate-320-vs-32", 2.0, Heap::kAny,
                            [] { return largeAgainstSmall(interpolation); });
-Row const subsetRow("nets/subset-256-vs-32", 2.0, Heap::kAny,
+Row const subsetRow("nets/subset-320-vs-32", 2.0, Heap::kAny,
                     [] { return largeAgainstSmall(middleHalf); });
 
 }  // namespace

@@ -62,8 +62,8 @@ Row const evalRow("polynomials/eval", 1.0, Heap::kNone, [] {
   return Workload{workload.evaluatesRight(), workload.evaluations(), {kEvaluations, reference}};
 });
 
-Row const longEvalRow("polynomials/eval-16384-vs-64", 3.0, Heap::kNone, [] {
-  ArcWorkload const workload(16384);
+Row const longEvalRow("polynomials/eval-100000-vs-64", 3.0, Heap::kNone, [] {
+  ArcWorkload const workload(100'000);
   return Workload{workload.evaluatesRight(), workload.evaluations(), ArcWorkload(64).evaluations()};
 });
 
@@ -80,7 +80,7 @@ struct RoundTrip {
   }
 
   Side perSpan() const {
-    constexpr int kSpansPerBatch = 16384;
+    constexpr int kSpansPerBatch = 102'400;
     return {kSpansPerBatch, [*this] {
               for (int i = 0; i < kSpansPerBatch / spans; ++i) keep(VAVE_PP_Crv(curve).GetGkBs3());
             }};
@@ -90,8 +90,8 @@ struct RoundTrip {
   KVORBSplineDef3D curve;
 };
 
-Row const roundTripRow("polynomials/arcs-and-back-4096-vs-256", 3.0, Heap::kAny, [] {
-  RoundTrip const large(4096), small(256);
+Row const roundTripRow("polynomials/arcs-and-back-102400-vs-256", 3.0, Heap::kAny, [] {
+  RoundTrip const large(102'400), small(256);
   return Workload{large.restoresTheCurve() && small.restoresTheCurve(), large.perSpan(),
                   small.perSpan()};
 });

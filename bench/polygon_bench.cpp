@@ -14,14 +14,18 @@ namespace {
 
 using RawPoints = std::vector<std::array<double, 4>>;
 
+/// The least distance to the segments between the Cartesian points, each point projected with one
+/// reciprocal of its weight.
 [[gnu::noinline]] double rawDistance(RawPoints const& points, double x, double y, double z) {
   double least = std::numeric_limits<double>::infinity();
-  double ax = points[0][0] / points[0][3];
-  double ay = points[0][1] / points[0][3];
-  double az = points[0][2] / points[0][3];
+  double const first = 1.0 / points[0][3];
+  double ax = points[0][0] * first;
+  double ay = points[0][1] * first;
+  double az = points[0][2] * first;
   for (std::size_t i = 1; i < points.size(); ++i) {
     auto const& [wx, wy, wz, w] = points[i];
-    double const bx = wx / w, by = wy / w, bz = wz / w;
+    double const inverse = 1.0 / w;
+    double const bx = wx * inverse, by = wy * inverse, bz = wz * inverse;
     double const ex = bx - ax, ey = by - ay, ez = bz - az;
     double const px = x - ax, py = y - ay, pz = z - az;
     double const along = px * ex + py * ey + pz * ez, square = ex * ex + ey * ey + ez * ez;

@@ -79,7 +79,8 @@ RawSurface::RawSurface(KVORBSplineNetDef3D const& surface)
 
 [[gnu::noinline, gnu::flatten]] Raw3 referencePoint(RawSurface const& surface, double u, double v) {
   auto const [x, y, z, w] = homogeneousPartials<0>(surface, u, v)[0];
-  return {x / w, y / w, z / w};
+  double const inverse = 1.0 / w;
+  return {x * inverse, y * inverse, z * inverse};
 }
 
 [[gnu::noinline, gnu::flatten]] std::array<Raw4, 3> referenceHomogeneousPartials(

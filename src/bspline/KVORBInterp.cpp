@@ -88,9 +88,15 @@ void BInterp<Kind>::computeEndTangent() {
 template <class Kind>
 template <class Visit>
 void BInterp<Kind>::forEachTangent(Visit visit) {
-  for (int i = 0; i < partition.interpolationCount(); ++i) {
-    if (hasMinusTangent(i)) visit(minusTangent(i), iPoint(i), interval(i, i - 1) / kCubic);
-    if (hasPlusTangent(i)) visit(plusTangent(i), iPoint(i), interval(i, i + 1) / kCubic);
+  // Only a break of two knots or more has tangent rows.
+  int const first = partition.begin();
+  int const last = partition.interpolationCount() - 1;
+  for (int i = 0; i <= last; ++i) {
+    int const multiplicity = partition.multiplicity(first + i);
+    if (multiplicity < 2) continue;
+    if (i > 0) visit(minusTangent(i), iPoint(i), interval(i, i - 1) / kCubic);
+    if (i < last && multiplicity >= 3)
+      visit(plusTangent(i), iPoint(i), interval(i, i + 1) / kCubic);
   }
 }
 
@@ -108,9 +114,11 @@ void BInterp<Kind>::unFixTangents() {
   });
 }
 
+// The result takes knots of its own: a later reversal of this interpolator, which reorders the
+// knots in their storage, must not part them from the result's points.
 template <class Kind>
 BSplineDef<Kind> BInterp<Kind>::bspline() const {
-  return {knots(), TriDiagSolver<Kind>(partition.system).solve(rows, periodic), periodic};
+  return {knots().Copy(), TriDiagSolver<Kind>(partition.system).solve(rows, periodic), periodic};
 }
 
 template <class Kind>

@@ -221,9 +221,11 @@ BSpline<Kind> BSpline<Kind>::splitOpen(double t) {
   double const folded = this->domain().principalParam(t);
   insertPeriodicKnots(folded, p);
 
-  Gk_Partition& knots = this->knots();
+  // The ends of the domain have risen without moving, so that the period stays; the cut is found
+  // without moving a break either. The piece then runs from t for one whole period.
+  Gk_Partition const& knots = this->knots();
   int cut = 0;
-  if (!require(knots.bsearch(folded, &cut), kCutIsNoBreak<Kind>)) return {};
+  if (!require(knots.find(folded, &cut), kCutIsNoBreak<Kind>)) return {};
   cut = std::clamp(cut, knots.begin(), knots.end());
 
   Gk_Partition openKnots = knotsOfOnePeriod(knots, cut, t);

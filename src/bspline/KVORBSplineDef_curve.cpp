@@ -7,6 +7,20 @@
 // The members that curves have and rows do not. They stand apart from the instantiation of the
 // whole class, in which clang 14 would ignore their constraints.
 namespace norbel {
+namespace {
+
+constexpr Check kEndsApart{"KVORBSplineDef", 8,
+                           "the curve is flagged periodic, but does not close"};
+
+/// Whether the curve comes back to its start at the end of its domain.
+template <class Kind>
+bool closes(BSplineDef<Kind> const& curve) {
+  Gk_Domain const domain = curve.domain();
+  auto const start = curve.eval(domain.low()).GetCoords();
+  return start.IsWithinTolerance(curve.eval(domain.high()).GetCoords(), Gk_Def::FuzzPos);
+}
+
+}  // namespace
 
 template <class Kind>
 BSplineDef<Kind>::BSplineDef(int degree, int pointCount, double const* coordinates, int breakCount,
@@ -25,6 +39,7 @@ BSplineDef<Kind>::BSplineDef(int degree, int pointCount, double const* coordinat
     for (int axis = 0; axis < Kind::kDimension; ++axis) position[axis] = *coordinates++;
     controlPoints_[i] = Element(position, weights ? weights[i] : 1.0, true);
   }
+  if (periodic && !require(closes(*this), kEndsApart)) *this = BSplineDef();
 }
 
 template <class Kind>

@@ -56,6 +56,19 @@ struct BorderFactors {
   double lastPivot;
 };
 
+/// a − factor·b. Points take it coordinate by coordinate, which keeps them in registers.
+template <class Element>
+Element eliminated(Element const& a, Element const& b, double factor) {
+  return a - b * factor;
+}
+
+template <int Dim>
+WeightPoint<Dim> eliminated(WeightPoint<Dim> const& a, WeightPoint<Dim> const& b, double factor) {
+  WeightPoint<Dim> out;
+  for (int c = 0; c <= Dim; ++c) out[c] = a[c] - b[c] * factor;
+  return out;
+}
+
 /// Solves L·y = b within the band. A row y[0] shares its points with b[0], so it may be replaced
 /// but not edited.
 template <class Polygon>
@@ -87,12 +100,22 @@ auto TriDiagSolver<Kind>::solve(Polygon const& b, bool periodic) const -> Polygo
   Polygon x(b.size(), Element());
   if (!hasWork(*this, b.size())) return x;
 
-  BandFactors const band(*this);
-  substituteForward(band, b, x);
-
+  // The Thomas algorithm: each row is factored as it is eliminated. A row x[0] shares its points
+  // with b[0], so it is replaced and not edited.
   int const last = size() - 1;
-  x[last] = x[last] * (1.0 / band.pivot[last]);
-  for (int r = last - 1; r >= 0; --r) x[r] = (x[r] - upper[r] * x[r + 1]) * (1.0 / band.pivot[r]);
+  Numbers pivot(size());
+  pivot[0] = diagonal[0];
+  x[0] = b[0];
+  for (int r = 1; r <= last; ++r) {
+    double const factor = lower[r] / pivot[r - 1];
+    pivot[r] = diagonal[r] - factor * upper[r - 1];
+    x[r] = eliminated(b[r], x[r - 1], factor);
+  }
+
+  x[last] = x[last] * (1.0 / pivot[last]);
+  for (int r = last - 1; r >= 0; --r) {
+    x[r] = eliminated(x[r], x[r + 1], upper[r]) * (1.0 / pivot[r]);
+  }
   return x;
 }
 

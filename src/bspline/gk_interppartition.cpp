@@ -9,8 +9,8 @@ using namespace norbel;
 namespace {
 
 /// At a break above its degree a cubic may jump, and has a further row for each further knot.
-int jumpRows(Gk_Partition const& knots, int i) {
-  return knots.degree() == kCubic ? std::max(knots.multiplicity(i) - kCubic, 0) : 0;
+int jumpRows(int degree, int multiplicity) {
+  return degree == kCubic ? std::max(multiplicity - kCubic, 0) : 0;
 }
 
 }  // namespace
@@ -19,10 +19,17 @@ Gk_InterpPartition::Gk_InterpPartition(Gk_Partition const& knots, bool periodic)
     : Gk_Partition(knots), system(knots, periodic) {
   if (degree() < 1 || breakCount() == 0) return;
 
-  rowOfBreak.resize(end() - begin() + 1, 0);
-  for (int i = 1; i < interpolationCount(); ++i) {
-    rowOfBreak[i] = rowOfBreak[i - 1] + hasPlusTangent(i - 1) + hasMinusTangent(i) + 1;
-    if (i > 1) rowOfBreak[i] += jumpRows(*this, begin() + i - 1);
+  // Before each point come its minus-tangent row and, if the point before it has one, that point's
+  // plus-tangent row and its jump rows.
+  int const first = begin();
+  int const count = end() - first + 1;
+  rowOfBreak.resize(count, 0);
+  int* const row = rowOfBreak.data();
+  for (int i = 1; i < count; ++i) {
+    int const previous = multiplicity(first + i - 1);
+    int const extra = (previous >= 3) + (multiplicity(first + i) >= 2) +
+                      (i > 1 ? jumpRows(degree(), previous) : 0);
+    row[i] = row[i - 1] + extra + 1;
   }
 }
 

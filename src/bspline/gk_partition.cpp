@@ -56,6 +56,7 @@ Gk_Partition::Gk_Partition(int degree, double const* knots, int count, bool full
     }
   }
   reindex();
+  joinNearBreaks();
 }
 
 Gk_Partition::Gk_Partition(int degree, double const* values, int valueCount,
@@ -74,6 +75,28 @@ Gk_Partition::Gk_Partition(int degree, double const* values, int valueCount,
     }
   }
   reindex();
+  joinNearBreaks();
+}
+
+void Gk_Partition::joinNearBreaks() {
+  auto const areNear = [&](Gk_BreakPt const& a, Gk_BreakPt const& b) {
+    return Gk_Func::equal(a.value, b.value, std::max(tolerance_, 0.0));
+  };
+  auto const given = breaks();
+  if (std::ranges::adjacent_find(given, areNear) == given.end()) return;
+
+  Gk_Domain const ends = domain();
+  bool const isEnd = hasEnds();
+  std::vector<Gk_BreakPt> joined;
+  for (int i = 0; i < breakCount(); ++i) {
+    Gk_BreakPt const& each = given[i];
+    if (i == 0 || !areNear(given[i - 1], each)) joined.emplace_back(each.value, 0);
+    if (isEnd && (each.value == ends.low() || each.value == ends.high())) {
+      joined.back().value = each.value;
+    }
+    joined.back().multiplicity += each.multiplicity;
+  }
+  setBreaks(joined);
 }
 
 Gk_Partition::Gk_Partition(int degree, std::span<Gk_BreakPt const> breaks, double tolerance)
@@ -152,6 +175,12 @@ void Gk_Partition::setBreaks(std::span<Gk_BreakPt const> breaks) {
   KVORDynamicArray<Gk_BreakPt> replacement(breaks);
   breaks_.swapElements(replacement);
   reindex();
+}
+
+void Gk_Partition::swapBreaks(Gk_Partition& source) {
+  breaks_.swapElements(source.breaks_);
+  lastKnots_.swapElements(source.lastKnots_);
+  knots_.swapElements(source.knots_);
 }
 
 int Gk_Partition::breakIndex(int k, int* offset) const {

@@ -2,38 +2,48 @@
 #include <norbel/bspline/gk_partition.h>
 #include <norbel/bspline/gk_tridiagsys.h>
 
-namespace {
+#include <span>
+#include <utility>
 
-/// The values of the three cubic basis functions that do not vanish at a knot, from the two
-/// intervals a, b before it and the two intervals c, e after it.
-void addBasisRow(Gk_TriDiagSys& system, double a, double b, double c, double e) {
-  double const before = c + (a + b);
-  double const around = c + b;
-  double const after = around + e;
-  system.addEquation(c * c / before / around, (c * (a + b) / before + b * (c + e) / after) / around,
-                     b * b / after / around);
-}
-
-}  // namespace
-
-Gk_TriDiagSys::Gk_TriDiagSys(Gk_Partition const& knots, bool periodic) {
+Gk_TriDiagSys::Gk_TriDiagSys(Gk_Partition const& knots, bool) {
   if (knots.n_knots() < 2) return;
 
-  KVORDynamicArray<double> const intervals = knots.knotIntrvls(periodic);
-  int const count = intervals.size();
-  auto const length = [&](int k) { return k >= 0 && k < count ? intervals[k] : 0.0; };
-  auto const isZero = [&](int k) { return Gk_Func::equal(length(k), 0.0, knots.tolerance()); };
+  // The knot intervals are the same for a closed curve.
+  std::span<double const> const values = knots.knotValues();
+  int const count = knots.n_knots() - 1;
+  auto const length = [&](int k) { return k >= 0 && k < count ? values[k + 1] - values[k] : 0.0; };
+  auto const isZero = [&](double interval) {
+    return Gk_Func::equal(interval, 0.0, knots.tolerance());
+  };
 
-  for (auto* coefficients : {&lower, &diagonal, &upper}) coefficients->reserve(count - 1);
+  int const rows = count - 1;
+  lower.resize(rows);
+  diagonal.resize(rows);
+  upper.resize(rows);
+  double* const l = lower.data();
+  double* const d = diagonal.data();
+  double* const u = upper.data();
 
   // Each knot but the first and the last has a row. The last copy of a simple or double knot
-  // carries the point there; every other copy fixes a control point directly.
-  for (int k = 1; k < count; ++k) {
-    if (isZero(k) || (isZero(k - 1) && isZero(k - 2))) {
-      addEquation(0.0, 1.0, 0.0);
+  // carries the point there, and has the values of the three cubic basis functions that do not
+  // vanish at it, from the two intervals a, b before it and the two c, e after it. Every other copy
+  // fixes a control point directly.
+  double a = length(-1), b = length(0), c = length(1);
+  for (int r = 0; r < rows; ++r) {
+    double const e = length(r + 2);
+    if (isZero(c) || (isZero(b) && isZero(a))) {
+      l[r] = 0.0;
+      d[r] = 1.0;
+      u[r] = 0.0;
     } else {
-      addBasisRow(*this, length(k - 2), length(k - 1), length(k), length(k + 1));
+      double const toBefore = 1.0 / (c + (a + b));
+      double const toAround = 1.0 / (c + b);
+      double const toAfter = 1.0 / ((c + b) + e);
+      l[r] = c * c * toBefore * toAround;
+      d[r] = (c * (a + b) * toBefore + b * (c + e) * toAfter) * toAround;
+      u[r] = b * b * toAfter * toAround;
     }
+    a = std::exchange(b, std::exchange(c, e));
   }
 }
 

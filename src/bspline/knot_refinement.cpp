@@ -26,16 +26,23 @@ std::vector<Gk_BreakPt> united(std::span<Gk_BreakPt const> own,
   return all;
 }
 
+/// b + r·(a − b), component by component.
 template <int Dim>
 inline WeightPoint<Dim> blend(double r, WeightPoint<Dim> const& a, WeightPoint<Dim> const& b) {
   return b + r * (a - b);
 }
 
+/// Moves b the share r of the way to a, in place.
+template <int Dim>
+inline void blendInto(WeightPoint<Dim>& b, double r, WeightPoint<Dim> const& a) {
+  for (int c = 0; c <= Dim; ++c) b[c] += r * (a[c] - b[c]);
+}
+
 /// Always a new row: the old ones may share their points with rows that must not change.
-KVORPolygonWeight3D blend(double r, KVORPolygonWeight3D const& a, KVORPolygonWeight3D const& b) {
+void blendInto(KVORPolygonWeight3D& b, double r, KVORPolygonWeight3D const& a) {
   KVORPolygonWeight3D row = a.Copy();
   for (int j = 0, n = std::min(a.size(), b.size()); j < n; ++j) row[j] = blend(r, a[j], b[j]);
-  return row;
+  b = row;
 }
 
 /// The control points over the knots `fine`, which include the knots `coarse`.
@@ -70,7 +77,7 @@ KVORDynamicArray<Element> refinedPoints(KVORDynamicArray<Element> const& points,
     for (Index i = doubled; i > kept; --i) {
       double const left = fine[i - 1];
       double const right = coarse[i + p - 1 - inserted];
-      q[i] = blend((right - t) / (right - left), q[i - 1], q[i]);
+      blendInto(q[i], (right - t) / (right - left), q[i - 1]);
     }
   }
   std::copy(old + size - newCount, old + points.size(), q + size);
@@ -172,10 +179,11 @@ void KnotRefinement::applyTo(BSplineDef<Kind>& spline) {
   if (std::ranges::none_of(wanted_, &Gk_BreakPt::multiplicity)) return;
   if (periodic_) wanted_ = wantedWithImages();
 
-  std::vector<double> const coarse(knots_.knotValues().begin(), knots_.knotValues().end());
-  knots_.setBreaks(united(knots_.breaks(), wanted_));
+  // The fine knots are made on the side, so that the coarse ones stay as they are for the blends.
+  Gk_Partition fine(knots_.degree(), united(knots_.breaks(), wanted_), knots_.tolerance());
   auto& points = spline.controlPoints().array();
-  auto refined = refinedPoints(points, knots_.degree(), coarse, knots_.knotValues());
+  auto refined = refinedPoints(points, knots_.degree(), knots_.knotValues(), fine.knotValues());
+  knots_.swapBreaks(fine);
   points.swapElements(refined);
 }
 

@@ -24,17 +24,28 @@ struct Nearest {
   double square = 0.0;  ///< Of the distance; it turns most places away without a root.
 };
 
+/// The Cartesian position, with one reciprocal of the weight; a point at infinity is its direction.
 template <int Dim>
-Nearest nearestPlace(Polygon<WeightPoint<Dim>> const& polygon, Point<Dim> const& x) {
+Point<Dim> positionOf(WeightPoint<Dim> const& point) {
+  double const weight = point.GetWeight();
+  double const inverse = weight == 0.0 ? 1.0 : 1.0 / weight;
+  Point<Dim> position;
+  for (int i = 0; i < Dim; ++i) position[i] = inverse * point[i];
+  return position;
+}
+
+template <int Dim>
+Nearest nearestPlace(Polygon<WeightPoint<Dim>> const& polygon, Point<Dim> const& point) {
+  Point<Dim> const x = point;  // A copy of its own, which the answer cannot alias.
   Nearest nearest;
   if (polygon.empty()) return nearest;
 
   double const tol = Gk_Def::FuzzReal;
   WeightPoint<Dim> const* const points = polygon.begin();
-  Point<Dim> end = points[0].GetCoords();
+  Point<Dim> end = positionOf(points[0]);
   for (int i = 0, segments = polygon.size() - 1; i < segments; ++i) {
     Point<Dim> const start = end;
-    end = points[i + 1].GetCoords();
+    end = positionOf(points[i + 1]);
     Point<Dim> const edge = end - start;
     double const edgeSquare = edge * edge;
     if (edgeSquare <= tol) continue;

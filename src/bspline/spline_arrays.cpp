@@ -1,6 +1,7 @@
 #include "PrivateInterfaces/spline_arrays.h"
 
 #include <norbel/base/gk_def.h>
+#include <norbel/bspline/gk_partition.h>
 
 #include <cmath>
 #include <cstdint>
@@ -42,7 +43,12 @@ Check const* findKnotFault(int degree, int pointCount, int breakCount, double co
   double const low = knotValue(degree - 1, breakValues, multiplicities);
   double const high = knotValue(knotCount - degree, breakValues, multiplicities);
   if (Gk_Func::equal(low, high, Gk_Def::FuzzKnot)) return &kNoSpan;
-  return pointCount < knotCount - degree + 1 ? &kTooFewPoints : nullptr;
+  if (pointCount < knotCount - degree + 1) return &kTooFewPoints;
+
+  // Joining near breaks keeps the knots but may leave no span between them.
+  Gk_Partition const joined(degree, breakValues, breakCount, multiplicities, breakCount, false,
+                            Gk_Def::FuzzKnot);
+  return joined.hasSpan() ? nullptr : &kNoSpan;
 }
 
 bool requireSplineArrays(int degree, int pointCount, double const* coordinates, int breakCount,

@@ -92,6 +92,8 @@ KVOIResult Exporter::GetCurveType(Id const& curve, KVOR3DCurveType& type) {
   return kSuccess;
 }
 
+KVOIResult Exporter::GetCurveParameterizationStatus(Id const&, bool&) { return kNotSupplied; }
+
 KVOIResult Exporter::GetCurveParameterization(Id const& curve, double& scale, double& shift,
                                               bool& sameSense) {
   KVORCurve3D const* const found = GetCurve(keyOf(curve));
@@ -113,6 +115,10 @@ KVOIResult Exporter::GetCurveEvalAtParam(Id const& curve, double t, double* poin
   put(found->eval(t, &derivatives), point);
   put(derivatives[1].Normalize(), tangent);
   return kSuccess;
+}
+
+KVOIResult Exporter::GetCircularCurveData(Id const&, double&, double*, double*, double*) {
+  return kNotSupplied;
 }
 
 KVOIResult Exporter::GetLinearCurveDef(Id const& curve, KVORLineDef3D& line) {

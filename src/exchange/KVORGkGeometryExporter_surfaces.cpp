@@ -111,6 +111,12 @@ KVOIResult Exporter::GetSurfaceType(Id const& surface, KVORSurfaceType& type) {
   return kSuccess;
 }
 
+KVOIResult Exporter::GetSurfaceParameterizationStatus(Id const&, bool&) { return kNotSupplied; }
+
+KVOIResult Exporter::GetCylindricalSurfaceData(Id const&, double&, double*, double*, double*) {
+  return kNotSupplied;
+}
+
 KVOIResult Exporter::GetSurfaceParameterization(Id const& surface, double& a, double& b, double& c,
                                                 double& d, double& e, double& f, bool& sameSense) {
   VisitedSurface visited(surface);

@@ -106,11 +106,14 @@ class ControlArrays {
       : coordinates_(newArray<double>(Dim * count)),
         weights_(rational ? newArray<double>(count) : nullptr) {}
 
+  /// A point at weight 0 gives its stored coordinates.
   void append(std::span<WeightPoint<Dim> const> points) {
     double* out = coordinates_.get() + Dim * filled_;
     for (WeightPoint<Dim> const& point : points) {
-      out = put(point.GetCoords(), out);
-      if (weights_) weights_[filled_] = point.GetWeight();
+      double const weight = point.GetWeight();
+      double const factor = weight == 0.0 ? 1.0 : 1.0 / weight;
+      for (int i = 0; i < Dim; ++i) *out++ = factor * point[i];
+      if (weights_) weights_[filled_] = weight;
       ++filled_;
     }
   }

@@ -103,7 +103,7 @@ KVORBSplineNetDef3D KVORBInterpNetWeightPoint3D::bsplineNet() const {
   for (KVORPolygonWeight3D const& row : rows) solvedRows.add(alongV.solve(row, vPeriodic_));
 
   KVORBInterpPolygonWeight3D const alongU(uKnots(), solvedRows, isUPeriodic(), false);
-  return {alongU.bspline(), vPeriodic_, vKnots()};
+  return {alongU.bspline(), vPeriodic_, vKnots().Copy()};
 }
 
 void KVORBInterpNetWeightPoint3D::reparametrize(Gk_Span const& target) {

@@ -18,6 +18,9 @@ using Pole = KVORBSplineNetDef3D::Pole;
 constexpr Check kBreaksMissing{"KVORBSplineNetDef3D", 1, "an array of knots is null"};
 constexpr Check kCoordinatesMissing{"KVORBSplineNetDef3D", 2, "the array of coordinates is null"};
 constexpr Check kTooManyKnots{"KVORBSplineNetDef3D", 3, "a multiplicity exceeds the point count"};
+constexpr Check kDoesNotClose{
+    "KVORBSplineNetDef3D", 4,
+    "the net is flagged periodic in a direction in which it does not close"};
 
 /// One direction of a net, as a converter hands it over.
 struct DirectionArrays {
@@ -68,6 +71,31 @@ KVORPolynetWeightPoint3D netOf(int rows, int columns, std::ptrdiff_t stride,
   return net;
 }
 
+/// Whether the surface meets itself across the ends of each direction that is flagged periodic, at
+/// every break of the other direction and halfway between.
+bool closesWhereFlagged(KVORBSplineNetDef3D const& net) {
+  for (bool const alongU : {true, false}) {
+    Gk_Partition const& along = alongU ? net.uKnots() : net.vKnots();
+    Gk_Partition const& across = alongU ? net.vKnots() : net.uKnots();
+    if (!(alongU ? net.isUPeriodic() : net.isVPeriodic()) || !along.hasSpan() ||
+        !across.hasSpan()) {
+      continue;
+    }
+    Gk_Domain const ends = along.domain();
+    auto const meets = [&](double s) {
+      KVORPoint2D const start = alongU ? KVORPoint2D(ends.low(), s) : KVORPoint2D(s, ends.low());
+      KVORPoint2D const end = alongU ? KVORPoint2D(ends.high(), s) : KVORPoint2D(s, ends.high());
+      return net.eval(start).GetCoords().IsWithinTolerance(net.eval(end).GetCoords(),
+                                                           Gk_Def::FuzzPos);
+    };
+    for (int i = across.begin(); i <= across.end(); ++i) {
+      double const s = across.value(i);
+      if (!meets(s) || (i < across.end() && !meets(0.5 * (s + across.value(i + 1))))) return false;
+    }
+  }
+  return true;
+}
+
 Pole poleCode(bool first, bool last) {
   return static_cast<Pole>((first ? Pole::kFirstPole : 0) | (last ? Pole::kLastPole : 0));
 }
@@ -111,6 +139,7 @@ KVORBSplineNetDef3D::KVORBSplineNetDef3D(int uDegree, int vDegree, int uCount, i
   KVORPolynetWeightPoint3D const net =
       netOf(usedCount(alongU, uCount), usedCount(alongV, vCount), vCount, coordinates, weights);
   *this = {alongU, alongV, net, uPeriodic, vPeriodic, kPoleNotComputed, kPoleNotComputed, collapse};
+  if (!require(closesWhereFlagged(*this), kDoesNotClose)) *this = KVORBSplineNetDef3D();
 }
 
 KVORBSplineNetDef3D KVORBSplineNetDef3D::Copy() const {

@@ -35,8 +35,27 @@ bool holdsPatch(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& 
   int const order = std::min(derivatives.uSize(), derivatives.vSize()) - 1;
   Basis const u(uKnots(), uv[0], order);
   Basis const v(vKnots(), uv[1], order);
+  bool const holds = holdsPatch(controlNet(), u, v);
+  if (holds && order == 1 && u.order() == 1 && v.order() == 1 && derivatives.uSize() == 2 &&
+      derivatives.vSize() == 2) {
+    // The usual frame: the sums are kept apart from the matrix, which they cannot alias.
+    KVORWeightPoint3D point, inU, inV;
+    for (int i = 0; i < u.size(); ++i) {
+      KVORPolygonWeight3D const& row = controlNet()[u.first() + i];
+      KVORWeightPoint3D const alongV = v.combine(row);
+      point += u[i] * alongV;
+      inU += u.row(1)[i] * alongV;
+      inV += u[i] * v.combine(row, 1);
+    }
+    derivatives.elem(0, 0) = point;
+    derivatives.elem(1, 0) = inU;
+    derivatives.elem(0, 1) = inV;
+    derivatives.elem(1, 1) = KVORWeightPoint3D();
+    return;
+  }
+
   derivatives.fill(KVORWeightPoint3D());
-  if (!holdsPatch(controlNet(), u, v)) return;
+  if (!holds) return;
 
   for (int i = 0; i < u.size(); ++i) {
     KVORPolygonWeight3D const& row = controlNet()[u.first() + i];

@@ -2,6 +2,9 @@
 #include <norbel/polynomials/vave_util_module.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "PrivateInterfaces/check.h"
@@ -15,14 +18,21 @@ constexpr Check kNoArcsGiven{"vave_pp_crv", 1204, "a curve needs at least one ar
 constexpr Check kCurveIsEmpty{"vave_pp_crv", 1830, "the curve has no arcs"};
 constexpr Check kNoSuchArc{"vave_pp_crv", 1831, "the arc index is out of range"};
 
-/// The first of the ascending ends that is not below t, or else the last. The loop has no branch to
-/// mispredict.
-int firstEndReaching(std::vector<double> const& ends, double t) {
-  std::size_t first = 0;
-  for (std::size_t count = ends.size(); count > 1; count -= count / 2) {
-    first += ends[first + count / 2 - 1] < t ? count / 2 : 0;
+/// How many of the leading values satisfy `isBefore`, which holds for a prefix of them. The loop
+/// has no branch to mispredict.
+template <class IsBefore>
+int leadingCount(std::vector<double> const& values, IsBefore isBefore) {
+  if (values.empty()) return 0;
+  std::size_t base = 0;
+  for (std::size_t count = values.size(); count > 1; count -= count / 2) {
+    base += isBefore(values[base + count / 2]) ? count / 2 : 0;
   }
-  return static_cast<int>(first);
+  return static_cast<int>(base) + (isBefore(values[base]) ? 1 : 0);
+}
+
+/// Whether two numbers are the same, NaN included.
+bool same(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 }  // namespace
@@ -40,22 +50,47 @@ VAVE_PP_Crv::VAVE_PP_Crv(VAVE_PP_Crv const& other) : EndCond_Type(other.EndCond_
   for (auto const& arc : other.m_pArcs) {
     m_pArcs.push_back(arc ? std::make_unique<VAVE_PP_Arc>(*arc) : nullptr);
   }
-  indexArcEnds();
+  isHandedOut_.assign(m_pArcs.size(), false);
+  indexArcs();
 }
 
 VAVE_PP_Crv::~VAVE_PP_Crv() = default;
 
 void VAVE_PP_Crv::adopt(int count, VAVE_PP_Arc* const* arcs) {
   m_pArcs = std::vector<std::unique_ptr<VAVE_PP_Arc>>(arcs, arcs + std::max(count, 0));
-  indexArcEnds();
+  handedOut_.clear();
+  isHandedOut_.assign(m_pArcs.size(), false);
+  indexArcs();
 }
 
-void VAVE_PP_Crv::indexArcEnds() {
-  m_ArcEnds.resize(m_pArcs.size());
-  double end = -std::numeric_limits<double>::infinity();
-  for (int i = 0; i < NumArcs(); ++i) {
-    if (m_pArcs[i]) end = std::max(end, m_pArcs[i]->m_EndParam);
-    m_ArcEnds[i] = end;
+void VAVE_PP_Crv::indexArcs() const {
+  int const n = NumArcs();
+  double constexpr kInfinity = std::numeric_limits<double>::infinity();
+  index_.intervals.resize(n);
+  index_.endsUpTo.resize(n);
+  index_.startsFrom.resize(n);
+  double end = -kInfinity;
+  for (int i = 0; i < n; ++i) {
+    VAVE_PP_Arc const* const arc = m_pArcs[i].get();
+    index_.intervals[i] = arc ? arc->GetInterval() : VAVE_Interval(kInfinity, -kInfinity);
+    if (index_.intervals[i].m_High > end) end = index_.intervals[i].m_High;
+    index_.endsUpTo[i] = end;
+  }
+  double start = kInfinity;
+  for (int i = n - 1; i >= 0; --i) {
+    if (index_.intervals[i].m_Low < start) start = index_.intervals[i].m_Low;
+    index_.startsFrom[i] = start;
+  }
+}
+
+void VAVE_PP_Crv::refreshIndex() const {
+  for (int const i : handedOut_) {
+    VAVE_Interval const& known = index_.intervals[i];
+    if (!same(known.m_Low, m_pArcs[i]->m_StartParam) ||
+        !same(known.m_High, m_pArcs[i]->m_EndParam)) {
+      indexArcs();
+      return;
+    }
   }
 }
 
@@ -64,33 +99,38 @@ bool VAVE_PP_Crv::arcHolds(int i, double t, double tol) const {
   return arc && arc->m_StartParam - t <= tol && t - arc->m_EndParam <= tol;
 }
 
+// An arc holds t when both start − t ≤ tol and t − end ≤ tol. The first test fails for every arc
+// after the last one whose start passes it, and the second for every arc before the first one whose
+// end passes it; the running extremes find those two by bisection. Only arcs that overlap out of
+// order leave a scan to do between them.
 int VAVE_PP_Crv::firstArcHolding(double t, double tol) const {
-  int const hint = firstEndReaching(m_ArcEnds, t - tol);
-  if (arcHolds(hint, t, tol)) {
-    // Only near the start of this arc can an earlier one hold t too.
-    if (t - m_pArcs[hint]->m_StartParam > tol || !arcHolds(hint - 1, t, tol)) return hint;
-  }
-  for (int i = 0; i < NumArcs(); ++i) {
+  refreshIndex();
+  int const n = NumArcs();
+  int i = leadingCount(index_.endsUpTo, [=](double end) { return !(t - end <= tol); });
+  for (; i < n && index_.startsFrom[i] - t <= tol; ++i) {
     if (arcHolds(i, t, tol)) return i;
   }
   return kNoArc;
 }
 
 int VAVE_PP_Crv::lastArcHolding(double t, double tol) const {
-  int last = firstArcHolding(t, tol);
-  if (last == kNoArc) return kNoArc;
-  for (int i = last + 1; i < NumArcs(); ++i) {
-    if (!m_pArcs[i]) continue;
-    if (!arcHolds(i, t, tol)) break;
-    last = i;
+  refreshIndex();
+  int i = leadingCount(index_.startsFrom, [=](double start) { return start - t <= tol; }) - 1;
+  for (; i >= 0 && t - index_.endsUpTo[i] <= tol; --i) {
+    if (arcHolds(i, t, tol)) return i;
   }
-  return last;
+  return kNoArc;
 }
 
 VAVE_PP_Arc* VAVE_PP_Crv::GetArc(int i) const {
   require(NumArcs() > 0, kCurveIsEmpty);
   require(i >= 0 && i < NumArcs(), kNoSuchArc);
-  return arcAt(i);
+  VAVE_PP_Arc* const arc = arcAt(i);
+  if (arc && !isHandedOut_[i]) {
+    isHandedOut_[i] = true;
+    handedOut_.push_back(i);
+  }
+  return arc;
 }
 
 int VAVE_PP_Crv::GetArcIndex(double t) const {
@@ -161,7 +201,9 @@ void VAVE_PP_Crv::Reverse() {
     if (arc) arc->Reverse();
   }
   std::ranges::reverse(m_pArcs);
-  indexArcEnds();
+  std::reverse(isHandedOut_.begin(), isHandedOut_.end());
+  for (int& i : handedOut_) i = NumArcs() - 1 - i;
+  indexArcs();
 }
 
 void VAVE_PP_Crv::ReverseU() {
@@ -177,7 +219,7 @@ void VAVE_PP_Crv::Reparameterize(double scale, double shift) {
     arc->SetStartParam(map.apply(arc->m_StartParam));
     arc->SetEndParam(map.apply(arc->m_EndParam));
   }
-  indexArcEnds();
+  indexArcs();
 }
 
 void VAVE_PP_Crv::apply(KVORMorph3D const& morph) {

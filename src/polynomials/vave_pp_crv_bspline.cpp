@@ -77,6 +77,28 @@ VAVE_PP_Crv::VAVE_PP_Crv(KVORBSplineDef2D const& curve) {
   SetEndCond(2);
 }
 
+// A range that starts at a joint starts on the later arc, so that the earlier one adds no piece
+// without length. Yet an arc shorter than the tolerance is geometry too: a range that holds some
+// curve steps back onto an earlier arc as long as both what it would leave out and what it takes of
+// that arc are wider than a knot.
+int VAVE_PP_Crv::firstArcOfPiece(int first, double a, double tol) const {
+  auto const leavesOut = [&](int i) {
+    return m_pArcs[i]->m_StartParam - a > Gk_Def::FuzzKnot && arcHolds(i - 1, a, tol) &&
+           m_pArcs[i - 1]->m_EndParam - a > Gk_Def::FuzzKnot;
+  };
+  while (first > 0 && arcAt(first) && leavesOut(first)) --first;
+  return first;
+}
+
+int VAVE_PP_Crv::lastArcOfPiece(int last, double b, double tol) const {
+  auto const leavesOut = [&](int i) {
+    return b - m_pArcs[i]->m_EndParam > Gk_Def::FuzzKnot && arcHolds(i + 1, b, tol) &&
+           b - m_pArcs[i + 1]->m_StartParam > Gk_Def::FuzzKnot;
+  };
+  while (last + 1 < NumArcs() && arcAt(last) && leavesOut(last)) ++last;
+  return last;
+}
+
 // On a closed curve, index n + k stands for arc k one period later.
 auto VAVE_PP_Crv::piecesOver(double a, double b) const -> std::vector<Piece> {
   int const n = NumArcs();
@@ -91,10 +113,14 @@ auto VAVE_PP_Crv::piecesOver(double a, double b) const -> std::vector<Piece> {
   bool const wraps = isPastSeam(b - delay);
   double const to = b - delay - (wraps ? period : 0.0);
 
-  int const first = std::max(lastArcHolding(from, tol), 0);
-  int const holdingEnd = firstArcHolding(to, tol);
+  int first = std::max(lastArcHolding(from, tol), 0);
+  int holdingEnd = firstArcHolding(to, tol);
   if (!arcAt(first) || (wraps && holdingEnd == kNoArc)) return {};
-  int const last = holdingEnd == kNoArc ? n - 1 : holdingEnd + (wraps ? n : 0);
+  int last = holdingEnd == kNoArc ? n - 1 : holdingEnd + (wraps ? n : 0);
+  if (first <= last) {
+    first = firstArcOfPiece(first, from, tol);
+    if (holdingEnd != kNoArc) last += lastArcOfPiece(holdingEnd, to, tol) - holdingEnd;
+  }
 
   std::vector<Piece> pieces;
   for (int k = first; k <= last; ++k) {

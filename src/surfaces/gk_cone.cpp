@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "PrivateInterfaces/check.h"
 #include "surfaces/angle.h"
@@ -17,39 +18,34 @@ namespace {
 constexpr Check kNoApex{"gk_conedef", 47, "a cylinder has no apex"};
 constexpr Check kNegativeAngle{"gk_cone", 98, "the cosine or the sine of a cone is negative"};
 
-/// How much of the base radius a section gains per unit of u.
-double radialRate(Gk_Cone3Def const& cone) {
-  return cone.scale * cone.sine / cone.baseEllipse.majorRadius();
-}
-
-/// How far a section moves against the normal per unit of u.
-double axialRate(Gk_Cone3Def const& cone) { return cone.scale * cone.cosine; }
-
 /// The foot on the nearer of the two generators that lie in one plane with the axis and the point.
 /// It is exact for every point of the surface, and on a circular base for every point.
-KVORPoint2D footInAxialPlane(Gk_Cone3Def const& cone, KVORPoint3D const& point) {
-  KVORPoint3D const& a = cone.baseEllipse.majorAxis();
-  KVORPoint3D const& b = cone.baseEllipse.minorAxis();
+template <class Prepared>
+KVORPoint2D footInAxialPlane(Gk_Cone3Def const& cone, Prepared const& prepared,
+                             KVORPoint3D const& point) {
+  double const aa = prepared.majorSquare;
+  double const bb = prepared.minorSquare;
   KVORPoint3D const offset = point - cone.baseEllipse.center();
-  double const x = (offset * a) / (a * a);
-  double const y = (offset * b) / (b * b);
-  double const height = offset * cone.baseEllipse.normal();
+  double const x = offset * prepared.majorDual;
+  double const y = offset * prepared.minorDual;
+  double const height = offset * prepared.normal;
 
   // In that plane the base has the radius ρ and the point lies at (reach·ρ, height). The facing
   // generator starts at (ρ, 0) with the direction (k·ρ, −w); the other is its mirror image.
   double const reach = std::sqrt(x * x + y * y);
   double const rhoSquared =
-      reach > 0.0 ? (x * x * (a * a) + y * y * (b * b)) / (x * x + y * y) : a * a;
-  double const k = radialRate(cone);
-  double const w = axialRate(cone);
+      prepared.isRound || !(reach > 0.0) ? aa : (x * x * aa + y * y * bb) / (x * x + y * y);
+  double const k = prepared.radial;
+  double const w = cone.scale * cone.cosine;
   double const speedSquared = k * k * rhoSquared + w * w;
+  double const toSpeed = prepared.isRound ? prepared.toSpeed : 1.0 / speedSquared;
 
   // How much nearer the other generator is, in units of ρ/speed.
   double const gain = std::abs(k * height - w + w * reach) - std::abs(k * height - w - w * reach);
   bool const isBehind =
       gain > 0.0 && gain * std::sqrt(rhoSquared / speedSquared) > Gk_Def::FuzzReal;
   double const side = isBehind ? -1.0 : 1.0;
-  return {((side * reach - 1.0) * k * rhoSquared - w * height) / speedSquared,
+  return {((side * reach - 1.0) * k * rhoSquared - w * height) * toSpeed,
           Gk_Func::atan2(side * y, side * x)};
 }
 
@@ -87,17 +83,39 @@ bool Gk_Cone3::isAnalytic() const { return true; }
 
 KVORPoint3D Gk_Cone3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
   require(sine >= 0.0 && cosine >= 0.0, kNegativeAngle);
-  double const k = radialRate(*this);
-  KVORPoint3D const axial = -axialRate(*this) * baseEllipse.normal();
+  double const k = prepared_.radial;
+  KVORPoint3D const& axial = prepared_.axial;
   double const u = uv[0];
   Angle const v = Angle::of(uv[1]);
 
   auto const radius = [&](int order) {
     return v.derivative(order).on(baseEllipse.majorAxis(), baseEllipse.minorAxis());
   };
-  KVORPoint3D const point = (baseEllipse.center() + (1.0 + u * k) * radius(0)) + u * axial;
+  double const grown = 1.0 + u * k;
+  if (flat && flat->uSize() == 2 && flat->vSize() == 2) {
+    // The usual frame, coordinate by coordinate: the radius vector of the section, and its
+    // derivative in v.
+    KVORPoint3D const& a = baseEllipse.majorAxis();
+    KVORPoint3D const& b = baseEllipse.minorAxis();
+    KVORPoint3D const& center = baseEllipse.center();
+    KVORPoint3D point, inU, inV, twist;
+    for (int c = 0; c < 3; ++c) {
+      double const along = v.cosine * a[c] + v.sine * b[c];
+      double const across = v.cosine * b[c] - v.sine * a[c];
+      point[c] = (center[c] + grown * along) + u * axial[c];
+      inU[c] = k * along + axial[c];
+      inV[c] = grown * across;
+      twist[c] = k * across;
+    }
+    flat->elem(0, 0) = point;
+    flat->elem(0, 1) = inV;
+    flat->elem(1, 0) = inU;
+    flat->elem(1, 1) = twist;
+    return point;
+  }
+  KVORPoint3D const point = (baseEllipse.center() + grown * radius(0)) + u * axial;
   fillFrame(flat, [&](int i, int j) {
-    if (i == 0) return j == 0 ? point : (1.0 + u * k) * radius(j);
+    if (i == 0) return j == 0 ? point : grown * radius(j);
     if (i == 1) return j == 0 ? k * radius(0) + axial : k * radius(j);
     return KVORPoint3D();
   });
@@ -105,8 +123,8 @@ KVORPoint3D Gk_Cone3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
 }
 
 KVORPoint2D Gk_Cone3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
-  KVORPoint2D const uv = footInAxialPlane(*this, point);
-  if (!baseEllipse.isCircle()) return invertNewton(point, flat, uv);
+  KVORPoint2D const uv = footInAxialPlane(*this, prepared_, point);
+  if (!prepared_.isCircle) return invertNewton(point, flat, uv);
 
   if (flat) eval(uv, flat);
   return uv;
@@ -131,7 +149,26 @@ KVORBSplineNetDef3D Gk_Cone3::bspline(Gk_Span const& span, Gk_ApproxInfo const*,
 
 KVOIResult Gk_Cone3::GetBoundingBox(Gk_Span const&, KVORBox3D& box) const { return box.Reset(); }
 
-void Gk_Cone3::apply(KVORMorph3D const& morph) { Gk_Cone3Def::apply(morph); }
+void Gk_Cone3::apply(KVORMorph3D const& morph) {
+  Gk_Cone3Def::apply(morph);
+  prepared_ = Prepared(*this);
+}
+
+Gk_Cone3::Prepared::Prepared(Gk_Cone3Def const& cone)
+    : normal(cone.baseEllipse.normal()),
+      axial(-(cone.scale * cone.cosine) * normal),
+      radial(cone.scale * cone.sine / cone.baseEllipse.majorRadius()),
+      majorSquare(cone.baseEllipse.majorAxis() * cone.baseEllipse.majorAxis()),
+      minorSquare(cone.baseEllipse.minorAxis() * cone.baseEllipse.minorAxis()),
+      majorDual(cone.baseEllipse.majorAxis() / majorSquare),
+      minorDual(cone.baseEllipse.minorAxis() / minorSquare),
+      isCircle(cone.baseEllipse.isCircle()) {
+  double const rounding = 8 * std::numeric_limits<double>::epsilon() * majorSquare;
+  isRound = std::abs(cone.baseEllipse.majorAxis() * cone.baseEllipse.minorAxis()) <= rounding &&
+            std::abs(minorSquare - majorSquare) <= rounding;
+  double const w = cone.scale * cone.cosine;
+  toSpeed = 1.0 / (radial * radial * majorSquare + w * w);
+}
 
 void Gk_Cone3::traverse(Gk_SurfaceCallback3* callback) const {
   if (callback) callback->doCallback(*this, true);
@@ -141,6 +178,6 @@ KVORSnapper3D* Gk_Cone3::getSnapper() const { return new Gk_Cone3Snapper(*this);
 
 KVORDynamicArray<Gk_SurfacePole> Gk_Cone3::getPoles() const {
   if (sine == 0.0) return {};
-  double const u = -1.0 / radialRate(*this);
+  double const u = -1.0 / prepared_.radial;
   return {Gk_SurfacePole(getApex(), {u, 0.0}, {u, Gk_Def::KVOR2PI})};
 }

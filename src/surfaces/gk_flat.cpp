@@ -20,9 +20,10 @@ double binomial(int n, int k) {
   return k == 1 ? n : Gk_Func::binCoeff(n, k);
 }
 
-/// Derivative (k, l) of S = A/w from those below it, by Leibniz's rule for A = w·S.
+/// Derivative (k, l) of S = A/w from those below it, by Leibniz's rule for A = w·S. `inverse` is
+/// 1/w.
 KVORPoint3D quotientDerivative(KVORMatrixOfKVORWeightPoint3D const& homogeneous,
-                               KVORMatrixOfKVORPoint3D const& s, int k, int l) {
+                               KVORMatrixOfKVORPoint3D const& s, int k, int l, double inverse) {
   KVORPoint3D rest = homogeneous.elem(k, l).GetWeightedCoords();
   for (int i = 0; i <= k; ++i) {
     for (int j = i == 0 ? 1 : 0; j <= l; ++j) {
@@ -30,7 +31,7 @@ KVORPoint3D quotientDerivative(KVORMatrixOfKVORWeightPoint3D const& homogeneous,
       rest -= factor * s.elem(k - i, l - j);
     }
   }
-  return rest / homogeneous.elem(0, 0).GetWeight();
+  return inverse * rest;
 }
 
 }  // namespace
@@ -98,9 +99,21 @@ void Gk_Flat3::extractDeriv(KVORMatrixOfKVORWeightPoint3D const& homogeneous) {
   int const order = homogeneous.uSize() - 1;
   int const rows = std::min(uSize(), homogeneous.uSize());
   int const columns = std::min(vSize(), homogeneous.vSize());
+  double const inverse = 1.0 / homogeneous.elem(0, 0).GetWeight();
+  if (order == 1 && rows == 2 && columns == 2) {
+    // The usual frame, with the sums of Leibniz's rule written out.
+    KVORPoint3D const point = inverse * homogeneous.elem(0, 0).GetWeightedCoords();
+    auto const first = [&](KVORWeightPoint3D const& derivative) {
+      return inverse * (derivative.GetWeightedCoords() - derivative.GetWeight() * point);
+    };
+    elem(0, 0) = point;
+    elem(1, 0) = first(homogeneous.elem(1, 0));
+    elem(0, 1) = first(homogeneous.elem(0, 1));
+    return;
+  }
   for (int k = 0; k < rows; ++k) {
     for (int l = 0; l < columns && k + l <= order; ++l) {
-      elem(k, l) = quotientDerivative(homogeneous, *this, k, l);
+      elem(k, l) = quotientDerivative(homogeneous, *this, k, l, inverse);
     }
   }
 }

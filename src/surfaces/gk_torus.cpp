@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "surfaces/angle.h"
 #include "surfaces/surface_kit.h"
@@ -26,15 +27,25 @@ struct MinorCircle {
     return Gk_Func::atan2(y, x) + (yRadius < 0.0 ? Gk_Def::KVORPI : 0.0);
   }
 
+  /// From (x, y) to the point of the circle in its direction.
   double squaredDistance(double x, double y) const {
-    Angle const v = Angle::towards(x, y);
-    KVORPoint2D const gap(x - std::abs(xRadius) * v.cosine, y - std::abs(yRadius) * v.sine);
-    return gap * gap;
+    double const square = x * x + y * y;
+    double const inverse = 1.0 / std::sqrt(square);
+    Angle const v = square > 0.0 && std::isfinite(square) ? Angle{x * inverse, y * inverse}
+                                                          : Angle::towards(x, y);
+    double const gapX = x - std::abs(xRadius) * v.cosine;
+    double const gapY = y - std::abs(yRadius) * v.sine;
+    return gapX * gapX + gapY * gapY;
   }
 
   double xRadius;
   double yRadius;
 };
+
+/// The ellipse's own inversion, kept apart from the circle's few steps.
+[[gnu::noinline]] double angleOnEllipse(KVOREllipseDef3D const& ellipse, KVORPoint3D const& point) {
+  return KVOREllipse3D(ellipse).invert(point);
+}
 
 }  // namespace
 
@@ -42,18 +53,43 @@ Gk_Torus3Def::Gk_Torus3Def(KVORPoint3D const& center, KVORPoint3D const& normal,
                            KVORPoint3D const& majorAxis, double minorRadius, bool flag)
     : majorCircle_(center, majorAxis, KVORPoint3D::VectorProduct(normal.Normalize(), majorAxis)),
       minorRadius_(minorRadius),
-      type_(typeOf(minorRadius - Gk_Def::FuzzReal > majorAxis.Length(), flag)) {}
+      type_(typeOf(minorRadius - Gk_Def::FuzzReal > majorAxis.Length(), flag)) {
+  prepare();
+}
 
 Gk_Torus3Def::Gk_Torus3Def(KVOREllipseDef3D const& majorCircle, double minorRadius, bool flag)
     : majorCircle_(majorCircle),
       minorRadius_(minorRadius),
-      type_(typeOf(minorRadius > majorCircle.majorRadius(), flag)) {}
+      type_(typeOf(minorRadius > majorCircle.majorRadius(), flag)) {
+  prepare();
+}
 
 Gk_Torus3Def::~Gk_Torus3Def() = default;
 
 void Gk_Torus3Def::apply(KVORMorph3D const& morph) {
   majorCircle_.apply(morph);
   minorRadius_ *= morph.scaleFactor();
+  prepare();
+}
+
+void Gk_Torus3Def::prepare() {
+  auto const dual = [](KVORPoint3D const& axis) {
+    double const square = axis * axis;
+    return square == 0.0 ? KVORPoint3D() : axis / square;
+  };
+  KVORPoint3D const& a = majorCircle_.majorAxis();
+  KVORPoint3D const& b = majorCircle_.minorAxis();
+  KVORPoint3D const normal = majorCircle_.normal();
+  double const square = a * a;
+  double const rounding = 8 * std::numeric_limits<double>::epsilon() * square;
+  prepared_ = {normal,
+               minorRadius_ * normal,
+               dual(a),
+               dual(b),
+               majorCircle_.majorRadius(),
+               minorRadius_ / majorCircle_.majorRadius(),
+               majorCircle_.isCircle(),
+               square > 0.0 && std::abs(a * b) <= rounding && std::abs(b * b - square) <= rounding};
 }
 
 void Gk_Torus3Def::dump(KVORStreamFormatter& out) const {
@@ -75,8 +111,8 @@ Gk_SurfaceType3 Gk_Torus3::GetGkSurfaceType3() const { return Gk_SurfaceType3::k
 bool Gk_Torus3::isAnalytic() const { return true; }
 
 KVORPoint3D Gk_Torus3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
-  double const k = minorRadius() / base().majorRadius();
-  KVORPoint3D const up = minorRadius() * base().normal();
+  double const k = prepared_.ratio;
+  KVORPoint3D const& up = prepared_.up;
   Angle const u = Angle::of(uv[0]);
   Angle const v = Angle::of(uv[1]);
 
@@ -87,6 +123,28 @@ KVORPoint3D Gk_Torus3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
     KVORPoint3D const radial = reach * u.derivative(i).on(base().majorAxis(), base().minorAxis());
     return i == 0 ? radial + tube.sine * up : radial;
   };
+  if (flat && flat->uSize() == 2 && flat->vSize() == 2) {
+    // The usual frame, coordinate by coordinate: the radius of the major circle and its derivative,
+    // and the reach of the tube and its derivative.
+    KVORPoint3D const& a = base().majorAxis();
+    KVORPoint3D const& b = base().minorAxis();
+    double const reach = 1.0 + k * v.cosine;
+    double const sinking = k * -v.sine;
+    KVORPoint3D point, inU, inV, twist;
+    for (int c = 0; c < 3; ++c) {
+      double const along = u.cosine * a[c] + u.sine * b[c];
+      double const across = u.cosine * b[c] - u.sine * a[c];
+      point[c] = base().center()[c] + (reach * along + v.sine * up[c]);
+      inV[c] = sinking * along + v.cosine * up[c];
+      inU[c] = reach * across;
+      twist[c] = sinking * across;
+    }
+    flat->elem(0, 0) = point;
+    flat->elem(0, 1) = inV;
+    flat->elem(1, 0) = inU;
+    flat->elem(1, 1) = twist;
+    return point;
+  }
   KVORPoint3D const point = base().center() + partial(0, 0);
   fillFrame(flat, [&](int i, int j) { return i + j == 0 ? point : partial(i, j); });
   return point;
@@ -94,14 +152,40 @@ KVORPoint3D Gk_Torus3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
 
 // The plane through the axis and the point cuts the torus in two minor circles.
 KVORPoint2D Gk_Torus3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
-  double const u = KVOREllipse3D(base()).invert(point);
-  KVORPoint3D const radius = Angle::of(u).on(base().majorAxis(), base().minorAxis());
-  double const reach = radius.Length();
-  MinorCircle const tube{minorRadius() * reach / base().majorRadius(), minorRadius()};
-
   KVORPoint3D const offset = point - base().center();
-  double const x = (offset * radius) / reach;
-  double const y = offset * base().normal();
+
+  // The angle on the major circle, its distance from the centre there, and the point's distance
+  // from the axis in that direction. On a circle the angle is that of the point's shares of the
+  // axes, as the circle inverts.
+  double u = 0.0;
+  double reach = 0.0;
+  double x = 0.0;
+  double const a = offset * prepared_.majorDual;
+  double const b = offset * prepared_.minorDual;
+  if (prepared_.isRound) {
+    u = Gk_Func::atan2(b, a);
+    reach = prepared_.majorRadius;
+    x = reach * std::sqrt(a * a + b * b);
+  } else {
+    KVORPoint3D radius = base().majorAxis();
+    double scale = 1.0;  // Of `radius`, against the radius of the circle.
+    if (prepared_.isCircle) {
+      u = Gk_Func::atan2(b, a);
+      if (double const length = std::sqrt(a * a + b * b); length > 0.0) {
+        radius = a * base().majorAxis() + b * base().minorAxis();
+        scale = length;
+      }
+    } else {
+      u = angleOnEllipse(base(), point);
+      radius = Angle::of(u).on(base().majorAxis(), base().minorAxis());
+    }
+    double const length = radius.Length();
+    reach = length / scale;
+    x = (offset * radius) / length;
+  }
+  MinorCircle const tube{prepared_.ratio * reach, minorRadius()};
+
+  double const y = offset * prepared_.normal;
   bool const isBehind = tube.squaredDistance(-x - reach, y) < tube.squaredDistance(x - reach, y);
   KVORPoint2D const uv = isBehind ? KVORPoint2D(u + Gk_Def::KVORPI, tube.angleOf(-x - reach, y))
                                   : KVORPoint2D(u, tube.angleOf(x - reach, y));

@@ -19,11 +19,16 @@ template <class Partial>
 void fillFrame(Gk_Flat3* flat, Partial const& partial) {
   if (!flat) return;
   if (flat->uSize() == 2 && flat->vSize() == 2) {
-    // The usual frame: at constant orders, `partial` folds to its four formulas.
-    flat->elem(0, 0) = partial(0, 0);
-    flat->elem(0, 1) = partial(0, 1);
-    flat->elem(1, 0) = partial(1, 0);
-    flat->elem(1, 1) = partial(1, 1);
+    // The usual frame: at constant orders, `partial` folds to its four formulas. All four are
+    // worked out before the first store, which might otherwise alias what they read.
+    KVORPoint3D const point = partial(0, 0);
+    KVORPoint3D const inV = partial(0, 1);
+    KVORPoint3D const inU = partial(1, 0);
+    KVORPoint3D const twisted = partial(1, 1);
+    flat->elem(0, 0) = point;
+    flat->elem(0, 1) = inV;
+    flat->elem(1, 0) = inU;
+    flat->elem(1, 1) = twisted;
     return;
   }
   for (int i = 0; i < flat->uSize(); ++i) {

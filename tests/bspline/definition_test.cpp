@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <limits>
+#include <numeric>
 #include <vector>
 
 #include "support/matchers.h"
@@ -93,7 +94,8 @@ constexpr int kClamped[] = {3, 3};
 
 TEST(Definition, ArraysGiveCartesianPositionsAndWeights) {
   double const weights[] = {1, 2, 2, 0.5};
-  KVORBSplineDef3D const space(3, 4, kCoordinates, 2, kUnit, kClamped, weights, true);
+  double const closed[] = {0, 1, 2, 3, 5, 8, 13, 21, 34, 0, 1, 2};
+  KVORBSplineDef3D const space(3, 4, closed, 2, kUnit, kClamped, weights, true);
   EXPECT_TRUE(isConsistent(space));
   EXPECT_TRUE(space.isPeriodic() && space.isRational() && space.isClampedEnds());
   EXPECT_EQ(space.controlPoint(1), KVORWeightPoint3D({6, 10, 16}, 2, false));
@@ -142,6 +144,51 @@ TEST(Definition, ArraysThatDescribeNoSplineAreReportedAndGiveTheEmptyOne) {
     EXPECT_EQ(curve.degree() + curve.knots().breakCount() + curve.controlPoints().size(), 0);
     EXPECT_FALSE(curve.isPeriodic());
   }
+}
+
+TEST(Definition, ArraysFlaggedPeriodicMustClose) {
+  // Clamped with its ends apart, as a file may flag it.
+  double const open[] = {0, 0, 0, 1, 2, 0, 3, 2, 0, 4, 0, 0, 5, -1, 0, 6, 0, 0};
+  double const values[] = {0, 1, 2};
+  int const clamped[] = {3, 2, 3};
+  KVORBSplineDef3D const apart(3, 6, open, 3, values, clamped, nullptr, true);
+  EXPECT_TRUE(reported({"KVORBSplineDef:8"}));
+  EXPECT_EQ(apart.knots().breakCount() + apart.controlPoints().size(), 0);
+  EXPECT_FALSE(apart.isPeriodic());
+  EXPECT_TRUE(KVORBSplineDef3D(3, 6, open, 3, values, clamped, nullptr, false).isClampedEnds());
+
+  // The wrapped form of a closed uniform quadratic, and the same curve a rounding off.
+  double const plane[] = {1, 0, 0, 1, -1, 0, 0, -1, 1, 0, 0, 1 + 1e-9};
+  double const uniform[] = {-1, 0, 1, 2, 3, 4, 5};
+  int const once[] = {1, 1, 1, 1, 1, 1, 1};
+  KVORBSplineDef2D const wrapped(2, 6, plane, 7, uniform, once, nullptr, true);
+  EXPECT_TRUE(wrapped.isPeriodic());
+  EXPECT_EQ(wrapped.controlPoints().size(), 6);
+
+  double const bent[] = {1, 0, 0, 1, -1, 0, 0, -1, 1, 0.1, 0, 1};
+  EXPECT_TRUE(KVORBSplineDef2D(2, 6, bent, 7, uniform, once, nullptr, true).isEmpty());
+  EXPECT_TRUE(reported({"KVORBSplineDef:8"}));
+}
+
+TEST(Definition, ArraysJoinCrowdedBreaksAndKeepThePoints) {
+  // A file's noise: a repeated value, breaks closer than the knot tolerance, a clamped end in two.
+  double const values[] = {0, 0.3, 0.3, 0.6, 0.6 + 4e-11, 0.6 + 8e-11, 1 - 3e-11, 1};
+  int const multiplicities[] = {3, 1, 1, 1, 1, 1, 2, 1};
+  std::vector<double> coordinates(30);
+  std::iota(coordinates.begin(), coordinates.end(), 0.0);
+  KVORBSplineDef3D const curve(3, 10, coordinates.data(), 8, values, multiplicities, nullptr,
+                               false);
+  EXPECT_EQ(breaksOf(curve.knots()),
+            (std::vector<Gk_BreakPt>{{0, 3}, {0.3, 2}, {0.6, 3}, {1 - 3e-11, 3}}));
+  ASSERT_EQ(curve.controlPoints().size(), 9);
+  EXPECT_EQ(curve.controlPoint(8), KVORWeightPoint3D({24, 25, 26}, 1, true));
+
+  // Joined, they leave no span.
+  double const speck[] = {0, 8e-11, 1.6e-10};
+  int const three[] = {3, 1, 3};
+  EXPECT_TRUE(
+      KVORBSplineDef3D(3, 10, coordinates.data(), 3, speck, three, nullptr, false).isEmpty());
+  EXPECT_TRUE(reported({"KVORBSplineDef:6"}));
 }
 
 TEST(Definition, EachKindHasItsOwnRationality) {

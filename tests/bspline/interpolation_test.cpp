@@ -140,6 +140,19 @@ TEST(Interpolation, FollowsAChangeOfParameter) {
   }
 }
 
+TEST(Interpolation, ACurveHandedOutKeepsItsShapeThroughLaterEdits) {
+  for (Gk_LinMap const map : {Gk_LinMap(-1, 0), Gk_LinMap(-0.5, 1), Gk_LinMap(2, 3)}) {
+    SCOPED_TRACE(dumped(map));
+    Interpolator interpolator(splineOn<Weighted3D>(mixedKnots(), true));
+    KVORBSplineDef3D const handedOut = interpolator.bspline();
+    KVORBSplineDef3D const before = handedOut.Copy();
+    interpolator.apply(map);
+    interpolator.reverse();
+    EXPECT_EQ(breaksOf(handedOut.knots()), breaksOf(before.knots()));
+    EXPECT_TRUE(sameShape(handedOut, before, 0.0));
+  }
+}
+
 TEST(Interpolation, WritesIntoTheCallersRowsAndKnots) {
   Gk_Partition const knots = knotsOf(3, {{0, 3}, {2, 3}});
   KVORPolygonWeight3D const rows{parabola(0), {}, {}, parabola(2)};

@@ -1,6 +1,7 @@
 #include <norbel/bspline/KVORBSpline.h>
 
 #include <limits>
+#include <utility>
 
 #include "editing_fixtures.h"
 #include "support/matchers.h"
@@ -215,6 +216,34 @@ TYPED_TEST(ClosedSplineOf, IsCutOpenAnywhere) {
   }
 }
 
+TYPED_TEST(ClosedSplineOf, IsCutWithinTheToleranceOfTheSeamForOnePeriod) {
+  for (auto const& [name, sample] : sampleSplines<TypeParam>()) {
+    if (!sample.isPeriodic()) continue;
+    Gk_Domain const domain = sample.domain();
+    double const near = 0.5 * sample.knots().tolerance();
+    for (auto const& [end, offset] : {std::pair(domain.low(), near),
+                                      {domain.low(), -0.2 * near},
+                                      {domain.high(), -near},
+                                      {domain.high(), near}}) {
+      double const t = end + offset;
+      SCOPED_TRACE(name + " at " + testing::PrintToString(t));
+      BSpline<TypeParam> source = sample.Copy();
+      BSpline<TypeParam> const open = source.splitOpen(t);
+      EXPECT_EQ(open.domain().low(), t);
+      EXPECT_DOUBLE_EQ(open.domain().length(), domain.length());
+      EXPECT_TRUE(endsAtItsDomain(open));
+
+      // The cut is that at the seam, carried on to t; the source keeps its seam.
+      BSplineDef<TypeParam> carried = sample.Copy();
+      carried.apply({1.0, offset});
+      EXPECT_TRUE(followsRound(open, carried, {t, t + domain.length()}));
+      EXPECT_EQ(source.domain().low(), domain.low());
+      EXPECT_EQ(source.domain().high(), domain.high());
+      EXPECT_TRUE(sameShape(source, sample));
+    }
+  }
+}
+
 TEST(ClosedSpline, InsertsImagesAndTrims) {
   KVORBSpline3D curve = closedCubic();
   EXPECT_TRUE(curve.insertPeriodicKnots(1.3, 1));
@@ -239,6 +268,15 @@ TEST(ClosedSpline, InsertsImagesAndTrims) {
   EXPECT_EQ(curve.splitOpen(7.5).controlPoints().size(), 16);
   EXPECT_EQ(curve.controlPoints().size(), 18);
   EXPECT_TRUE(clampedCubic().splitOpen(1).isEmpty());
+
+  for (double const t : {5e-11, -1e-11}) {
+    KVORBSpline3D uniform = closedCubic();
+    Gk_Domain const piece = uniform.splitOpen(t).domain();
+    EXPECT_EQ(piece.low(), t);
+    EXPECT_DOUBLE_EQ(piece.length(), 6.0);
+    EXPECT_EQ(uniform.domain().low(), 0.0);
+    EXPECT_EQ(uniform.domain().high(), 6.0);
+  }
 }
 
 TEST(ClosedSpline, IsCutOpenAtAndBeyondUnusualBreaks) {

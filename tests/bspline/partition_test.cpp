@@ -115,12 +115,16 @@ TEST(Partition, CopySharesNothingAndAssignmentRebindsOneHolder) {
 
 TEST(Partition, GroupsAFlatListRelativeToItsRange) {
   double const flat[] = {0, 0, 0, 0.5, 1, 1, 1};
-  EXPECT_EQ(breaksOf({3, flat, 7, false, 0.6}), (Breaks{{0, 3}, {0.5, 1}, {1, 3}}));
-  EXPECT_EQ(breaksOf({2, flat, 7, true, 0.6}), (Breaks{{0, 2}, {0.5, 1}, {1, 2}}));
+  EXPECT_EQ(breaksOf({3, flat, 7, false, 0.4}), (Breaks{{0, 3}, {0.5, 1}, {1, 3}}));
+  EXPECT_EQ(breaksOf({2, flat, 7, true, 0.4}), (Breaks{{0, 2}, {0.5, 1}, {1, 2}}));
 
   // Each entry is compared with the first of its group, so a chain of near entries breaks up.
   double const drifting[] = {0, 6e-8, 12e-8, 1000};
   EXPECT_EQ(breaksOf({1, drifting, 4, false, 1e-10}), (Breaks{{0, 2}, {12e-8, 1}, {1000, 1}}));
+
+  // Breaks within the knot vector's own tolerance join, however short the range.
+  double const crowded[] = {0, 0, 1e-3, 1e-3 + 6e-11, 2e-3, 2e-3 + 5e-11};
+  EXPECT_EQ(breaksOf({2, crowded, 6, false, 1e-10}), (Breaks{{0, 2}, {1e-3, 2}, {2e-3, 2}}));
 }
 
 TEST(Partition, TakesBreaksInEitherFormAndReportsUnequalCounts) {
@@ -134,6 +138,28 @@ TEST(Partition, TakesBreaksInEitherFormAndReportsUnequalCounts) {
   std::vector<int> const two{2, 2};
   EXPECT_EQ(breaksOf({2, values, 4, two.data(), 2, false, 1e-10}), (Breaks{{0, 2}, {1, 2}}));
   EXPECT_TRUE(reported({"gk_partition:78"}));
+}
+
+TEST(Partition, JoinsRepeatedAndCrowdedBreaksAndKeepsTheEndsOfTheDomain) {
+  struct {
+    std::vector<double> values;
+    std::vector<int> multiplicities;
+    Breaks joined;
+  } const cases[] = {
+      {{0, 0.5, 0.5, 1}, {3, 1, 1, 3}, {{0, 3}, {0.5, 2}, {1, 3}}},
+      {{0, 5e-11, 0.5, 1}, {1, 2, 1, 3}, {{5e-11, 3}, {0.5, 1}, {1, 3}}},
+      {{0, 0.4, 0.4 + 6e-11, 0.4 + 12e-11, 0.7, 1},
+       {3, 1, 1, 1, 0, 3},
+       {{0, 3}, {0.4, 3}, {0.7, 0}, {1, 3}}},
+      {{0, 1 - 8e-11, 1 - 4e-11, 1}, {3, 1, 3, 1}, {{0, 3}, {1 - 4e-11, 5}}},
+      {{0, 4e-11, 8e-11, 12e-11}, {1, 1, 1, 1}, {{8e-11, 4}}},
+  };
+  for (auto const& [values, multiplicities, joined] : cases) {
+    int const count = static_cast<int>(values.size());
+    Gk_Partition const knots(3, values.data(), count, multiplicities.data(), count, false, 1e-10);
+    EXPECT_EQ(breaksOf(knots), joined) << testing::PrintToString(values);
+    EXPECT_EQ(knots.n_knots(), std::accumulate(multiplicities.begin(), multiplicities.end(), 0));
+  }
 }
 
 TEST(Partition, SearchMovesTheNearestBreakOntoAHit) {

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "memory_exporter.h"
 #include "shapes.h"
+#include "support/random.h"
 
 namespace {
 
@@ -240,6 +245,85 @@ TEST_F(ExporterUtils, AFaceThatCannotBeFetchedKeepsItsPlace) {
   EXPECT_EQ(Utils::GetFacesFrom3DLumpsInBody(&exporter, solidOf(cylinder), faces), 0);
   EXPECT_EQ(std::vector(faces.begin(), faces.end()),
             (std::vector{id(cylinder->faces[0]), Id(), id(cylinder->faces[2])}));
+}
+
+/// Thomas Wang's 32-bit integer hash, with wrap-around and sign-propagating right shifts.
+std::uint32_t wangHash(std::uint32_t k) {
+  auto const shiftedRight = [](std::uint32_t k, int bits) {
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(k) >> bits);
+  };
+  k += ~(k << 15);
+  k ^= shiftedRight(k, 10);
+  k *= 9;
+  k ^= shiftedRight(k, 6);
+  k += ~(k << 11);
+  return k ^ shiftedRight(k, 16);
+}
+
+/// The slots of a fresh set after adding the keys in turn: 17 of them, doubling before an add that
+/// would pass three quarters, the hash of the key's low word, linear probing.
+std::vector<std::uint64_t> slotOrder(std::vector<std::uint64_t> const& keys) {
+  std::vector<std::optional<std::uint64_t>> slots(17);
+  auto const place = [&](std::uint64_t key) {
+    std::size_t slot = wangHash(static_cast<std::uint32_t>(key)) % slots.size();
+    while (slots[slot] && *slots[slot] != key) slot = (slot + 1) % slots.size();
+    slots[slot] = key;
+  };
+  int count = 0;
+  for (std::uint64_t const key : keys) {
+    if (static_cast<float>(count + 1) > 0.75F * static_cast<float>(slots.size())) {
+      auto const old =
+          std::exchange(slots, std::vector<std::optional<std::uint64_t>>(2 * slots.size()));
+      for (auto const& kept : old) {
+        if (kept) place(*kept);
+      }
+    }
+    bool const isNew = std::ranges::find(slots, key) == slots.end();
+    place(key);
+    count += isNew ? 1 : 0;
+  }
+  std::vector<std::uint64_t> order;
+  for (auto const& slot : slots) {
+    if (slot) order.push_back(*slot);
+  }
+  return order;
+}
+
+std::vector<std::uint64_t> iterationOrder(std::vector<std::uint64_t> const& keys) {
+  KVORHashList<Id> set;
+  for (std::uint64_t const key : keys) {
+    set.Add(Id(reinterpret_cast<void*>(static_cast<std::uintptr_t>(key)), Edge::kType, nullptr));
+  }
+  std::vector<std::uint64_t> order;
+  for (Id const& edge : set) order.push_back(reinterpret_cast<std::uintptr_t>(edge.GetKey()));
+  return order;
+}
+
+TEST(IdentifierSet, HashesTheLowWordOfEachKey) {
+  std::vector<std::uint64_t> high;
+  for (std::uint64_t i = 0; i < 10; ++i) high.push_back((0x5555UL << 32) + 48 * i);
+  std::vector<std::uint64_t> lowWords;
+  for (std::uint64_t const key : iterationOrder(high)) lowWords.push_back(key & 0xffffffffU);
+  EXPECT_EQ(lowWords, (std::vector<std::uint64_t>{0x0, 0x30, 0xc0, 0x120, 0x1b0, 0x60, 0xf0, 0x90,
+                                                  0x180, 0x150}));
+
+  // Keys 2³² apart share a hash, and stay two entries.
+  EXPECT_EQ(iterationOrder({0x100000030UL, 0x200000030UL}).size(), 2U);
+
+  Random random(17);
+  for (int trial = 0; trial < 50; ++trial) {
+    std::vector<std::uint64_t> keys;
+    int const count = random.integer(1, 60);
+    for (int i = 0; i < count; ++i) {
+      auto const word = [&] { return static_cast<std::uint64_t>(random.real(0.0, 4294967296.0)); };
+      // Addresses, with now and then a repeat or a twin in another 4 GiB.
+      std::uint64_t key = (word() << 32 | word()) & ~std::uint64_t{7};
+      if (!keys.empty() && random.real() < 0.1) key = keys[random.integer(0, i - 1)];
+      if (!keys.empty() && random.real() < 0.1) key = keys.back() + (std::uint64_t{1} << 32);
+      keys.push_back(key);
+    }
+    ASSERT_EQ(iterationOrder(keys), slotOrder(keys)) << "trial " << trial;
+  }
 }
 
 }  // namespace

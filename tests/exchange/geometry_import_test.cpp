@@ -148,6 +148,20 @@ TEST(GeometryImport, ClosedAndPeriodicAnswersGivePeriodicSplines) {
   }
 }
 
+TEST(GeometryImport, JoinsBreaksThatAFileCrowds) {
+  FileExporter exporter({.pointCount = 6,
+                         .points = {0, 0, 0, 1, 0, 0, 1, 1, 1, 2, 1, 0, 3, 0, 0, 3, 1, 1},
+                         .knots = {0, 0.5, 0.5, 0.5 + 4e-11, 1},
+                         .multiplicities = {3, 1, 0, 1, 3},
+                         .scale = 2.0});
+  KVORBaseCurve3DHandle const curve = KVORGkGeometryImporter(&exporter, Id()).CreateGKCurve();
+  ASSERT_TRUE(curve);
+  KVORBSplineDef3D const& spline = dynamic_cast<KVORBSCurve3D&>(*curve).getData();
+  EXPECT_EQ(breaksOf(spline.knots()), (std::vector<Gk_BreakPt>{{0, 3}, {0.25, 2}, {0.5, 3}}));
+  EXPECT_EQ(spline.controlPoints().size(), 6);
+  EXPECT_EQ(exporter.deletions, 1);
+}
+
 TEST(GeometryImport, RefusesMalformedSplinesAndHandsTheirArraysBack) {
   std::pair<std::string, FileSpline> const cases[] = {
       {"failed query", {.result = kNotSupplied}},

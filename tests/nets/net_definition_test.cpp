@@ -56,7 +56,7 @@ struct Arrays {
             orNull(vValues),
             orNull(vMultiplicities),
             uPeriodic,
-            false,
+            vPeriodic,
             false};
   }
 
@@ -64,6 +64,7 @@ struct Arrays {
   std::vector<double> coordinates, weights, uValues{0, 1, 2.5, 3, 4}, vValues{-1, 0, 2, 3};
   std::vector<int> uMultiplicities{2, 2, 2, 2, 2}, vMultiplicities{2, 2, 2, 2};
   bool uPeriodic = true;
+  bool vPeriodic = false;
 };
 
 testing::AssertionResult isEmptyDefinition(Net const& net) {
@@ -94,6 +95,9 @@ TEST(NetDefinition, EmptyOneIsHarmless) {
 TEST(NetDefinition, ArraysGiveAnExactTorusAndCylinder) {
   Net const torus = Arrays().build();
   EXPECT_TRUE(torus.isUPeriodic() && !torus.isVPeriodic());
+  Arrays closedAround;
+  closedAround.vPeriodic = true;
+  EXPECT_TRUE(closedAround.build().isVPeriodic());
   EXPECT_TRUE(torus.isURational() && torus.isVRational());
   EXPECT_TRUE(isNear(torus.span().vDomain, {-1, 3}));
   for (KVORPoint2D const& uv : sampleParameters(torus, torus.span(), 3)) {
@@ -153,6 +157,12 @@ TEST(NetDefinition, RefusesArraysThatDescribeNoNet) {
       {"null", [](Arrays& a) { a.vValues.clear(); }},
       {"null", [](Arrays& a) { a.uDegree = 0, a.uMultiplicities.clear(); }},
       {"exceeds", [](Arrays& a) { a.vDegree = 0, a.vMultiplicities[1] = INT_MAX; }},
+      {"does not close", [](Arrays& a) { a.coordinates[3 * 3] += 1e-3; }},
+      {"does not close",
+       [](Arrays& a) {
+         a.vPeriodic = true;
+         a.coordinates[3 * (4 * 7 + 6) + 2] += 1e-3;
+       }},
   };
   for (auto const& [rule, spoil] : faults) {
     SCOPED_TRACE(rule);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "support/matchers.h"
 #include "support/nets.h"
@@ -196,6 +198,38 @@ TEST(NetInterpolation, MapsItsParametersAndLeavesTheSourceAlone) {
     data.reverseV();
     EXPECT_TRUE(sameShapeUnder({{-1, 0, 0}, {0, -1, 0}}, data.bsplineNet(), before));
     EXPECT_TRUE(sameNet(surface, before));
+  }
+}
+
+TEST(NetInterpolation, ANetHandedOutKeepsItsShapeThroughLaterEdits) {
+  using Edit = std::function<void(Interpolator&)>;
+  std::vector<std::pair<char const*, Edit>> const edits = {
+      {"reverse u", [](Interpolator& data) { data.reverseU(); }},
+      {"reverse v", [](Interpolator& data) { data.reverseV(); }},
+      {"reparametrize",
+       [](Interpolator& data) {
+         data.reparametrize({{2, 3}, {4, 7}});
+       }},
+      {"unfix", [](Interpolator& data) { data.unFixTangents(true), data.unFixTangents(false); }},
+      {"estimate again", [](Interpolator& data) { estimate(data, true), estimate(data, false); }},
+  };
+  Gk_Partition const u = knotsOf(3, {{0, 3}, {0.4, 1}, {2, 3}});
+  for (auto const& [name, edit] : edits) {
+    SCOPED_TRACE(name);
+    Interpolator data = sampled(u.Copy(), vBreaks(2), wave);
+    for (bool inU : {true, false}) estimate(data, inU);
+    for (bool inU : {true, false}) data.fixTangents(inU);
+    KVORBSplineNetDef3D const handedOut = data.bsplineNet();
+    KVORBSplineNetDef3D const before = handedOut.Copy();
+    edit(data);
+    EXPECT_TRUE(sameNet(handedOut, before));
+  }
+  for (Gk_BiLinMap const& map : samplePlaneMaps()) {
+    Interpolator data(netOn(u, vBreaks(1), true));
+    KVORBSplineNetDef3D const handedOut = data.bsplineNet();
+    KVORBSplineNetDef3D const before = handedOut.Copy();
+    data.apply(map);
+    EXPECT_TRUE(sameNet(handedOut, before));
   }
 }
 

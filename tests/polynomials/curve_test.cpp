@@ -1,4 +1,8 @@
+#include <norbel/polynomials/vave_util_module.h>
+
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "arcs.h"
 #include "support/reports.h"
@@ -45,6 +49,139 @@ TEST(Curve, FindsTheArcThatAScanFindsAlsoAfterEdits) {
     curve.GetArc(i)->SetEndParam(curve.GetArc(i)->GetEndParam() + 0.05);
   }
   expectScanAnswers();
+}
+
+/// What a scan of the arcs in their order finds, the way each query looks for its arc.
+struct ArcScan {
+  VAVE_PP_Crv const& curve;
+
+  VAVE_PP_Arc const& arc(int i) const { return *curve.GetArc(i); }
+
+  /// The first arc that holds t within the VAVE zero, or −1.
+  int first(double t) const {
+    double const zero = VAVE_Shared::GetZero();
+    for (int i = 0; i < curve.NumArcs(); ++i) {
+      if (arc(i).m_StartParam - t <= zero && t - arc(i).m_EndParam <= zero) return i;
+    }
+    return -1;
+  }
+
+  /// The last one.
+  int last(double t) const {
+    double const zero = VAVE_Shared::GetZero();
+    for (int i = curve.NumArcs() - 1; i >= 0; --i) {
+      if (arc(i).m_StartParam - t <= zero && t - arc(i).m_EndParam <= zero) return i;
+    }
+    return -1;
+  }
+
+  /// The first arc that holds t exactly, or −1.
+  int exact(double t) const {
+    for (int i = 0; i < curve.NumArcs(); ++i) {
+      if (arc(i).m_StartParam <= t && t <= arc(i).m_EndParam) return i;
+    }
+    return -1;
+  }
+
+  /// The area from a to b over the arcs from the last one that holds a to the first that holds b.
+  double area(int i0, int i1, double a, double b) const {
+    if (i0 == i1) return arc(i0).GetUArea(a, b);
+    double sum =
+        arc(i0).GetUArea(a, arc(i0).m_EndParam) + arc(i1).GetUArea(arc(i1).m_StartParam, b);
+    for (int i = i0 + 1; i < i1; ++i)
+      sum += arc(i).GetUArea(arc(i).m_StartParam, arc(i).m_EndParam);
+    return sum;
+  }
+
+  /// Compares every query that looks for an arc with the scan, or, where the query does more than
+  /// look, with a copy of the curve, which has never been edited.
+  void expectAnswers(std::vector<double> const& parameters) const {
+    VAVE_PP_Crv const fresh(curve);
+    for (double const t : parameters) {
+      SCOPED_TRACE(t);
+      int const found = first(t);
+      ASSERT_EQ(curve.GetArcIndex(t), std::max(found, 0));
+      VAVE_Point const expected = found < 0 ? VAVE_Point(3) : arc(found).Eval(t);
+      ASSERT_TRUE(isNear(curve.Eval(t), expected, 1e-9));
+
+      VAVE_Point derivative(3), expectedDerivative(3);
+      int const holding = exact(t);
+      ASSERT_EQ(curve.EvalDeriv(t, 1, &derivative), holding >= 0);
+      if (holding >= 0) {
+        arc(holding).EvalDeriv(t, 1, &expectedDerivative);
+        ASSERT_TRUE(isNear(derivative, expectedDerivative, 1e-9));
+      }
+      VAVE_Point const q = pt({t, 0.1 * t, 0.5});
+      VAVE_Point nearest, freshNearest;
+      ASSERT_EQ(curve.Invert(q, t, &nearest), fresh.Invert(q, t, &freshNearest));
+    }
+    for (std::size_t k = 1; k < parameters.size(); ++k) {
+      double const a = std::min(parameters[k - 1], parameters[k]);
+      double const b = std::max(parameters[k - 1], parameters[k]);
+      SCOPED_TRACE(testing::Message() << a << " to " << b);
+      int const i0 = last(a), i1 = first(b);
+      if (i0 >= 0 && i1 >= i0) {
+        ASSERT_NEAR(curve.GetUArea(a, b), area(i0, i1, a, b), 1e-9);
+      }
+      if (first(a) >= 0 && i1 >= first(a)) {
+        auto const box = takeArray(curve.FindBound(a, b), 3);
+        auto const freshBox = takeArray(fresh.FindBound(a, b), 3);
+        for (int d = 0; d < 3; ++d) {
+          ASSERT_EQ(box[d].m_Low, freshBox[d].m_Low);
+          ASSERT_EQ(box[d].m_High, freshBox[d].m_High);
+        }
+      }
+      ASSERT_EQ(owned(curve.GetBsCrv(a, b)) != nullptr, owned(fresh.GetBsCrv(a, b)) != nullptr);
+    }
+    // Arcs that were moved about make ranges that leave an arc, which is reported.
+    takeReports();
+  }
+};
+
+TEST(Curve, EveryLookupAnswersAsTheScanAfterAnyEdit) {
+  VAVE_PP_Crv stretched =
+      polyline({pt({0, 0, 0}), pt({1, 0, 0}), pt({2, 1, 0}), pt({3, 1, 0})}, {0, 1, 2, 3});
+  stretched.GetArc(0)->SetEndParam(2.5);
+  EXPECT_EQ(stretched.GetArcIndex(1.5), 0);
+  EXPECT_TRUE(isNear(stretched.Eval(1.5), pt({0.6, 0, 0})));
+  ArcScan{stretched}.expectAnswers({0.5, 1.5, 2.0, 2.5, 2.7});
+
+  Random random(5);
+  for (int trial = 0; trial < 20; ++trial) {
+    SCOPED_TRACE(trial);
+    std::vector<double> joints = {random.real(-2, 2)};
+    int const arcs = random.integer(1, 40);
+    for (int i = 0; i < arcs; ++i) joints.push_back(joints.back() + random.real(1e-6, 1.0));
+    VAVE_PP_Crv curve = parabola(joints);
+    ArcScan const scan{curve};
+
+    // Some arcs are handed out before the first query, and edited only after it.
+    std::vector<VAVE_PP_Arc*> kept;
+    for (int i = 0; i < curve.NumArcs(); i += random.integer(1, 6)) kept.push_back(curve.GetArc(i));
+    std::vector<double> parameters;
+    for (int edit = 0; edit < 30; ++edit) {
+      parameters.clear();
+      for (int i = 0; i < curve.NumArcs(); ++i) {
+        for (double const offset : {-1.1e-5, -0.9e-5, 0.0, 0.9e-5, 1.1e-5}) {
+          parameters.push_back(curve.GetArc(i)->GetEndParam() + offset);
+        }
+        parameters.push_back(random.real(joints.front() - 1, joints.back() + 1));
+      }
+      if (edit % 10 == 0 || edit == 29) scan.expectAnswers(parameters);
+      for (double const t : parameters) ASSERT_EQ(curve.GetArcIndex(t), std::max(scan.first(t), 0));
+
+      VAVE_PP_Arc& arc = *kept[random.integer(0, static_cast<int>(kept.size()) - 1)];
+      double const step = random.real() < 0.7 ? random.real(-2e-5, 2e-5) : random.real(-2, 2);
+      switch (random.integer(0, 4)) {
+        case 0: arc.SetStartParam(arc.m_StartParam + step); break;
+        case 1: arc.SetEndParam(arc.m_EndParam + step); break;
+        case 2: arc.m_StartParam += step, arc.m_EndParam += step; break;
+        case 3: arc.Reverse(); break;
+        default: kept.push_back(curve.GetArc(random.integer(0, curve.NumArcs() - 1))); break;
+      }
+      if (edit == 15) curve.Reverse();
+    }
+  }
 }
 
 TEST(Curve, EvaluatesOnTheEarlierArcAndGivesZeroOutside) {

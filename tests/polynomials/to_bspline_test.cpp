@@ -1,7 +1,9 @@
 #include <norbel/polynomials/vave_pp_crv.h>
+#include <norbel/polynomials/vave_util_module.h>
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "arcs.h"
 #include "support/matchers.h"
@@ -98,6 +100,54 @@ TEST(BSplineOfArcs, IsNullForARangeThatHoldsNothing) {
   EXPECT_FALSE(owned(open.GetBsCrv(3, 3.5)));
   EXPECT_FALSE(owned(closed.GetBsCrv(2.5, 6.5)));
   EXPECT_FALSE(owned(closed.GetBsCrv(2.5, 1e300)));
+}
+
+TEST(BSplineOfArcs, KeepsArcsShorterThanTheTolerance) {
+  // A clamped spline with a span of `width` at the start, at the end, at both or inside.
+  auto const knotsWith = [](int degree, double width, int where) {
+    std::vector<Gk_BreakPt> breaks{{0, degree}};
+    if (where == 0 || where == 2) breaks.emplace_back(width, 1);
+    breaks.insert(breaks.end(), {{0.3, 1}, {0.31, 1}});
+    if (where == 3) breaks.emplace_back(0.31 + width, 1);
+    breaks.emplace_back(0.7, 1);
+    if (where == 1 || where == 2) breaks.emplace_back(1 - width, 1);
+    breaks.emplace_back(1, degree);
+    return Gk_Partition(degree, breaks, Gk_Def::FuzzKnot);
+  };
+  for (int degree = 2; degree <= 4; ++degree) {
+    for (double const width : {1e-9, 3e-7, 8e-6}) {
+      for (int where = 0; where < 4; ++where) {
+        SCOPED_TRACE(testing::Message()
+                     << "degree " << degree << ", width " << width << ", at " << where);
+        Gk_Partition const knots = knotsWith(degree, width, where);
+        auto const space = splineOn<Weighted3D>(knots, false);
+        KVORBSplineDef3D const back = VAVE_PP_Crv(space).GetGkBs3();
+        ASSERT_TRUE(isConsistent(back));
+        EXPECT_EQ(back.domain().low(), 0.0);
+        EXPECT_EQ(back.domain().high(), 1.0);
+        for (double const t : sampleParameters(knots, space.domain())) {
+          double const off = (pointOn(back, t) - pointOn(space, t)).Length();
+          EXPECT_LE(off, t == 0.0 || t == 1.0 ? 1e-9 : VAVE_Shared::GetTol()) << t;
+        }
+
+        // Ranges that start where the short span starts, or end where it ends.
+        double const shortStart = where == 1 ? 1 - width : where == 3 ? 0.31 : 0.0;
+        double const shortEnd = where == 0 ? width : where == 3 ? 0.31 + width : 1.0;
+        for (auto const& [a, b] : {std::pair(shortStart, 0.9), {0.1, shortEnd}}) {
+          if (a >= b) continue;
+          KVORBSplineDef3D const piece = VAVE_PP_Crv(space).GetGkBs3(a, b);
+          ASSERT_TRUE(isConsistent(piece));
+          for (double const t : sampleParameters(knots, Gk_Domain(a, b, Gk_Def::FuzzKnot))) {
+            double const off = (pointOn(piece, t) - pointOn(space, t)).Length();
+            EXPECT_LE(off, t == a || t == b ? 1e-9 : VAVE_Shared::GetTol()) << a << " to " << b;
+          }
+        }
+
+        auto const plane = splineOn<Weighted2D>(knots, false);
+        EXPECT_TRUE(sameShape(VAVE_PP_Crv(plane).GetGkBs2(), plane, 1e-9));
+      }
+    }
+  }
 }
 
 TEST(BSplineOfArcs, ReportsAndExtrapolatesAnEndOffTheCurve) {

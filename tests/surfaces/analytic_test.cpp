@@ -156,6 +156,24 @@ TEST(AnalyticSurfaces, MoveWithoutTheirClones) {
   }
 }
 
+// A surface keeps what it works out of its shape; a move must bring that along, and so must a copy.
+TEST(AnalyticSurfaces, InvertTheirOwnPointsWhenMovedAndCopied) {
+  for (auto const& [name, surface, span] : samples()) {
+    Random random(7);
+    Gk_BaseSurface3Handle const moved = surface->clone();
+    for (bool const mirror : {false, true, true}) {
+      moved->apply(skewMorph(random.real(0.3, 3.0), mirror));
+      Gk_BaseSurface3Handle const copy = moved->clone();
+      for (int i = 0; i < 50; ++i) {
+        KVORPoint2D const uv = randomIn(span, random);
+        ASSERT_TRUE(invertsBack(*moved, uv, 0.0, 1e-10)) << name;
+        ASSERT_TRUE(invertsBack(*copy, uv, 0.0, 1e-10)) << name;
+        ASSERT_TRUE(isNear(copy->eval(uv), moved->eval(uv))) << name;
+      }
+    }
+  }
+}
+
 TEST(AnalyticSurfaces, TellTheirKindAndPeriods) {
   Gk_Cone3 const cone(skew::ellipse(4, 2), 0.8, 0.6, 2);
   Gk_Ellipsoid3 const ellipsoid(skew::ellipsoid(3, 2, 1));

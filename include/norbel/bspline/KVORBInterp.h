@@ -71,8 +71,8 @@ class NORBEL_API BInterp {
   void fixTangents();
   void unFixTangents();
 
-  /// The interpolant, from tangents that are control points. Its control points are its own, but it
-  /// shares the knots: `Copy()` it before either of the two is edited.
+  /// The interpolant, from tangents that are control points. It shares nothing with this
+  /// interpolator, so later edits of either leave the other as it is.
   [[nodiscard]] BSplineDef<Kind> bspline() const;
 
   /// Maps the domain onto `target`. The rows stay, derivatives too.

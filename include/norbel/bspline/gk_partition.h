@@ -43,11 +43,15 @@ class NORBEL_API Gk_Partition {
   Gk_Partition(int degree, double tolerance) : degree_(degree), tolerance_(tolerance) {}
 
   /// From a flat list, whose first and last entry are skipped when it is in `full` form. Entries
-  /// that agree within `Gk_Def::FuzzKnot` times the list's range make one break.
+  /// that agree within `Gk_Def::FuzzKnot` times the list's range make one break, and so do breaks
+  /// within `tolerance` of the one before, as with the next constructor.
   Gk_Partition(int degree, double const* knots, int count, bool full, double tolerance);
 
   /// From breaks, whose two ends lose a knot when they are in `full` form; an end without knots is
-  /// dropped. Unequal counts are reported, and the smaller one is used.
+  /// dropped. Unequal counts are reported, and the smaller one is used. Files repeat values and
+  /// crowd breaks: each run of breaks within `tolerance` of the one before becomes one break that
+  /// adds their multiplicities, at the value of the first, or of an end of the domain among them.
+  /// The knots may then enclose no span, which `hasSpan` tells.
   Gk_Partition(int degree, double const* values, int valueCount, int const* multiplicities,
                int multiplicityCount, bool full, double tolerance);
 
@@ -84,6 +88,10 @@ class NORBEL_API Gk_Partition {
 
   /// Replaces all breaks, for every holder, in one pass.
   void setBreaks(std::span<Gk_BreakPt const> breaks);
+
+  /// Gives this knot vector, for every holder, the breaks of `source`, which takes the old ones.
+  /// Degrees and tolerances stay where they are.
+  void swapBreaks(Gk_Partition& source);
 
   // Knots
 
@@ -222,6 +230,7 @@ class NORBEL_API Gk_Partition {
 
  private:
   bool hasEnds() const { return degree_ >= 1 && !breaks_.empty(); }
+  void joinNearBreaks();
   double knotSum(int first) const;
   void moveBreak(int i, double value);
   void insertBreak(int i, Gk_BreakPt const& added);

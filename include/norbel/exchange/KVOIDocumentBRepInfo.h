@@ -12,7 +12,7 @@ class NORBEL_API KVOIDocumentBRepInfoImpl : public KVOIDocumentInfoImpl {
   /// The statistic under a label; `kInvalidObject` without a source document. The source is
   /// converted once, as soon as a "PROPERTIES" document can be made. If that conversion fails, so
   /// does every lookup.
-  virtual KVOIResult Get(KVORString const& label, KVORValue& value);
+  KVOIResult Get(KVORString const& label, KVORValue& value) override;
 
  private:
   KVOIResult convertSource();

@@ -46,10 +46,15 @@ class NORBEL_API KVORGkGeometryExporter : public KVORGeometryExporter {
   KVOIResult GetNurbsPCurveDef(KVORIdentifier const& pcurve, KVORBSplineDef2D& spline);
   KVOIResult GetNurbsSurfaceDef(KVORIdentifier const& surface, KVORBSplineNetDef3D& net);
 
+  // Every query of the base, in the base's order.
+
   // Curves in model space
 
   /// Never fails: `kUnknown` without a curve. A circle is an ellipse.
   KVOIResult GetCurveType(KVORIdentifier const& curve, KVOR3DCurveType& type) override;
+
+  /// Not supplied, like the status of a surface's parameters: `kNotSupplied`, nothing written.
+  KVOIResult GetCurveParameterizationStatus(KVORIdentifier const& curve, bool& status) override;
 
   /// Never fails: the identity without a curve. The flag is true; a reversal is a negative scale.
   KVOIResult GetCurveParameterization(KVORIdentifier const& curve, double& scale, double& shift,
@@ -57,12 +62,15 @@ class NORBEL_API KVORGkGeometryExporter : public KVORGeometryExporter {
 
   /// (0, 0) for a curve that stores no domain, as the library's own do not.
   KVOIResult GetCurveDomain(KVORIdentifier const& curve, double* range) override;
-  KVOIResult GetCurveEvalAtParam(KVORIdentifier const& curve, double t, double* point,
-                                 double* tangent) override;
 
   /// The direction is a unit vector.
   KVOIResult GetLinearCurveData(KVORIdentifier const& curve, double* root,
                                 double* direction) override;
+
+  /// Not supplied: a circle is answered as an ellipse.
+  KVOIResult GetCircularCurveData(KVORIdentifier const& curve, double& radius, double* center,
+                                  double* startDirection, double* normal) override;
+
   KVOIResult GetEllipticalCurveData(KVORIdentifier const& curve, double& majorRadius,
                                     double& minorRadius, double* center, double* majorDirection,
                                     double* normal) override;
@@ -72,19 +80,14 @@ class NORBEL_API KVORGkGeometryExporter : public KVORGeometryExporter {
                                double*& points, int& knotCount, double*& knots,
                                int*& multiplicities, double*& weights,
                                KVORParamClosureType& closure) override;
+
   KVOIResult DeleteNurbsCurveData(double*& points, double*& knots, int*& multiplicities,
                                   double*& weights) override;
 
-  /// The surface parameters are null, and the vector of an end point is zero. A curve without
-  /// entries fails, after the count and the flags have been written.
-  KVOIResult GetIntersectionCurveData(KVORIdentifier const& curve, int& count, double*& parameters,
-                                      double*& points, double*& vectors, double*& firstUVs,
-                                      double*& secondUVs, bool& startLimit,
-                                      bool& endLimit) override;
-  KVOIResult DeleteIntersectionCurveData(double*& parameters, double*& points, double*& vectors,
-                                         double*& firstUVs, double*& secondUVs) override;
+  KVOIResult GetCurveEvalAtParam(KVORIdentifier const& curve, double t, double* point,
+                                 double* tangent) override;
 
-  // Parameter curves
+  // Parameter curves, and the blend, whose slot lies among them
 
   /// `kNurbs` for every parameter curve, also for one that has no NURBS data.
   KVOIResult GetPCurveType(KVORIdentifier const& pcurve, KVOR2DCurveType& type) override;
@@ -95,17 +98,40 @@ class NORBEL_API KVORGkGeometryExporter : public KVORGeometryExporter {
 
   /// Returns `kNotAvailable`.
   KVOIResult GetPCurveDomain(KVORIdentifier const& pcurve, double* range) override;
+
+  KVOIResult GetConstantRadiusRollingBallBlendSurfaceData(KVORIdentifier const& surface,
+                                                          KVORIdentifier& firstSupport,
+                                                          KVORIdentifier& secondSupport,
+                                                          KVORIdentifier& spine, double* radii,
+                                                          double* offsets,
+                                                          KVORBlendConvexity& convexity) override;
+
   KVOIResult GetNurbsPCurveData(KVORIdentifier const& pcurve, int& degree, int& pointCount,
                                 double*& points, int& knotCount, double*& knots,
                                 int*& multiplicities, double*& weights,
                                 KVORParamClosureType& closure) override;
+
   KVOIResult DeleteNurbsPCurveData(double*& points, double*& knots, int*& multiplicities,
                                    double*& weights) override;
+
+  // Intersection curves
+
+  /// The surface parameters are null, and the vector of an end point is zero. A curve without
+  /// entries fails, after the count and the flags have been written.
+  KVOIResult GetIntersectionCurveData(KVORIdentifier const& curve, int& count, double*& parameters,
+                                      double*& points, double*& vectors, double*& firstUVs,
+                                      double*& secondUVs, bool& startLimit,
+                                      bool& endLimit) override;
+
+  KVOIResult DeleteIntersectionCurveData(double*& parameters, double*& points, double*& vectors,
+                                         double*& firstUVs, double*& secondUVs) override;
 
   // Surfaces
 
   /// Never fails: `kUnknown` without a surface. A cylinder is a cone, and an ellipsoid a sphere.
   KVOIResult GetSurfaceType(KVORIdentifier const& surface, KVORSurfaceType& type) override;
+
+  KVOIResult GetSurfaceParameterizationStatus(KVORIdentifier const& surface, bool& status) override;
 
   /// Never fails: the identity without a surface. This is the map from the base's parameters to the
   /// registered ones; unless it exchanges u and v, a and e are multiplied by the lengths of a
@@ -114,22 +140,30 @@ class NORBEL_API KVORGkGeometryExporter : public KVORGeometryExporter {
                                         double& c, double& d, double& e, double& f,
                                         bool& sameSense) override;
 
+  /// In the registered parameters and orientation, which the data queries below ignore.
+  KVOIResult GetSurfaceEvalAtParam(KVORIdentifier const& surface, double* uv, double* point,
+                                   double* normal) override;
+
   /// Answers for revolved surfaces alone; with the option "GetCorrectSurfaceSpan", for all, by
   /// their `getSpanForAllFaces()`.
   KVOIResult GetSurfaceSpan(KVORIdentifier const& surface, double* uRange, double* vRange) override;
 
-  /// In the registered parameters and orientation, which the data queries below ignore.
-  KVOIResult GetSurfaceEvalAtParam(KVORIdentifier const& surface, double* uv, double* point,
-                                   double* normal) override;
   KVOIResult GetPlanarSurfaceData(KVORIdentifier const& surface, double* root, double* uDirection,
                                   double* normal) override;
 
   /// The one radius is that of the first or major axis; only the definitions give the others.
   KVOIResult GetSphericalSurfaceData(KVORIdentifier const& surface, double& radius, double* center,
                                      double* firstAxis, double* thirdAxis) override;
+
+  /// Not supplied: a cylinder is answered as a cone.
+  KVOIResult GetCylindricalSurfaceData(KVORIdentifier const& surface, double& radius,
+                                       double* center, double* majorDirection,
+                                       double* normal) override;
+
   KVOIResult GetConicalSurfaceData(KVORIdentifier const& surface, double& radius, double& angle,
                                    double& sine, double* center, double* majorDirection,
                                    double* normal) override;
+
   KVOIResult GetToroidalSurfaceData(KVORIdentifier const& surface, double& majorRadius,
                                     double& minorRadius, KVORToroidalSurfaceType& type,
                                     double* center, double* majorDirection,
@@ -142,6 +176,7 @@ class NORBEL_API KVORGkGeometryExporter : public KVORGeometryExporter {
                                  int& vKnotCount, double*& vKnots, int*& vMultiplicities,
                                  KVORParamClosureType& uClosure,
                                  KVORParamClosureType& vClosure) override;
+
   KVOIResult DeleteNurbsSurfaceData(double*& points, double*& weights, double*& uKnots,
                                     int*& uMultiplicities, double*& vKnots,
                                     int*& vMultiplicities) override;
@@ -149,16 +184,12 @@ class NORBEL_API KVORGkGeometryExporter : public KVORGeometryExporter {
   /// These also fail when a part that they should name is missing. Directions are unit vectors.
   KVOIResult GetRevolvedSurfaceData(KVORIdentifier const& surface, double* axisRoot,
                                     double* axisDirection, KVORIdentifier& profile) override;
+
   KVOIResult GetExtrudedSurfaceData(KVORIdentifier const& surface, double* direction,
                                     KVORIdentifier& profile) override;
+
   KVOIResult GetOffsetSurfaceData(KVORIdentifier const& surface, double& distance,
                                   KVORIdentifier& base) override;
-  KVOIResult GetConstantRadiusRollingBallBlendSurfaceData(KVORIdentifier const& surface,
-                                                          KVORIdentifier& firstSupport,
-                                                          KVORIdentifier& secondSupport,
-                                                          KVORIdentifier& spine, double* radii,
-                                                          double* offsets,
-                                                          KVORBlendConvexity& convexity) override;
 
   // Points
 

@@ -87,8 +87,8 @@ class NORBEL_API KVORBInterpNetWeightPoint3D : public KVORBInterpPolygonWeight3D
   void fixTangents(bool inU);
   void unFixTangents(bool inU);
 
-  /// The interpolant, from slots that hold control points. Its net is its own, but it shares the
-  /// knots: `Copy()` it before either of the two is edited.
+  /// The interpolant, from slots that hold control points. It shares nothing with this
+  /// interpolator, so later edits of either leave the other as it is.
   [[nodiscard]] KVORBSplineNetDef3D bsplineNet() const;
 
   /// Maps the span onto `target`. The net stays, derivatives too.

@@ -37,8 +37,10 @@ class NORBEL_API KVORBSplineNetDef3D : public KVORBSplineDefPolygon3D {
                       Gk_Partition const& v);
 
   /// From Cartesian coordinates, row after row, and breaks in short form; null `weights` are all 1.
-  /// Rows and columns beyond those that the knots imply are left out. Arrays that describe no net
-  /// are reported, and give the empty definition.
+  /// Rows and columns beyond those that the knots imply are left out. Breaks within the knot
+  /// tolerance of each other are joined, as `Gk_Partition` does. Arrays that describe no net, or
+  /// one flagged periodic in a direction in which it does not close within `Gk_Def::FuzzPos`, are
+  /// reported, and give the empty definition.
   KVORBSplineNetDef3D(int uDegree, int vDegree, int uCount, int vCount, double const* coordinates,
                       double const* weights, int uBreakCount, double const* uValues,
                       int const* uMultiplicities, int vBreakCount, double const* vValues,

@@ -15,6 +15,10 @@
 /// it ends. Points and derivatives are those of the arcs: homogeneous when rational, and taken by
 /// the arc's normalised parameter. A missing arc is skipped; a curve without arcs is open, and its
 /// queries give zero, null or an empty point.
+///
+/// Every query finds its arc as a scan in array order would, also after an arc handed out by
+/// `GetArc` has been given other parameters or the arcs overlap: such a query first reads those
+/// arcs again, and brings the curve's own index of them up to date.
 class NORBEL_API VAVE_PP_Crv {
  public:
   /// From the arcs of `GetPPFromGkBs3` or `GetPPFromGkBs2`, which only approximate a rational
@@ -23,7 +27,8 @@ class NORBEL_API VAVE_PP_Crv {
   explicit VAVE_PP_Crv(KVORBSplineDef2D const& curve);
 
   /// Takes over the arcs, but not the array; then `Make_G0_Continuous` and `SetEndCond(dim)`.
-  /// Reports when there are none.
+  /// Reports when there are none. From then on the arcs are the curve's: reach one through `GetArc`
+  /// to edit it.
   VAVE_PP_Crv(int count, VAVE_PP_Arc* const* arcs, int dim);
 
   /// Copies every arc.
@@ -33,7 +38,8 @@ class NORBEL_API VAVE_PP_Crv {
 
   int NumArcs() const { return static_cast<int>(m_pArcs.size()); }
 
-  /// The curve's own arc, which it keeps. Reports an index out of range, and gives null.
+  /// The curve's own arc, which it keeps, and which the caller may edit. Reports an index out of
+  /// range, and gives null.
   VAVE_PP_Arc* GetArc(int i) const;
 
   /// The first arc that holds t within the VAVE zero; 0 when none does.
@@ -158,7 +164,13 @@ class NORBEL_API VAVE_PP_Crv {
   int lastArcHolding(double t, double tol) const;
   bool arcHolds(int i, double t, double tol) const;
 
-  void indexArcEnds();
+  /// The arc with which a piece from a starts, or one to b ends, given the one that the tolerance
+  /// chose: an earlier or a later one where that choice would leave out more than a knot's width.
+  int firstArcOfPiece(int first, double a, double tol) const;
+  int lastArcOfPiece(int last, double b, double tol) const;
+
+  void indexArcs() const;
+  void refreshIndex() const;
   double principalParam(double t) const;
   bool tangentsAgree(double a, double b, int dim) const;
   double areaOverArcs(int first, int last, double a, double b) const;
@@ -167,8 +179,17 @@ class NORBEL_API VAVE_PP_Crv {
 
   std::vector<std::unique_ptr<VAVE_PP_Arc>> m_pArcs;
 
-  /// The largest end parameter up to each arc, side by side for bisection. It is only a hint, since
-  /// callers can edit an arc through `GetArc`.
-  std::vector<double> m_ArcEnds;
+  /// The parameters of the arcs as the index last read them, and for bisection the largest end up
+  /// to each arc and the smallest start from each arc on. A missing arc holds nothing.
+  struct ArcIndex {
+    std::vector<VAVE_Interval> intervals;
+    std::vector<double> endsUpTo;
+    std::vector<double> startsFrom;
+  };
+  mutable ArcIndex index_;
+
+  /// The arcs that `GetArc` has handed out, which their holders may edit at any time.
+  mutable std::vector<int> handedOut_;
+  mutable std::vector<bool> isHandedOut_;
   EndCond EndCond_Type = kOpen;
 };

@@ -75,6 +75,25 @@ class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
 
   /// The surface writes nothing; `<<` writes its definition.
   using Gk_BaseSurface3::dump;
+
+ private:
+  /// What evaluation and inversion need of the shape, which only `apply` changes.
+  struct Prepared {
+    explicit Prepared(Gk_Cone3Def const& cone);
+
+    KVORPoint3D normal;  ///< n
+    KVORPoint3D axial;   ///< −scale·cosine·n, the move of a section per unit of u.
+    double radial;       ///< scale·sine/L, the share of the base radius that it gains per unit.
+    double majorSquare;  ///< Of the major axis vector.
+    double minorSquare;
+    KVORPoint3D majorDual;  ///< The major axis over its square: its product is the share of it.
+    KVORPoint3D minorDual;
+    bool isCircle;         ///< Whether the radii agree within `Gk_Def::FuzzPos`.
+    bool isRound = false;  ///< Whether the axes are perpendicular and alike, up to rounding.
+    double toSpeed = 0.0;  ///< On a round base, 1 over the squared length of a generator per u.
+  };
+
+  Prepared prepared_{*this};
 };
 
 using Gk_Cone3Handle = KVORHandle<Gk_Cone3>;

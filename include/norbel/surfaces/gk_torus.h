@@ -14,7 +14,7 @@ class NORBEL_API Gk_Torus3Def {
   /// types record the constructor's flag for converters, and are the same surface.
   enum Type : int { kRing = 0, kSpindle = 1, kFlaggedSpindle = 2 };
 
-  Gk_Torus3Def() = default;
+  Gk_Torus3Def() { prepare(); }
 
   /// The major circle starts at center + `majorAxis` and turns about `normal`. A spindle takes a
   /// minor radius more than `Gk_Def::FuzzReal` above the major one.
@@ -41,9 +41,26 @@ class NORBEL_API Gk_Torus3Def {
   virtual void dump(KVORStreamFormatter& out) const;
 
  private:
+  friend class Gk_Torus3;
+
+  /// What evaluation and inversion need of the shape, worked out whenever the shape changes.
+  struct Prepared {
+    KVORPoint3D normal;        ///< N
+    KVORPoint3D up;            ///< r·N
+    KVORPoint3D majorDual;     ///< A/|A|², or zero: its product with a vector is the share of A.
+    KVORPoint3D minorDual;     ///< The same of B.
+    double majorRadius = 0.0;  ///< R
+    double ratio = 0.0;        ///< k = r/R
+    bool isCircle = false;     ///< Whether the radii agree within `Gk_Def::FuzzPos`.
+    bool isRound = false;      ///< Whether the axes are perpendicular and alike, up to rounding.
+  };
+
+  void prepare();
+
   KVOREllipseDef3D majorCircle_;
   double minorRadius_ = 0.0;
   Type type_ = kRing;
+  Prepared prepared_;
 };
 
 NORBEL_API KVORStreamFormatter& operator<<(KVORStreamFormatter& out, Gk_Torus3Def const& torus);

@@ -16,6 +16,8 @@ void KVOIDocumentInfoImpl::SetDocument(KVOIDocumentImpl* document) {
   source_ = document ? document->GetDocument() : KVORDocumentHandle();
 }
 
+KVOIResult KVOIDocumentInfoImpl::Get(KVORString const&, KVORValue&) { return norbel::kNotSupplied; }
+
 int KVOIDocumentInfoImpl::GetModelsCount() const { return 1; }
 
 KVOIResult KVOIDocumentInfoImpl::SelectModel(int index) { return selectTheOnlyModel(index); }

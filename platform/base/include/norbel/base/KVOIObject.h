@@ -9,10 +9,12 @@
 /// A thin interface object in front of a counted implementation, its data. Copies share the data.
 class KVOR_BASE_API KVOIObject {
  public:
-  virtual ~KVOIObject();
+  // The check comes first in the virtual table, before the destructors.
 
   /// True with or without data, unless a derived class knows better.
   virtual bool IsValid() const;
+
+  virtual ~KVOIObject();
 
   /// The implementation, or null.
   KVORReferenceCount* GetData() const { return data_; }

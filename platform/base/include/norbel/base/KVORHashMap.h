@@ -25,18 +25,33 @@ std::uint64_t keyWord(Key const& key) {
   }
 }
 
-/// The built-in hash: an integer mix of the word's two halves.
-constexpr std::uint32_t hashWord(std::uint64_t word) {
+/// Thomas Wang's 32-bit integer mix, with arithmetic right shifts.
+constexpr std::uint32_t wangHash(std::uint32_t k) {
   auto const signedShift = [](std::uint32_t k, int bits) {
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(k) >> bits);
   };
-  auto k = static_cast<std::uint32_t>(word ^ (word >> 32));
   k += ~(k << 15);
   k ^= signedShift(k, 10);
   k += k << 3;
   k ^= signedShift(k, 6);
   k += ~(k << 11);
   return k ^ signedShift(k, 16);
+}
+
+/// The built-in hash of a word: the mix of its two halves folded together.
+constexpr std::uint32_t hashWord(std::uint64_t word) {
+  return wangHash(static_cast<std::uint32_t>(word ^ (word >> 32)));
+}
+
+/// The built-in hash of a key. A key class may supply the 32-bit word to mix as `HashWord()`;
+/// otherwise its `keyWord` is folded.
+template <class Key>
+std::uint32_t builtInHash(Key const& key) {
+  if constexpr (requires { key.HashWord(); }) {
+    return wangHash(key.HashWord());
+  } else {
+    return hashWord(keyWord(key));
+  }
 }
 
 /// Open addressing with linear probing. An `Entry` is a key, or a pair that starts with one.
@@ -146,7 +161,7 @@ class KVOR_BASE_API HashTable {
   std::size_t next(std::size_t slot) const { return slot + 1 == slots_.size() ? 0 : slot + 1; }
 
   std::size_t home(Key const& key) const {
-    std::uint32_t const hash = hash_ ? hash_(&key) : hashWord(keyWord(key));
+    std::uint32_t const hash = hash_ ? hash_(&key) : builtInHash(key);
     return hash % static_cast<std::uint32_t>(slots_.size());
   }
 

@@ -37,6 +37,10 @@ class KVOR_FRAMEWORK_API KVOIDocumentInfoImpl : public KVORReferenceCount {
   /// question: it does not discard what is known already.
   virtual void SetDocument(KVOIDocumentImpl* document);
 
+  /// The fact under a label; a derived class knows some. Here every label is unknown, and
+  /// `kNotSupplied` leaves the value alone.
+  virtual KVOIResult Get(KVORString const& label, KVORValue& value);
+
   /// A document holds one model, whose index is 0; selecting another fails.
   virtual int GetModelsCount() const;
   virtual KVOIResult SelectModel(int index);

@@ -66,6 +66,11 @@ class KVOR_FRAMEWORK_API KVORGeometryExporter : public KVORExportRepresentation 
   /// Fails: geometry has no names.
   KVOIResult GetAttributeExporter(KVORAttributeExporter*& exporter) override;
 
+  // The queries come in the order of their slots in the virtual table, on which converters that
+  // were built against this layout rely: the evaluation of a curve follows its NURBS data, the
+  // blend query stands among those of the parameter curves, and the intersection curve follows
+  // them. Do not reorder them, and add new ones only at the end.
+
   // Curves in model space
 
   virtual KVOIResult GetCurveType(KVORIdentifier const& curve, KVOR3DCurveType& type);
@@ -75,10 +80,6 @@ class KVOR_FRAMEWORK_API KVORGeometryExporter : public KVORExportRepresentation 
   virtual KVOIResult GetCurveParameterization(KVORIdentifier const& curve, double& scale,
                                               double& shift, bool& sameSense);
   virtual KVOIResult GetCurveDomain(KVORIdentifier const& curve, double* range);
-
-  /// The point and the unit tangent at t.
-  virtual KVOIResult GetCurveEvalAtParam(KVORIdentifier const& curve, double t, double* point,
-                                         double* tangent);
 
   /// The line root + t·direction.
   virtual KVOIResult GetLinearCurveData(KVORIdentifier const& curve, double* root,
@@ -98,15 +99,9 @@ class KVOR_FRAMEWORK_API KVORGeometryExporter : public KVORExportRepresentation 
   virtual KVOIResult DeleteNurbsCurveData(double*& points, double*& knots, int*& multiplicities,
                                           double*& weights);
 
-  /// `count` samples along the curve. Their parameters on the two surfaces may be null. A limit
-  /// flag tells that the entry at that end is an end point of the curve.
-  virtual KVOIResult GetIntersectionCurveData(KVORIdentifier const& curve, int& count,
-                                              double*& parameters, double*& points,
-                                              double*& vectors, double*& firstUVs,
-                                              double*& secondUVs, bool& startLimit, bool& endLimit);
-  virtual KVOIResult DeleteIntersectionCurveData(double*& parameters, double*& points,
-                                                 double*& vectors, double*& firstUVs,
-                                                 double*& secondUVs);
+  /// The point and the unit tangent at t.
+  virtual KVOIResult GetCurveEvalAtParam(KVORIdentifier const& curve, double t, double* point,
+                                         double* tangent);
 
   // Parameter curves
 
@@ -117,6 +112,11 @@ class KVOR_FRAMEWORK_API KVORGeometryExporter : public KVORExportRepresentation 
                                                double& shift, bool& sameSense);
   virtual KVOIResult GetPCurveDomain(KVORIdentifier const& pcurve, double* range);
 
+  /// A surface query. `radii` and `offsets` receive two numbers each, one for each support.
+  virtual KVOIResult GetConstantRadiusRollingBallBlendSurfaceData(
+      KVORIdentifier const& surface, KVORIdentifier& firstSupport, KVORIdentifier& secondSupport,
+      KVORIdentifier& spine, double* radii, double* offsets, KVORBlendConvexity& convexity);
+
   /// Each point has two coordinates.
   virtual KVOIResult GetNurbsPCurveData(KVORIdentifier const& pcurve, int& degree, int& pointCount,
                                         double*& points, int& knotCount, double*& knots,
@@ -124,6 +124,18 @@ class KVOR_FRAMEWORK_API KVORGeometryExporter : public KVORExportRepresentation 
                                         KVORParamClosureType& closure);
   virtual KVOIResult DeleteNurbsPCurveData(double*& points, double*& knots, int*& multiplicities,
                                            double*& weights);
+
+  // Intersection curves, in model space
+
+  /// `count` samples along the curve. Their parameters on the two surfaces may be null. A limit
+  /// flag tells that the entry at that end is an end point of the curve.
+  virtual KVOIResult GetIntersectionCurveData(KVORIdentifier const& curve, int& count,
+                                              double*& parameters, double*& points,
+                                              double*& vectors, double*& firstUVs,
+                                              double*& secondUVs, bool& startLimit, bool& endLimit);
+  virtual KVOIResult DeleteIntersectionCurveData(double*& parameters, double*& points,
+                                                 double*& vectors, double*& firstUVs,
+                                                 double*& secondUVs);
 
   // Surfaces
 
@@ -135,11 +147,11 @@ class KVOR_FRAMEWORK_API KVORGeometryExporter : public KVORExportRepresentation 
   virtual KVOIResult GetSurfaceParameterization(KVORIdentifier const& surface, double& a, double& b,
                                                 double& c, double& d, double& e, double& f,
                                                 bool& sameSense);
-  virtual KVOIResult GetSurfaceSpan(KVORIdentifier const& surface, double* uRange, double* vRange);
 
   /// The point and the unit normal at the two parameters in `uv`, which are only read.
   virtual KVOIResult GetSurfaceEvalAtParam(KVORIdentifier const& surface, double* uv, double* point,
                                            double* normal);
+  virtual KVOIResult GetSurfaceSpan(KVORIdentifier const& surface, double* uRange, double* vRange);
 
   /// The directions and normals of the analytic surfaces are unit vectors; angles are in radians.
   virtual KVOIResult GetPlanarSurfaceData(KVORIdentifier const& surface, double* root,
@@ -174,11 +186,6 @@ class KVOR_FRAMEWORK_API KVORGeometryExporter : public KVORExportRepresentation 
                                             KVORIdentifier& profile);
   virtual KVOIResult GetOffsetSurfaceData(KVORIdentifier const& surface, double& distance,
                                           KVORIdentifier& base);
-
-  /// `radii` and `offsets` receive two numbers each, one for each support.
-  virtual KVOIResult GetConstantRadiusRollingBallBlendSurfaceData(
-      KVORIdentifier const& surface, KVORIdentifier& firstSupport, KVORIdentifier& secondSupport,
-      KVORIdentifier& spine, double* radii, double* offsets, KVORBlendConvexity& convexity);
 
   // Points
 

@@ -40,6 +40,10 @@ class KVOR_FRAMEWORK_API KVORIdentifier {
   /// The key as a number. By default hash lists and maps tell identifiers apart by this alone.
   std::uint64_t KeyWord() const { return reinterpret_cast<std::uintptr_t>(key_); }
 
+  /// What the built-in hash mixes: the key taken modulo 2³², so that a set's order follows the
+  /// low word of its keys. Keys 2³² apart still differ by `KeyWord`.
+  std::uint32_t HashWord() const { return static_cast<std::uint32_t>(KeyWord()); }
+
   /// Compares key, representation and the letters of the type. Invalid identifiers are all equal.
   bool operator==(KVORIdentifier const& other) const {
     if (key_ != other.key_ || representation_ != other.representation_) return false;

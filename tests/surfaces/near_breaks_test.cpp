@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,10 +16,12 @@
 #include "support/matchers.h"
 #include "support/nets.h"
 #include "support/random.h"
+#include "support/reports.h"
 #include "support/splines.h"
 
 // A query of a B-spline curve, net or surface writes neither a knot nor a control point, answers
 // the same whenever it is asked, and within the knot tolerance of a break answers as at that break.
+// Breaks that arrive closer together than the tolerance are joined where they enter.
 using namespace norbel;
 
 namespace {
@@ -32,7 +36,10 @@ testing::AssertionResult unchanged(BSplineDef<Kind> const& actual, BSplineDef<Ki
            << "knots moved: " << testing::PrintToString(breaksOf(actual.knots())) << " were "
            << testing::PrintToString(breaksOf(before.knots()));
   }
-  return sameShape(actual, before, 0.0) << " (control points)";
+  if (!std::ranges::equal(actual.controlPoints(), before.controlPoints())) {
+    return testing::AssertionFailure() << "control points moved";
+  }
+  return testing::AssertionSuccess();
 }
 
 testing::AssertionResult unchanged(KVORBSplineNetDef3D const& actual,
@@ -92,6 +99,15 @@ bool same(Point const& a, Point const& b) {
   return isNear(a, b, 0.0);
 }
 
+/// Equal, NaN being the same as NaN: a query may fail, but the same way each time.
+testing::AssertionResult sameAnswers(std::vector<double> const& again,
+                                     std::vector<double> const& first) {
+  auto const same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  if (std::ranges::equal(again, first, same)) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << testing::PrintToString(again) << " after " << testing::PrintToString(first);
+}
+
 /// Every const query of a curve at t, each twice: the answers must agree exactly.
 template <int Dim>
 void expectCurveQueriesPure(CurveSpline<Dim> const& definition, double t) {
@@ -147,7 +163,7 @@ void expectCurveQueriesPure(CurveSpline<Dim> const& definition, double t) {
   for (auto const& [name, query] : queries) {
     SCOPED_TRACE(name);
     auto const first = query();
-    EXPECT_EQ(query(), first);
+    EXPECT_TRUE(sameAnswers(query(), first));
     EXPECT_TRUE(unchanged(definition, before));
   }
 
@@ -198,7 +214,7 @@ void expectSurfaceQueriesPure(KVORBSplineNetDef3D const& net, KVORPoint2D const&
   for (auto const& [name, query] : queries) {
     SCOPED_TRACE(name);
     auto const first = query();
-    EXPECT_EQ(query(), first);
+    EXPECT_TRUE(sameAnswers(query(), first));
     EXPECT_TRUE(unchanged(net, before));
   }
 
@@ -211,7 +227,7 @@ void expectSurfaceQueriesPure(KVORBSplineNetDef3D const& net, KVORPoint2D const&
 
 }  // namespace
 
-TEST(QueryPurity, IssueCases) {
+TEST(NearBreaks, NoQueryMovesOne) {
   struct Case {
     char const* name;
     Gk_Partition knots;
@@ -237,9 +253,9 @@ TEST(QueryPurity, IssueCases) {
   }
 }
 
-TEST(QueryPurity, HoldsOnCrowdedAndNearBreaks) {
+TEST(NearBreaks, NoQueryMovesOneWhereTheyCrowd) {
   Random random(18);
-  for (int trial = 0; trial < 16; ++trial) {
+  for (int trial = 0; trial < 32; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     int const degree = 1 + trial % 4;
     bool const crowded = trial % 3 != 0;
@@ -257,6 +273,114 @@ TEST(QueryPurity, HoldsOnCrowdedAndNearBreaks) {
     std::vector<double> const vs = nearParameters(random, across);
     for (std::size_t i = 0; i < us.size(); i += 3) {
       expectSurfaceQueriesPure(net, {us[i], vs[i % vs.size()]});
+    }
+  }
+}
+
+namespace {
+
+/// Breaks as a file gives them: repeated values, and clusters within a few tolerances.
+struct FileBreaks {
+  std::vector<double> values;
+  std::vector<int> multiplicities;
+  int breakCount() const { return static_cast<int>(values.size()); }
+  int knotCount() const { return std::accumulate(multiplicities.begin(), multiplicities.end(), 0); }
+};
+
+FileBreaks fileBreaks(Random& random, int degree) {
+  FileBreaks file;
+  auto const add = [&](double value, int multiplicity) {
+    file.values.push_back(value);
+    file.multiplicities.push_back(multiplicity);
+  };
+  add(0.0, degree);
+  for (double at = 0.0; at < 0.7;) {
+    at += random.integer(0, 3) == 0 ? random.real(kTol / 3, 3 * kTol) : random.real(0.05, 0.25);
+    add(at, random.integer(0, 3) == 0 ? 1 : random.integer(1, degree));
+    if (random.integer(0, 4) == 0) add(at, 1);
+  }
+  double const end = random.integer(0, 2) == 0 ? 1.0 - random.real(0.0, kTol) : 1.0;
+  if (end < 1.0) add(end, 1);
+  add(1.0, end < 1.0 ? degree - 1 : degree);
+  return file;
+}
+
+/// Whether the knots hold the file's knots, each run of near breaks as one.
+testing::AssertionResult joinedFrom(Gk_Partition const& knots, FileBreaks const& file) {
+  if (knots.n_knots() != file.knotCount()) return testing::AssertionFailure() << "knots lost";
+  auto const breaks = knots.breaks();
+  for (std::size_t i = 1; i < breaks.size(); ++i) {
+    if (breaks[i].value - breaks[i - 1].value <= kTol) {
+      return testing::AssertionFailure() << "breaks " << i - 1 << " and " << i << " still crowd";
+    }
+  }
+  for (std::size_t i = 0; i < file.values.size(); ++i) {
+    auto const near = [&](Gk_BreakPt const& each) {
+      return std::abs(each.value - file.values[i]) <= 4 * kTol;
+    };
+    if (std::ranges::none_of(breaks, near)) {
+      return testing::AssertionFailure() << "no break near " << file.values[i];
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(NearBreaks, AreJoinedAtTheDoorWithThePointsKept) {
+  // The issue's curve: a degree-1 edge over 5e-10 with a break every 1e-10.
+  double const values[] = {0, 1e-10, 2e-10, 3e-10, 4e-10, 5e-10};
+  int const once[] = {1, 1, 1, 1, 1, 1};
+  double xyz[18] = {};
+  for (int i = 0; i < 6; ++i) xyz[3 * i] = i;
+  KVORBSplineDef3D const edge(1, 6, xyz, 6, values, once, nullptr, false);
+  EXPECT_TRUE(
+      joinedFrom(edge.knots(), {{std::begin(values), std::end(values)}, {1, 1, 1, 1, 1, 1}}));
+  expectCurveQueriesPure<3>(edge, 2.5e-10);
+
+  Random random(4);
+  std::vector<double> coordinates(3 * 64 * 64);
+  for (double& each : coordinates) each = random.real(-2.0, 2.0);
+  for (int trial = 0; trial < 60; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    int const degree = 1 + trial % 4;
+    FileBreaks const file = fileBreaks(random, degree);
+    int const points = file.knotCount() - degree + 1;
+    ASSERT_LE(3 * points, std::ssize(coordinates));
+    KVORBSplineDef3D const space(degree, points, coordinates.data(), file.breakCount(),
+                                 file.values.data(), file.multiplicities.data(), nullptr, false);
+    KVORBSplineDef2D const plane(degree, points, coordinates.data(), file.breakCount(),
+                                 file.values.data(), file.multiplicities.data(), nullptr, false);
+    FileBreaks const across = fileBreaks(random, 2);
+    int const rows = across.knotCount() - 1;
+    ASSERT_LE(3 * rows * points, std::ssize(coordinates));
+    KVORBSplineNetDef3D const net(
+        2, degree, rows, points, coordinates.data(), nullptr, across.breakCount(),
+        across.values.data(), across.multiplicities.data(), file.breakCount(), file.values.data(),
+        file.multiplicities.data(), false, false, false);
+    if (space.isEmpty()) {
+      EXPECT_TRUE(reported({"KVORBSplineDef:6", "KVORBSplineDef:6", "KVORBSplineDef:6"}));
+      EXPECT_TRUE(plane.isEmpty() && net.uSize() == 0);
+      continue;
+    }
+    EXPECT_TRUE(joinedFrom(space.knots(), file));
+    EXPECT_EQ(breaksOf(plane.knots()), breaksOf(space.knots()));
+    EXPECT_EQ(breaksOf(net.vKnots()), breaksOf(space.knots()));
+    for (int i = 0; i < points; ++i) {
+      KVORPoint3D const given(coordinates[3 * i], coordinates[3 * i + 1], coordinates[3 * i + 2]);
+      ASSERT_TRUE(isNear(space.controlPoint(i).GetCoords(), given, 0.0)) << i;
+    }
+    for (double t : nearParameters(random, space.knots())) {
+      expectCurveQueriesPure<3>(space, t);
+      expectCurveQueriesPure<2>(plane, t);
+    }
+    if (net.uSize() == 0) {
+      EXPECT_TRUE(reported({"KVORBSplineDef:6"}));
+      continue;
+    }
+    EXPECT_TRUE(joinedFrom(net.uKnots(), across));
+    for (double v : nearParameters(random, net.vKnots())) {
+      expectSurfaceQueriesPure(net, {net.uKnots().value(1) + 0.5 * kTol, v});
     }
   }
 }
