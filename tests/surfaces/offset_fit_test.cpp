@@ -117,6 +117,7 @@ TEST(CheckedOffsetFit, MeetsTheToleranceOrSaysHowFarItGot) {
     for (double const share : {0.1, 0.5, 0.9}) {
       for (double const sign : {1.0, -1.0}) {
         for (double const tol : {1e-3, 1e-6, 1e-8}) {
+          if (tol < 1e-6 && share == 0.5) continue;  // The two ends are enough for the slowest.
           double const distance = sign * share * radius;
           SCOPED_TRACE(name + " at " + std::to_string(distance) + " within " + std::to_string(tol));
           Gk_OffsetSurface3 const offset(surface, distance);

@@ -76,12 +76,15 @@ AssertionResult fits(KVORBSplineNetDef3D const& net, Gk_OffsetSurface3 const& of
 /// Whether the offset becomes a net over exactly `covered` that interpolates it and faces its way.
 AssertionResult isFitted(Gk_OffsetSurface3 const& offset, Gk_Span const& asked,
                          Gk_Span const& covered) {
-  KVORBSplineNetDef3D const net = offset.bspline(asked);
+  // What `bspline` does, with one fit for both questions.
+  Gk_BaseSurface3Handle const flattened = offset.flatten(asked, nullptr, nullptr);
+  if (!flattened) return AssertionFailure() << "there is no net";
+  KVORBSplineNetDef3D const net = flattened->bspline(asked);
   if (!net.span().IsSameAs(covered, 1e-12)) {
     return AssertionFailure() << "the net covers " << net.span().uDomain << net.span().vDomain;
   }
   KVORPoint2D const uv(net.uKnots().value(1), net.vKnots().value(1));
-  KVORPoint3D const normal = frameOf(*offset.flatten(asked, nullptr, nullptr), uv).normal();
+  KVORPoint3D const normal = frameOf(*flattened, uv).normal();
   if (normal * frameOf(offset, uv).normal() < 0.9) return AssertionFailure() << "it faces away";
   return fits(net, offset);
 }
