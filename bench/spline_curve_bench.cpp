@@ -12,18 +12,20 @@ namespace bench {
 namespace {
 
 constexpr int kInversions = 1000;
-constexpr double kOffCurve = 1e-3;
+constexpr double kOffCurve = 1.0;  // 1% of the curve's size.
+constexpr int kLongCurve = 16384;
 
 double dot(Raw3 const& a, Raw3 const& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 Raw3 minus(Raw3 const& a, Raw3 const& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 
-/// The Greville abscissa of the control point nearest to `point`.
+/// The Greville abscissa of the control point nearest to `point`, by one reciprocal a point.
 double nearestGreville(RawCurve const& curve, Raw3 const& point) {
   int nearest = 0;
   double least = std::numeric_limits<double>::infinity();
   for (int i = 0; i < std::ssize(curve.points); ++i) {
     auto const [x, y, z, w] = curve.points[i];
-    Raw3 const offset = minus({x / w, y / w, z / w}, point);
+    double const inverse = 1.0 / w;
+    Raw3 const offset = minus({x * inverse, y * inverse, z * inverse}, point);
     if (double const square = dot(offset, offset); square < least) {
       least = square;
       nearest = i;
@@ -55,17 +57,22 @@ struct Query {
   double foot;
 };
 
+/// Points on the curve and as many 1% of its size beside it.
 std::vector<Query> queriesBeside(RawCurve const& curve) {
   std::vector<Query> queries;
+  int k = 0;
   for (double t : randomParameters(kInversions)) {
     auto const [position, first, second] = referenceDerivatives(curve, t);
-    KVORPoint3D const point = toPoint(position) + kOffCurve * toPoint(first).Orthogonalize();
+    double const height = k++ % 2 == 0 ? 0.0 : kOffCurve;
+    KVORPoint3D const point = toPoint(position) + height * toPoint(first).Orthogonalize();
     queries.push_back({{point[0], point[1], point[2]}, t});
   }
   return queries;
 }
 
-KVORBaseCurve3DHandle workloadObject() { return new KVORBSCurve3D(workloadCurve()); }
+KVORBaseCurve3DHandle workloadObject(int points = kCurvePoints) {
+  return new KVORBSCurve3D(workloadCurve(points));
+}
 
 Row const pointRow("curves/bspline-eval", 1.5, Heap::kNone, [] {
   KVORBaseCurve3DHandle const curve = workloadObject();
@@ -105,9 +112,9 @@ Row const derivativesRow("curves/bspline-derivatives", 1.6, Heap::kNone, [] {
   return Workload{isRight, {kEvaluations, library}, {kEvaluations, reference}};
 });
 
-Row const inversionRow("curves/bspline-invert", 2.0, Heap::kNone, [] {
-  KVORBaseCurve3DHandle const curve = workloadObject();
-  RawCurve const raw(workloadCurve());
+Workload inversion(int points) {
+  KVORBaseCurve3DHandle const curve = workloadObject(points);
+  RawCurve const raw(workloadCurve(points));
   std::vector<Query> const queries = queriesBeside(raw);
   bool const isRight = std::ranges::all_of(queries, [&](Query const& query) {
     auto const isFoot = [&](double t) {
@@ -124,7 +131,12 @@ Row const inversionRow("curves/bspline-invert", 2.0, Heap::kNone, [] {
     for (Query const& query : queries) keep(referenceInversion(raw, query.point));
   };
   return Workload{isRight, {kInversions, library}, {kInversions, reference}};
-});
+}
+
+Row const inversionRow("curves/bspline-invert", 1.5, Heap::kNone,
+                       [] { return inversion(kCurvePoints); });
+Row const longInversionRow("curves/bspline-invert-16384", 1.5, Heap::kNone,
+                           [] { return inversion(kLongCurve); });
 
 }  // namespace
 }  // namespace bench

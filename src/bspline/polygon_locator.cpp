@@ -24,44 +24,73 @@ struct Nearest {
   double square = 0.0;  ///< Of the distance; it turns most places away without a root.
 };
 
-/// The Cartesian position, with one reciprocal of the weight; a point at infinity is its direction.
+/// A position in plain numbers, which the compiler keeps in registers.
 template <int Dim>
-Point<Dim> positionOf(WeightPoint<Dim> const& point) {
-  double const weight = point.GetWeight();
-  double const inverse = weight == 0.0 ? 1.0 : 1.0 / weight;
-  Point<Dim> position;
-  for (int i = 0; i < Dim; ++i) position[i] = inverse * point[i];
-  return position;
+struct Raw {
+  double c[Dim];
+};
+
+template <int Dim>
+double dot(Raw<Dim> const& a, Raw<Dim> const& b) {
+  double sum = 0.0;
+  for (int k = 0; k < Dim; ++k) sum += a.c[k] * b.c[k];
+  return sum;
+}
+
+/// x − the Cartesian position of q, by one division.
+template <int Dim>
+Raw<Dim> offsetFrom(WeightPoint<Dim> const& q, Raw<Dim> const& x) {
+  double const* const h = &q[0];
+  double const w = h[Dim];
+  double const inverse = w == 1.0 || w == 0.0 ? 1.0 : 1.0 / w;
+  Raw<Dim> offset;
+  for (int k = 0; k < Dim; ++k) offset.c[k] = x.c[k] - h[k] * inverse;
+  return offset;
+}
+
+/// Whether a foot inside a segment may lie nearer than the best so far, by Pythagoras without a
+/// division: |f|²·L² − (f·e)² < d²·L², with room for its rounding, which the exact foot settles.
+bool mayBeNearer(double startSquare, double along, double edgeSquare, double bestSquare) {
+  constexpr double kRounding = 1e-12;
+  return startSquare * edgeSquare * (1.0 - kRounding) - along * along < bestSquare * edgeSquare;
 }
 
 template <int Dim>
 Nearest nearestPlace(Polygon<WeightPoint<Dim>> const& polygon, Point<Dim> const& point) {
-  Point<Dim> const x = point;  // A copy of its own, which the answer cannot alias.
   Nearest nearest;
   if (polygon.empty()) return nearest;
 
   double const tol = Gk_Def::FuzzReal;
+  Raw<Dim> x;
+  for (int k = 0; k < Dim; ++k) x.c[k] = point[k];
   WeightPoint<Dim> const* const points = polygon.begin();
-  Point<Dim> end = positionOf(points[0]);
+  Raw<Dim> fromEnd = offsetFrom(points[0], x);
+  double endSquare = dot(fromEnd, fromEnd);
   for (int i = 0, segments = polygon.size() - 1; i < segments; ++i) {
-    Point<Dim> const start = end;
-    end = positionOf(points[i + 1]);
-    Point<Dim> const edge = end - start;
-    double const edgeSquare = edge * edge;
+    Raw<Dim> const fromStart = fromEnd;
+    double const startSquare = endSquare;
+    fromEnd = offsetFrom(points[i + 1], x);
+    endSquare = dot(fromEnd, fromEnd);
+    Raw<Dim> edge;  // From the start to the end.
+    for (int k = 0; k < Dim; ++k) edge.c[k] = fromStart.c[k] - fromEnd.c[k];
+    double const edgeSquare = dot(edge, edge);
     if (edgeSquare <= tol) continue;
 
-    Point<Dim> const fromStart = x - start;
-    double const along = fromStart * edge;
+    double const along = dot(fromStart, edge);
     if (Gk_Func::lesseq(0.0, along, tol) && Gk_Func::lesseq(along, edgeSquare, tol)) {
+      if (nearest.found() && !mayBeNearer(startSquare, along, edgeSquare, nearest.square)) continue;
       // Measured from the foot: Pythagoras would lose half the digits close to the segment.
       double const fraction = along / edgeSquare;
-      Point<Dim> const fromFoot = fromStart - fraction * edge;
-      nearest.offer(i, std::abs(fraction), fromFoot * fromFoot, 0.0);
+      double square = 0.0;
+      for (int k = 0; k < Dim; ++k) {
+        double const d = fromStart.c[k] - fraction * edge.c[k];
+        square += d * d;
+      }
+      nearest.offer(i, std::abs(fraction), square, 0.0);
     } else if (along > 0.0) {
-      Point<Dim> const fromEnd = x - end;
-      nearest.offer(i + 1, 0.0, fromEnd * fromEnd, tol);
-    } else {
-      nearest.offer(i, 0.0, fromStart * fromStart, tol);
+      if (!nearest.found() || endSquare < nearest.square) nearest.offer(i + 1, 0.0, endSquare, tol);
+    } else if (!nearest.found() || startSquare < nearest.square) {
+      nearest.offer(i, 0.0, startSquare, tol);
     }
   }
   return nearest;

@@ -1,12 +1,16 @@
 #include <norbel/base/small_array.h>
 #include <norbel/bspline/KVORBSplineSplitUtil.h>
-#include <norbel/bspline/KVORBSplineUtil.h>
 #include <norbel/curves/KVORBSCurve.h>
 #include <norbel/curves/KVORCurveCallback.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <span>
 
+#include "PrivateInterfaces/bezier_pieces.h"
 #include "PrivateInterfaces/check.h"
+#include "PrivateInterfaces/hull_screen.h"
 
 namespace norbel {
 namespace {
@@ -17,6 +21,31 @@ constexpr Check kEmptyCurve{Dim == 2 ? "KVORBSCurve2D" : "KVORBSCurve3D", Dim ==
 
 constexpr double kSnapLimit = 0.1;
 constexpr int kEntriesOnStack = 8;
+constexpr int kNewtonEntries = 3;
+constexpr int kMostSteps = 60;
+
+/// The parameter in `cell` of the nearest point to `point` that safeguarded Newton steps reach
+/// from `start`: steps that would leave the part of the cell where the slope of the distance
+/// changes sign halve that part instead.
+template <int Dim>
+double descendWithin(BaseCurve<Dim> const& curve, Point<Dim> const& point,
+                     CurveDerivatives<Dim>& record, double start, Gk_Domain const& cell) {
+  double low = cell.low();
+  double high = cell.high();
+  double t = start;
+  for (int taken = 0; taken < kMostSteps; ++taken) {
+    curve.eval(t, &record);
+    Point<Dim> const offset = record[0] - point;
+    double const slope = offset * record[1];
+    double const bend = record[1] * record[1] + offset * record[2];
+    (slope > 0.0 ? high : low) = t;
+    double next = bend > 0.0 ? t - slope / bend : 0.5 * (low + high);
+    if (!(next > low && next < high)) next = 0.5 * (low + high);
+    if (std::abs(next - t) <= Gk_Def::FuzzReal * std::max(1.0, std::abs(t))) return next;
+    t = next;
+  }
+  return t;
+}
 
 /// Reports an empty spline. Unlike `require` it costs a sound one no abort check.
 template <class Kind>
@@ -30,6 +59,289 @@ bool canEvaluate(BSplineDef<Kind> const& spline) {
 double folded(KVORBSplineDef const& spline, double t) {
   return spline.isPeriodic() ? spline.domain().principalParam(t) : t;
 }
+
+/// The control point nearest to `point`, by squared distances in homogeneous coordinates:
+/// |W − w·p|² < d²·w² needs no division.
+template <int Dim>
+int nearestControlPoint(Polygon<WeightPoint<Dim>> const& points, Point<Dim> const& point) {
+  int nearest = 0;
+  double least = std::numeric_limits<double>::infinity();
+  WeightPoint<Dim> const* const q = points.begin();
+  for (int i = 0, size = points.size(); i < size; ++i) {
+    double const* const h = &q[i][0];
+    double const w = h[Dim];
+    double square = 0.0;
+    for (int c = 0; c < Dim; ++c) {
+      double const d = h[c] - w * point[c];
+      square += d * d;
+    }
+    if (square < least * (w * w)) {
+      least = square / (w * w);
+      nearest = i;
+    }
+  }
+  return nearest;
+}
+
+/// The Greville parameter of the nearest place on the nearest control point and the two legs
+/// beside it, with the fraction along a leg corrected for the weights of its ends.
+template <int Dim>
+double startNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& point) {
+  Polygon<WeightPoint<Dim>> const& points = spline.controlPoints();
+  int const nearest = nearestControlPoint(points, point);
+  int index = nearest;
+  double fraction = 0.0;
+  Point<Dim> const offset = points[nearest].GetCoords() - point;
+  double least = offset * offset;
+  for (int i = std::max(nearest - 1, 0), end = std::min(nearest + 1, points.size() - 1); i < end;
+       ++i) {
+    Point<Dim> const start = points[i].GetCoords();
+    Point<Dim> const edge = points[i + 1].GetCoords() - start;
+    double const edgeSquare = edge * edge;
+    Point<Dim> const fromStart = point - start;
+    double const along = fromStart * edge;
+    if (!(edgeSquare > Gk_Def::FuzzReal && along > 0.0 && along < edgeSquare)) continue;
+    Point<Dim> const fromFoot = fromStart - (along / edgeSquare) * edge;
+    if (double const square = fromFoot * fromFoot; square < least) {
+      least = square;
+      index = i;
+      fraction = along / edgeSquare;
+    }
+  }
+  if (fraction > 0.0) {
+    fraction = Gk_Func::projectConvexRatio(fraction, points[index].GetWeight(),
+                                           points[index + 1].GetWeight());
+  }
+  return spline.knots().guessKnotCPData(index, fraction);
+}
+
+/// A span of a curve: the control points from `first` on, one more than the degree, the
+/// parameters that they govern, and a distance that no point of it comes nearer than.
+struct CurveSpan {
+  int first;
+  Gk_Domain range;
+  double bound;
+};
+
+using CurveSpans = Pile<CurveSpan, 64>;
+
+/// The spans whose control points' box comes nearer to `point` than `radius`, nearest first. The
+/// plane that touches the ball at `foot` screens out those beyond it.
+template <int Dim>
+CurveSpans spansNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& point,
+                     double radius, Point<Dim> const& foot) {
+  CurveSpans spans;
+  Polygon<WeightPoint<Dim>> const& points = spline.controlPoints();
+  Gk_Partition const& knots = spline.knots();
+  int const order = knots.degree() + 1;
+  int const windows = points.size() - order + 1;
+  if (order < 2 || windows < 1) return spans;
+  BallScreen<Dim> const screen(point, radius, &foot);
+  // Codes are kept wider than a byte, which the compiler would take to alias everything.
+  SmallArray<std::uint32_t, kEntriesOnStack * 4> ring(order);
+  WeightPoint<Dim> const* const begin = points.begin();
+  for (int i = 0, size = points.size(); i < size; ++i) {
+    ring[i % order] = screen.code(begin[i]);
+    int const first = i - order + 1;
+    if (first < 0) continue;
+    std::uint32_t common = ring[0];
+    for (int k = 1; k < order; ++k) common &= ring[k];
+    if (common != 0) continue;
+    Gk_Domain const range(knots.knot(first + order - 2), knots.knot(first + order - 1));
+    if (!(range.length() > 0.0)) continue;
+    PointBox<Dim> box;
+    for (int k = first; k <= i; ++k) box.add(points[k].GetCoords());
+    if (double const bound = box.distanceTo(point); bound < radius) {
+      spans.add({first, range, bound});
+    }
+  }
+  std::sort(spans.begin(), spans.end(), [](CurveSpan const& a, CurveSpan const& b) {
+    return a.bound != b.bound ? a.bound < b.bound : a.first < b.first;
+  });
+  return spans;
+}
+
+/// A Bézier piece of a span: where its points lie in the pool, and its parameters.
+struct Piece {
+  Gk_Domain range;
+  int depth;
+  int slot;
+};
+
+/// The nearest foot over spans of a curve, found by halving their Bézier pieces, nearer half first,
+/// while the hull of one may hold a point nearer than the best: its box, or its extent along and
+/// across the line from the point to the best foot, says when none can. The ends of the pieces lie
+/// on the curve; one nearer than the best is taken to a foot by `refine(start, range)`.
+template <int Dim, class Refine>
+class PieceSearch {
+ public:
+  PieceSearch(BaseCurve<Dim> const& curve, Point<Dim> const& point, int order, double first,
+              double distance, double tol, Refine const& refine)
+      : curve_(curve),
+        point_(point),
+        order_(order),
+        size_(order * kComponents),
+        best_(first),
+        least_(distance),
+        tol_(tol),
+        refine_(refine) {
+    aim();
+  }
+
+  void add(BSplineDef<Weighted<Dim>> const& spline, CurveSpan const& span) {
+    int const slot = acquire();
+    double* const points = at(slot);
+    for (int k = 0; k < order_; ++k) {
+      for (int c = 0; c < kComponents; ++c) {
+        points[k * kComponents + c] = spline.controlPoint(span.first + k)[c];
+      }
+    }
+    if (!mayHoldNearer(slot)) {  // The hull of the control points holds that of the piece.
+      free_.add(slot);
+      return;
+    }
+    toBezier(spline.knots(), span.first, points, kComponents, kComponents);
+    offer({span.range, 0, slot});
+  }
+
+  double run() {
+    for (int visited = 0; stack_.size() > 0 && visited < kMostPieces; ++visited) {
+      visit(stack_.pop());
+    }
+    return best_;
+  }
+
+ private:
+  static constexpr int kComponents = Dim + 1;
+  static constexpr int kMostPieces = 2000;
+  static constexpr int kMostDepth = 60;
+
+  double* at(int slot) { return pool_.begin() + slot * size_; }
+
+  int acquire() {
+    if (free_.size() > 0) return free_.pop();
+    for (int k = 0; k < size_; ++k) pool_.add(0.0);
+    return slots_++;
+  }
+
+  void aim() {
+    Point<Dim> const away = curve_.eval(best_) - point_;
+    double const length = away.Length();
+    hasAim_ = length > 0.0;
+    if (!hasAim_) return;
+    along_ = away / length;
+    if constexpr (Dim == 3) {
+      across_[0] = along_.Orthogonalize();
+      across_[1] = Point<Dim>::VectorProduct(along_, across_[0]);
+    } else {
+      across_[0] = Point<Dim>(-along_[1], along_[0]);
+    }
+  }
+
+  Point<Dim> cartesian(double const* h) const {
+    Point<Dim> q;
+    for (int c = 0; c < Dim; ++c) q[c] = h[c] / h[Dim];
+    return q;
+  }
+
+  /// No point of the piece is nearer than this.
+  double bound(int slot) const {
+    double const* const points = pool_.begin() + slot * size_;
+    PointBox<Dim> box;
+    double nearest = std::numeric_limits<double>::infinity();
+    double low[Dim - 1];
+    double high[Dim - 1];
+    std::fill_n(low, Dim - 1, nearest);
+    std::fill_n(high, Dim - 1, -nearest);
+    for (int k = 0; k < order_; ++k) {
+      double const* const h = points + k * kComponents;
+      if (!(h[Dim] > 0.0)) return 0.0;
+      Point<Dim> const q = cartesian(h);
+      box.add(q);
+      if (!hasAim_) continue;
+      Point<Dim> const offset = q - point_;
+      nearest = std::min(nearest, offset * along_);
+      for (int c = 0; c < Dim - 1; ++c) {
+        low[c] = std::min(low[c], offset * across_[c]);
+        high[c] = std::max(high[c], offset * across_[c]);
+      }
+    }
+    double const boxed = box.distanceTo(point_);
+    if (!hasAim_) return boxed;
+    double const ahead = std::max(nearest, 0.0);
+    double square = ahead * ahead;
+    for (int c = 0; c < Dim - 1; ++c) {
+      double const aside = std::max({low[c], -high[c], 0.0});
+      square += aside * aside;
+    }
+    return std::max(boxed, std::sqrt(square));
+  }
+
+  bool mayHoldNearer(int slot) const { return bound(slot) < least_ - tol_; }
+
+  void offer(Piece const& piece) {
+    if (mayHoldNearer(piece.slot)) {
+      stack_.add(piece);
+    } else {
+      free_.add(piece.slot);
+    }
+  }
+
+  /// The ends lie on the curve.
+  void tryEnds(Piece const& piece) {
+    double const* const points = at(piece.slot);
+    for (int end = 0; end < 2; ++end) {
+      double const* const h = points + (end == 0 ? 0 : order_ - 1) * kComponents;
+      if (!(h[Dim] > 0.0)) continue;
+      double const distance = cartesian(h).DistanceTo(point_);
+      if (!(distance < least_ - tol_)) continue;
+      double const t = end == 0 ? piece.range.low() : piece.range.high();
+      double const found = refine_(t, piece.range);
+      double const reached = curve_.eval(found).DistanceTo(point_);
+      bool const isNearer = reached < distance;
+      best_ = isNearer ? found : t;
+      least_ = isNearer ? reached : distance;
+      aim();
+    }
+  }
+
+  void visit(Piece const& piece) {
+    if (!mayHoldNearer(piece.slot)) {
+      free_.add(piece.slot);
+      return;
+    }
+    tryEnds(piece);
+    if (piece.depth >= kMostDepth || !mayHoldNearer(piece.slot)) {
+      free_.add(piece.slot);
+      return;
+    }
+    int const other = acquire();
+    halve(at(piece.slot), at(other), order_, kComponents, kComponents);
+    double const middle = 0.5 * (piece.range.low() + piece.range.high());
+    Piece const halves[2] = {{{piece.range.low(), middle}, piece.depth + 1, piece.slot},
+                             {{middle, piece.range.high()}, piece.depth + 1, other}};
+    // The nearer half goes last, to be taken first.
+    bool const secondIsNearer = bound(other) < bound(piece.slot);
+    offer(halves[secondIsNearer ? 0 : 1]);
+    offer(halves[secondIsNearer ? 1 : 0]);
+  }
+
+  BaseCurve<Dim> const& curve_;
+  Point<Dim> point_;
+  int order_;
+  int size_;
+  double best_;
+  double least_;
+  double tol_;
+  Refine const& refine_;
+  bool hasAim_ = false;
+  Point<Dim> along_;
+  Point<Dim> across_[Dim - 1];
+  Pile<double, 1024> pool_;
+  Pile<Piece, 64> stack_;
+  Pile<int, 64> free_;
+  int slots_ = 0;
+};
 
 }  // namespace
 
@@ -54,8 +366,31 @@ Point<Dim> SplineCurve<Dim>::eval(double t, CurveDerivatives<Dim>* derivatives) 
 template <int Dim>
 double SplineCurve<Dim>::invert(Point<Dim> const& point, CurveDerivatives<Dim>* derivatives) const {
   if (!canEvaluate(data_)) return 0.0;
-  double const start = BSplineUtil<Weighted<Dim>>(data_).guessKnotValue(point, nullptr);
-  return AbstractCurve<Dim>::invertNewton(point, derivatives, start);
+  Point<Dim> const target = point;  // It may be an entry of the record.
+  CurveDerivatives<Dim> scratch(kNewtonEntries);
+  CurveDerivatives<Dim>& record = derivatives ? *derivatives : scratch;
+  double const first = AbstractCurve<Dim>::invertNewton(target, &record, startNear(data_, target));
+
+  // A foot on the point, or one that no span can beat, stands.
+  Point<Dim> const foot = eval(first);
+  if (!(record.location().DistanceTo(foot) <= onGeometryTolerance(foot, Gk_Def::FuzzReal))) {
+    eval(first, &record);  // Newton ran out of steps: the record lags one behind.
+  }
+  double const distance = foot.DistanceTo(target);
+  double const tol = onGeometryTolerance(foot, Gk_Def::FuzzPos);
+  if (distance <= tol) return first;
+  CurveSpans spans = spansNear(data_, target, distance, foot);
+  if (spans.size() == 0) return first;
+  auto const refine = [&](double start, Gk_Domain const& cell) {
+    double const inCell = descendWithin(*this, target, record, start, cell);
+    return AbstractCurve<Dim>::invertNewton(target, &record, inCell);
+  };
+  PieceSearch<Dim, decltype(refine)> search(*this, target, data_.degree() + 1, first, distance, tol,
+                                            refine);
+  for (CurveSpan const& span : spans) search.add(data_, span);
+  double const best = search.run();
+  eval(best, &record);
+  return best;
 }
 
 template <int Dim>

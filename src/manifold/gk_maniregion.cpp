@@ -123,7 +123,7 @@ bool Gk_ManiRegion::restoreState() {
 }
 
 Gk_ManiJordon const* Gk_ManiRegion::fitAllPCurves(double tolerance, Gk_Span const* bounds,
-                                                   double& distance) {
+                                                  double& distance) {
   for (Gk_ManiContour* contour : contours_) {
     for (Gk_ManiJordon* arc : contour->arcs_) {
       distance = arc->fitPCurve(tolerance, bounds);

@@ -105,8 +105,8 @@ bool Gk_TypedRegionProcessor::fitsEdges(double tolerance, KVORBSplineNetDef3D co
     bounds->apply(map_);
   }
   double distance = 0.0;
-  Gk_ManiJordon const* const misfit = region_->fitAllPCurves(
-      std::max(tolerance, Gk_Def::FuzzPos), bounds ? &*bounds : nullptr, distance);
+  Gk_ManiJordon const* const misfit = region_->fitAllPCurves(std::max(tolerance, Gk_Def::FuzzPos),
+                                                             bounds ? &*bounds : nullptr, distance);
   if (!misfit) return true;
   refuse(std::isfinite(distance) ? norbel::kCurveMissesEdge : norbel::kCurveNotFinite, misfit,
          distance);
@@ -120,8 +120,7 @@ Gk_SplineProcessorHandle Gk_TypedRegionProcessor::refuse(norbel::Check const& ru
 }
 
 Gk_SplineProcessorHandle Gk_TypedRegionProcessor::refuse(norbel::Check const& rule,
-                                                         Gk_Jordon const* arc,
-                                                         double distance) {
+                                                         Gk_Jordon const* arc, double distance) {
   putBack();
   norbel::reportRefusal(rule, region_, arc, &distance);
   return {};

@@ -3,26 +3,59 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "PrivateInterfaces/gk_cntlprxmty.h"
 #include "surfaces/newton_frame.h"
+#include "surfaces/spline_foot.h"
 
 namespace {
 
 using Net = KVORBSplineNetDef3D;
 
 constexpr int kMaxHalvings = 12;
+constexpr double kSlowShrink = 0.5;
+constexpr int kMostSlowSteps = 4;
 
 // The start
 
 bool liesOnPoles(Net::Pole pole, int size) { return pole == Net::kBothPoles && size == 2; }
 
-/// The nearest place on the polygons of the rows; the first control point when all are degenerate.
+/// The row of the control point nearest to `point`, leaving collapsed columns out, by squared
+/// distances in homogeneous coordinates: |W − w·p|² < d²·w² needs no division.
+int nearestRow(Net const& net, KVORPoint3D const& point, int first, int end) {
+  int const firstColumn = net.vPole() & Net::kFirstPole ? 1 : 0;
+  int const endColumn = net.vSize() - (net.vPole() & Net::kLastPole ? 1 : 0);
+  int nearest = first;
+  double least = std::numeric_limits<double>::infinity();
+  for (int i = first; i < end; ++i) {
+    KVORWeightPoint3D const* const row = net.controlNet()[i].begin();
+    for (int j = firstColumn; j < endColumn; ++j) {
+      double const* const h = &row[j][0];
+      double const w = h[3];
+      double const dx = h[0] - w * point[0];
+      double const dy = h[1] - w * point[1];
+      double const dz = h[2] - w * point[2];
+      double const square = dx * dx + dy * dy + dz * dz;
+      if (square < least * (w * w)) {
+        least = square / (w * w);
+        nearest = i;
+      }
+    }
+  }
+  return nearest;
+}
+
+/// The nearest place on the polygons of the rows next to that of the nearest control point; the
+/// first control point when all are degenerate.
 Gk_PrxmtyNode nearestOnRows(Net const& net, KVORPoint3D const& point) {
   std::optional<Gk_PrxmtyNode> nearest;
-  int const first = net.uPole() == Net::kFirstPole ? 1 : 0;
-  int const end = net.uSize() - (net.uPole() == Net::kLastPole ? 1 : 0);
+  int const firstRow = net.uPole() == Net::kFirstPole ? 1 : 0;
+  int const endRow = net.uSize() - (net.uPole() == Net::kLastPole ? 1 : 0);
+  int const row = nearestRow(net, point, firstRow, endRow);
+  int const first = std::max(firstRow, row - 1);
+  int const end = std::min(endRow, row + 2);
   for (int i = first; i < end; ++i) {
     Gk_PrxmtyNode node{.row = i};
     KVORTPolygonUtil3D const row(net.controlNet()[i]);
@@ -56,10 +89,12 @@ bool closesInV(Net const& net) {
          (net.isVClampedEnds() && std::ranges::all_of(net.controlNet(), isClosed));
 }
 
-/// (u, v) brought into the span: across the seam of a closed direction, else onto the boundary.
-KVORPoint2D confined(Net const& net, Gk_Span const& span, KVORPoint2D const& uv) {
+/// (u, v) brought into the span: across the seam of a closed direction when `wraps`, else onto
+/// the boundary.
+KVORPoint2D confined(Net const& net, Gk_Span const& span, KVORPoint2D const& uv, bool wraps) {
   auto const confine = [&](double t, Gk_Domain const& domain, auto closes) {
-    return domain.stick(!domain.isContained(t) && closes(net) ? domain.principalParam(t) : t);
+    bool const across = wraps && !domain.isContained(t) && closes(net);
+    return domain.stick(across ? domain.principalParam(t) : t);
   };
   return {confine(uv[0], span.uDomain, closesInU), confine(uv[1], span.vDomain, closesInV)};
 }
@@ -119,13 +154,15 @@ bool isNegligible(KVORPoint2D const& step) {
 /// Walks downhill towards a foot of a point, keeping the frame evaluated where it stands.
 class Descent {
  public:
+  /// Within `span`, which is a seam of a closed direction only when `wraps`.
   Descent(Gk_BSSurface3 const& surface, KVORPoint3D const& point, Gk_Flat3& frame,
-          KVORPoint2D const& start)
+          KVORPoint2D const& start, Gk_Span const& span, bool wraps)
       : surface_(surface),
-        span_(surface.span()),
+        span_(span),
         point_(point),
         frame_(frame),
-        uv_(confined(surface, span_, start)),
+        wraps_(wraps),
+        uv_(confined(surface, span_, start, wraps)),
         distance_(distanceAt(uv_)) {}
 
   KVORPoint2D const& parameters() const { return uv_; }
@@ -134,11 +171,17 @@ class Descent {
   bool advance() {
     if (distance_ <= Gk_Def::FuzzReal) return false;
     KVORPoint2D step = limited(descentStep(frame_, point_), span_);
-    if (isNegligible(step) || confined(surface_, span_, uv_ + step) == uv_) return false;
+    if (isNegligible(step) || confined(surface_, span_, uv_ + step, wraps_) == uv_) return false;
 
+    // The full step is tried with its derivatives, which it mostly keeps; halvings with the point
+    // alone, until one is kept.
     for (int halvings = 0; halvings <= kMaxHalvings; ++halvings, step *= 0.5) {
-      KVORPoint2D const next = confined(surface_, span_, uv_ + step);
-      if (double const distance = distanceAt(next); distance <= distance_ + Gk_Def::FuzzReal) {
+      KVORPoint2D const next = confined(surface_, span_, uv_ + step, wraps_);
+      bool const isFull = halvings == 0;
+      double const distance =
+          (isFull ? surface_.eval(next, &frame_) : surface_.eval(next)).DistanceTo(point_);
+      if (distance <= distance_ + Gk_Def::FuzzReal) {
+        if (!isFull) surface_.eval(next, &frame_);
         uv_ = next;
         distance_ = distance;
         return true;
@@ -155,25 +198,62 @@ class Descent {
   Gk_Span span_;
   KVORPoint3D point_;
   Gk_Flat3& frame_;
+  bool wraps_;
   KVORPoint2D uv_;
   double distance_;
 };
+
+KVORPoint2D descend(Gk_BSSurface3 const& surface, KVORPoint3D const& point, Gk_Flat3& frame,
+                    KVORPoint2D const& start, Gk_Span const& span, bool wraps,
+                    bool stopsWhenSlow = false) {
+  Descent descent(surface, point, frame, start, span, wraps);
+  int slowSteps = 0;
+  double lastStep = std::numeric_limits<double>::infinity();
+  for (int taken = 0; taken < norbel::kMaxNewtonSteps; ++taken) {
+    KVORPoint2D const before = descent.parameters();
+    if (!descent.advance()) break;
+    // Newton's steps shrink fast near a foot; a run of steps that do not is a walk, which the
+    // search of the spans ends sooner.
+    KVORPoint2D const moved = descent.parameters() - before;
+    double const step = std::abs(moved[0]) + std::abs(moved[1]);
+    slowSteps = step > kSlowShrink * lastStep ? slowSteps + 1 : 0;
+    lastStep = step;
+    if (stopsWhenSlow && slowSteps == kMostSlowSteps) break;
+  }
+  return descent.parameters();
+}
 
 }  // namespace
 
 KVORPoint2D Gk_BSSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
   if (isEmpty()) return invertNewtonBounded(point, flat, {});
-  Gk_PrxmtyNode const nearest = nearestOnControlNet(*this, point);
-  return invertNewtonBounded(point, flat, grevilleParameters(*this, nearest));
+  KVORPoint3D const target = point;  // It may be an element of the frame.
+  std::optional<Gk_Flat3> ownFrame;
+  Gk_Flat3& frame = norbel::newtonFrame(flat, ownFrame);
+  KVORPoint2D const start = grevilleParameters(*this, nearestOnControlNet(*this, target));
+  KVORPoint2D const first = descend(*this, target, frame, start, span(), true, true);
+
+  // A foot on the point, or one that no other span can beat, stands.
+  KVORPoint3D const foot = frame.elem(0, 0);
+  norbel::Foot const local{first, foot.DistanceTo(target)};
+  double const tol = norbel::onGeometryTolerance(foot, Gk_Def::FuzzPos);
+  if (local.distance <= tol) return first;
+  norbel::NetSpans spans = norbel::spansNear(*this, target, local.distance, &foot);
+  if (spans.size() == 0) return first;
+  // Down to the nearest point of the cell around the start, then on over the whole net.
+  auto const refine = [&](KVORPoint2D const& start, Gk_Span const& cell) {
+    KVORPoint2D const inCell = descend(*this, target, frame, start, cell, false, true);
+    return descend(*this, target, frame, inCell, span(), true, true);
+  };
+  norbel::Foot const nearest =
+      norbel::searchPatches(*this, *this, target, spans, local, tol, norbel::Refiner(refine));
+  eval(nearest.uv, &frame);
+  return nearest.uv;
 }
 
 KVORPoint2D Gk_BSSurface3::invertNewtonBounded(KVORPoint3D const& point, Gk_Flat3* flat,
                                                KVORPoint2D const& start) const {
   KVORPoint3D const target = point;  // It may be an element of the frame.
   std::optional<Gk_Flat3> ownFrame;
-  Descent descent(*this, target, norbel::newtonFrame(flat, ownFrame), start);
-  for (int taken = 0; taken < norbel::kMaxNewtonSteps; ++taken) {
-    if (!descent.advance()) break;
-  }
-  return descent.parameters();
+  return descend(*this, target, norbel::newtonFrame(flat, ownFrame), start, span(), true);
 }

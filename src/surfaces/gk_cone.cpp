@@ -83,8 +83,15 @@ bool Gk_Cone3::isAnalytic() const { return true; }
 
 KVORPoint3D Gk_Cone3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
   require(sine >= 0.0 && cosine >= 0.0, kNegativeAngle);
-  double const k = prepared_.radial;
-  KVORPoint3D const& axial = prepared_.axial;
+  if (prepared_.fits(*this)) [[likely]]
+    return evalOn(prepared_, uv, flat);
+  return evalOn(Prepared(*this), uv, flat);
+}
+
+KVORPoint3D Gk_Cone3::evalOn(Prepared const& prepared, KVORPoint2D const& uv,
+                             Gk_Flat3* flat) const {
+  double const k = prepared.radial;
+  KVORPoint3D const& axial = prepared.axial;
   double const u = uv[0];
   Angle const v = Angle::of(uv[1]);
 
@@ -123,8 +130,15 @@ KVORPoint3D Gk_Cone3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
 }
 
 KVORPoint2D Gk_Cone3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
-  KVORPoint2D const uv = footInAxialPlane(*this, prepared_, point);
-  if (!prepared_.isCircle) return invertNewton(point, flat, uv);
+  if (prepared_.fits(*this)) [[likely]]
+    return invertOn(prepared_, point, flat);
+  return invertOn(Prepared(*this), point, flat);
+}
+
+KVORPoint2D Gk_Cone3::invertOn(Prepared const& prepared, KVORPoint3D const& point,
+                               Gk_Flat3* flat) const {
+  KVORPoint2D const uv = footInAxialPlane(*this, prepared, point);
+  if (!prepared.isCircle) return invertNewton(point, flat, uv);
 
   if (flat) eval(uv, flat);
   return uv;
@@ -155,7 +169,12 @@ void Gk_Cone3::apply(KVORMorph3D const& morph) {
 }
 
 Gk_Cone3::Prepared::Prepared(Gk_Cone3Def const& cone)
-    : normal(cone.baseEllipse.normal()),
+    : major(cone.baseEllipse.majorAxis()),
+      minor(cone.baseEllipse.minorAxis()),
+      cosine(cone.cosine),
+      sine(cone.sine),
+      scale(cone.scale),
+      normal(cone.baseEllipse.normal()),
       axial(-(cone.scale * cone.cosine) * normal),
       radial(cone.scale * cone.sine / cone.baseEllipse.majorRadius()),
       majorSquare(cone.baseEllipse.majorAxis() * cone.baseEllipse.majorAxis()),
@@ -178,6 +197,6 @@ KVORSnapper3D* Gk_Cone3::getSnapper() const { return new Gk_Cone3Snapper(*this);
 
 KVORDynamicArray<Gk_SurfacePole> Gk_Cone3::getPoles() const {
   if (sine == 0.0) return {};
-  double const u = -1.0 / prepared_.radial;
+  double const u = -1.0 / Prepared(*this).radial;
   return {Gk_SurfacePole(getApex(), {u, 0.0}, {u, Gk_Def::KVOR2PI})};
 }

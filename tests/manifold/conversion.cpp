@@ -112,7 +112,8 @@ double largestErrorBetweenKnots(Gk_Region const& region) {
     std::vector<double> const knots = knotsOf(*arc);
     for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
       for (int i = 0; i <= kBetween; ++i) {
-        double const error = errorAt(region, *arc, knots[k] + (knots[k + 1] - knots[k]) * i / kBetween);
+        double const error =
+            errorAt(region, *arc, knots[k] + (knots[k + 1] - knots[k]) * i / kBetween);
         if (!(error <= largest)) largest = error;
       }
     }
@@ -173,8 +174,8 @@ AssertionResult liesOnNet(Gk_Region const& region, double tol) {
       if (net.isUPeriodic()) inside[0] = uv[0];
       if (net.isVPeriodic()) inside[1] = uv[1];
       if (!inside.IsWithinTolerance(uv, tol)) {
-        return AssertionFailure() << uv << " is off the net over " << net.span().corner(0)
-                                  << " to " << net.span().corner(2);
+        return AssertionFailure() << uv << " is off the net over " << net.span().corner(0) << " to "
+                                  << net.span().corner(2);
       }
     }
   }

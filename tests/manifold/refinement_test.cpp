@@ -56,7 +56,8 @@ KVORBSplineNetDef3D bilinear(double length, double width) {
 
 /// A half cylinder of radius 7.5 as one rational cubic in v, between z = 30 and z = 33.
 KVORBSplineNetDef3D halfCylinder() {
-  double const x[] = {25, 10, 10, 25}, y[] = {67.5, 67.5, 82.5, 82.5}, w[] = {1, 1.0 / 3, 1.0 / 3, 1};
+  double const x[] = {25, 10, 10, 25}, y[] = {67.5, 67.5, 82.5, 82.5},
+               w[] = {1, 1.0 / 3, 1.0 / 3, 1};
   KVORPolynetWeightPoint3D points(2, 4, KVORWeightPoint3D());
   for (int i = 0; i < 2; ++i) {
     for (int j = 0; j < 4; ++j) points[i][j] = {{x[j], y[j], 30.0 + 3 * i}, w[j], true};
@@ -72,9 +73,7 @@ Path wave(double u, double from, double to, double waves, double height) {
   };
 }
 
-Gk_BaseSurface3Handle wideCylinder() {
-  return new Gk_Cone3(skew::ellipse(10, 10), 1, 0, 10);
-}
+Gk_BaseSurface3Handle wideCylinder() { return new Gk_Cone3(skew::ellipse(10, 10), 1, 0, 10); }
 
 /// Radius 30 at u = 0, and a half-angle of 60°.
 Gk_BaseSurface3Handle steepCone() {
@@ -104,17 +103,16 @@ std::vector<Case> issueCases() {
                        {rectangle({{0, 1.8}, {0, 2.9e-7}})});
        },
        false, true},
-      // Refused until the inversion of a rational net finds the points of its edges.
       {"HalfCylinder",
        [] {
          return faceOn(new Gk_BSSurface3(halfCylinder()),
                        {rectangle({{0.000998, 0.999}, {0, 0.5}})});
-       },
-       false, true},
+       }},
       {"SphereFaceInThreeQuartersOfATurn",
        [=] {
-         return faceOn(sphereOf(10), {{line({0, latitude}, {0.75 * kTurn, latitude}),
-                                       line({0.75 * kTurn, latitude}, {kTurn, latitude})}},
+         return faceOn(sphereOf(10),
+                       {{line({0, latitude}, {0.75 * kTurn, latitude}),
+                         line({0.75 * kTurn, latitude}, {kTurn, latitude})}},
                        {"", {}, true, true});
        },
        true},
@@ -125,16 +123,34 @@ std::vector<Case> issueCases() {
        },
        false, true},
       {"SteepConeWithoutAHole",
-       [] { return faceOn(steepCone(), {rectangle({{-20, 0}, {0.2, 5}})}); }},
+       [] {
+         return faceOn(steepCone(), {rectangle({{-20, 0}, {0.2, 5}})});
+       }},
       {"CylinderWallWithALongWavyEdge",
        [] {
-         return faceOn(wideCylinder(), {{line({0, 0}, {3, 0}), wave(3, 0, 2 * kTurn, 6, 0.5),
-                                         line({3, 2 * kTurn}, {0, 2 * kTurn}),
-                                         line({0, 2 * kTurn}, {0, 0})}});
+         return faceOn(wideCylinder(),
+                       {{line({0, 0}, {3, 0}), wave(3, 0, 2 * kTurn, 6, 0.5),
+                         line({3, 2 * kTurn}, {0, 2 * kTurn}), line({0, 2 * kTurn}, {0, 0})}});
        }},
       {"WholeSphere",
-       [] { return faceOn(sphereOf(2), {rectangle({{1, 1 + kTurn}, {-kPi / 2, kPi / 2}})}); },
-       false, true},
+       [] {
+         return faceOn(sphereOf(2), {rectangle({{1, 1 + kTurn}, {-kPi / 2, kPi / 2}})});
+       }},
+      {"WholeSphereWithValidCurves",
+       [] {
+         return faceOn(sphereOf(2), {rectangle({{1, 1 + kTurn}, {-kPi / 2, kPi / 2}})},
+                       {"", {}, true, true});
+       },
+       true},
+      {"WholeLeftHandedSphere",
+       [] {
+         return faceOn(new Gk_Ellipsoid3(skew::ellipsoid(2, -2, 2)),
+                       {rectangle({{1, 1 + kTurn}, {-kPi / 2, kPi / 2}})});
+       }},
+      {"WholeOffsetSphere",
+       [] {
+         return faceOn(offset(sphereOf(1), 1), {rectangle({{1, 1 + kTurn}, {-kPi / 2, kPi / 2}})});
+       }},
   };
 }
 
@@ -162,33 +178,47 @@ std::vector<Case> faceKinds() {
   };
   return {
       {"PlaneWithARoundHole",
-       [] { return faceOn(flat(), {rectangle({{0, 3}, {0, 2}}), hole(circle({1.5, 1}, 0.6))}); }},
+       [] {
+         return faceOn(flat(), {rectangle({{0, 3}, {0, 2}}), hole(circle({1.5, 1}, 0.6))});
+       }},
       {"CylinderWallWithASeamAndAWavyEdge",
        [] {
          return faceOn(cylinder(), {{line({0, 0}, {2, 0}), wave(2, 0, kTurn, 2, 0.2),
                                      line({2, kTurn}, {0, kTurn}), line({0, kTurn}, {0, 0})}});
        }},
-      {"ConeToItsApex", [] { return faceOn(roundCone(), {rectangle({{kApex, 1}, {0.3, 4}})}); }},
-      {"TorusPatch", [] { return faceOn(ringTorus(), {rectangle({{0.2, 2}, {-1, 1.5}}),
-                                                       hole(circle({1, 0.2}, 0.3))}); }},
-      {"SphereCap", [] { return faceOn(sphere(), {{line({1, 0.5}, {1 + kTurn, 0.5})}}); }},
+      {"ConeToItsApex",
+       [] {
+         return faceOn(roundCone(), {rectangle({{kApex, 1}, {0.3, 4}})});
+       }},
+      {"TorusPatch",
+       [] {
+         return faceOn(ringTorus(),
+                       {rectangle({{0.2, 2}, {-1, 1.5}}), hole(circle({1, 0.2}, 0.3))});
+       }},
+      {"SphereCap",
+       [] {
+         return faceOn(sphere(), {{line({1, 0.5}, {1 + kTurn, 0.5})}});
+       }},
       {"SpunFace",
        [=] {
          return faceOn(spun(registeredCurve(arch())),
                        {rectangle({{0.1, 0.9}, {0.3, 2.5}}), hole(circle({0.5, 1.4}, 0.2))});
        }},
-      {"SweptFace", [=] { return faceOn(swept(registeredCurve(ring())),
-                                         {rectangle({{0.3, 2}, {-1, 1}})}); }},
+      {"SweptFace",
+       [=] {
+         return faceOn(swept(registeredCurve(ring())), {rectangle({{0.3, 2}, {-1, 1}})});
+       }},
       {"SplinePatchWithARationalEdge",
        [] {
          Gk_Surface3Handle const patch =
              Gk_Surface3::Create(new Gk_BSSurface3(bilinear(3, 2)), true, {});
-         KVORCurve3DHandle const circle = KVORCurve3D::Create(
-             new KVOREllipse3D(skew::at(1.5, 1, 0), skew::vector(0, 0.5, 0),
-                               skew::vector(0.5, 0, 0)),
-             nullptr);
+         KVORCurve3DHandle const circle =
+             KVORCurve3D::Create(new KVOREllipse3D(skew::at(1.5, 1, 0), skew::vector(0, 0.5, 0),
+                                                   skew::vector(0.5, 0, 0)),
+                                 nullptr);
          std::vector<Gk_JordonHandle> outer;
-         for (Path const& side : rectangle({{0, 3}, {0, 2}})) outer.push_back(arcAlong(patch, side));
+         for (Path const& side : rectangle({{0, 3}, {0, 2}}))
+           outer.push_back(arcAlong(patch, side));
          return faceOf(patch, {outer, {new Gk_Jordon(circle, {0, kTurn}, patch, {}, nullptr)}});
        }},
   };
@@ -217,8 +247,9 @@ TEST(Refinement, KeepsTheSevenSamplesOfCurvesThatMeetTheToleranceWithThem) {
               kSamplesPerArc);
   }
   Conversion const round(faceOn(flat(), {circle({1, 1}, 0.5)}), false, 1e-6);
-  EXPECT_GT(round.region->getJordons()[0]->getPCurve()->bspline({}, 0, nullptr).knots().breakCount(),
-            kSamplesPerArc);
+  EXPECT_GT(
+      round.region->getJordons()[0]->getPCurve()->bspline({}, 0, nullptr).knots().breakCount(),
+      kSamplesPerArc);
 }
 
 // A valid curve whose first span is short is not sampled at its knots; the curve through those
@@ -253,21 +284,20 @@ TEST(Refinement, RefusesWhatWouldGiveCurvesThatAreNotFinite) {
   Gk_ManiRegionHandle const region = new Gk_ManiRegion(square, false);
   EXPECT_FALSE(Gk_SplineConvertor(region).fetchSplineProcessor(kNaN));
   EXPECT_TRUE(reported({"gk_splineprocessor:300"}));
-  EXPECT_FALSE(Gk_SplineConvertor(region).fetchSplineProcessor(
-      std::numeric_limits<double>::infinity()));
+  EXPECT_FALSE(
+      Gk_SplineConvertor(region).fetchSplineProcessor(std::numeric_limits<double>::infinity()));
   EXPECT_TRUE(reported({"gk_splineprocessor:300"}));
 
-  EXPECT_TRUE(fitsOrIsRefused(faceOn(flat(), {polygon({{0, 0}, {1, 0}, {kNaN, 1}})}), false,
-                              1e-6));
+  EXPECT_TRUE(fitsOrIsRefused(faceOn(flat(), {polygon({{0, 0}, {1, 0}, {kNaN, 1}})}), false, 1e-6));
   for (double const far : {1e154, 1e155, 1e300}) {
     Gk_Surface3Handle const surface = Gk_Surface3::Create(flat(), true, {});
     KVORCurve3DHandle const line =
         KVORCurve3D::Create(new KVORLine3D(skew::at(0, 0, 0), skew::vector(1, 0, 0)), nullptr);
     KVORCurve3DHandle const back =
         KVORCurve3D::Create(new KVORLine3D(skew::at(0, 0, 0), skew::vector(-1, 0, 0)), nullptr);
-    Gk_RegionHandle const face = faceOf(
-        surface, {{new Gk_Jordon(line, {0, far}, surface, {}, nullptr),
-                   new Gk_Jordon(back, {-far, 0}, surface, {}, nullptr)}});
+    Gk_RegionHandle const face =
+        faceOf(surface, {{new Gk_Jordon(line, {0, far}, surface, {}, nullptr),
+                          new Gk_Jordon(back, {-far, 0}, surface, {}, nullptr)}});
     EXPECT_TRUE(fitsOrIsRefused(face, false, 1e-6)) << far;
   }
 }
@@ -278,10 +308,8 @@ TEST(Refinement, NamesTheArcAndTheDistanceWhenItRefuses) {
       new Gk_Plane3({skew::at(0, 0, 0.01), skew::vector(1, 0, 0), skew::vector(0, 1, 0)});
   KVORDynamicArray<Gk_JordonHandle> const arcs =
       faceOn(above, {rectangle({{0, 1}, {0, 1}})})->getJordons();
-  Gk_Surface3Handle const plane =
-      Gk_Surface3::Create(new Gk_Plane3({skew::at(0, 0, 0), skew::vector(1, 0, 0),
-                                         skew::vector(0, 1, 0)}),
-                          true, {});
+  Gk_Surface3Handle const plane = Gk_Surface3::Create(
+      new Gk_Plane3({skew::at(0, 0, 0), skew::vector(1, 0, 0), skew::vector(0, 1, 0)}), true, {});
   Gk_RegionHandle const face = faceOf(plane, {{arcs.begin(), arcs.end()}});
   EXPECT_FALSE(Conversion(face, false, 1e-3).result);
   EXPECT_TRUE(reportedThat("arc 0 of loop 0 is 0.01 off"));

@@ -211,8 +211,8 @@ TEST(OffsetProcessor, GivesNothingWhereTheFlattenedSurfaceIsAnotherOne) {
 
   Outline const patch = rectangle({{0, 1}, {0.3, 1}});
   EXPECT_FALSE(Conversion(faceOn(offset(flatCone(), 0.5), {patch})).result);
-  EXPECT_TRUE(reported(
-      {"gk_splineprocessor:306", "gk_offsetsurface:286", "gk_splineprocessor:306"}));
+  EXPECT_TRUE(
+      reported({"gk_splineprocessor:306", "gk_offsetsurface:286", "gk_splineprocessor:306"}));
 }
 
 TEST(ParamTraversers, LeadToTheSamePointOnTheSplineOfTheDefinitionAndOfTheCurve) {

@@ -174,6 +174,33 @@ TEST(AnalyticSurfaces, InvertTheirOwnPointsWhenMovedAndCopied) {
   }
 }
 
+// A cone's definition is public: a converter may write its fields on the surface itself.
+TEST(AnalyticSurfaces, AConeWhoseFieldsAreWrittenAnswersAsOneBuiltSo) {
+  Gk_Cone3Def const wanted(skew::ellipse(3, 3), 0.6, 0.8, 1.5);
+  Gk_Cone3 written(skew::ellipse(4, 2), 0.8, 0.6, 2);
+  written.cosine = wanted.cosine;
+  written.sine = wanted.sine;
+  written.scale = wanted.scale;
+  written.baseEllipse = wanted.baseEllipse;
+  Gk_Cone3 const built(wanted);
+
+  Random random(11);
+  for (int i = 0; i < 50; ++i) {
+    KVORPoint2D const uv(random.real(-1.0, 3.0), random.real(0.0, 2 * pi));
+    Gk_Flat3 expected(2);
+    Gk_Flat3 actual(2);
+    built.eval(uv, &expected);
+    written.eval(uv, &actual);
+    for (int k = 0; k < 4; ++k) {
+      ASSERT_TRUE(isNear(actual.elem(k / 2, k % 2), expected.elem(k / 2, k % 2))) << i;
+    }
+    KVORPoint3D const point = built.eval(uv);
+    ASSERT_TRUE(isNear(written.eval(written.invert(point)), point)) << i;
+  }
+  ASSERT_EQ(written.getPoles().size(), built.getPoles().size());
+  EXPECT_TRUE(isNear(written.getPoles()[0].start(), built.getPoles()[0].start()));
+}
+
 TEST(AnalyticSurfaces, TellTheirKindAndPeriods) {
   Gk_Cone3 const cone(skew::ellipse(4, 2), 0.8, 0.6, 2);
   Gk_Ellipsoid3 const ellipsoid(skew::ellipsoid(3, 2, 1));

@@ -20,8 +20,15 @@ class NORBEL_API SplineCurve : public BaseCurve<Dim>, public BSCurveDef<Dim> {
   /// without entries stays so.
   Point<Dim> eval(double t, CurveDerivatives<Dim>* derivatives = nullptr) const override;
 
-  /// The foot that Newton's method finds from the nearest place on the control polygon. It is
-  /// neither clamped nor folded into the domain.
+  /// The nearest point of the curve, to within `Gk_Def::FuzzPos` (times the coordinates where
+  /// those exceed 1), on curves whose weights are positive. The first try is Newton's method from
+  /// the nearest place on the legs beside the nearest control point; it is neither clamped nor
+  /// folded into the domain, and it stands when it lies that near `point`. Otherwise every span
+  /// whose control points' box comes nearer, and that does not lie wholly beyond the plane that
+  /// touches that sphere at the answer, becomes a Bézier piece; pieces are halved while the hull
+  /// of one may hold a nearer point, and an end nearer than the best so far starts a new descent
+  /// within the domain. The answer depends on the curve and the point alone. A record comes back
+  /// with three entries, evaluated at the answer.
   double invert(Point<Dim> const& point,
                 CurveDerivatives<Dim>* derivatives = nullptr) const override;
 

@@ -110,8 +110,7 @@ class NORBEL_API Gk_TypedRegionProcessor : public Gk_RegionProcessor {
   /// the face breaks `rule`, at `arc` and by `distance` where they are given, and returns the null
   /// handle. Every processor refuses through here.
   Gk_SplineProcessorHandle refuse(norbel::Check const& rule);
-  Gk_SplineProcessorHandle refuse(norbel::Check const& rule, Gk_Jordon const* arc,
-                                  double distance);
+  Gk_SplineProcessorHandle refuse(norbel::Check const& rule, Gk_Jordon const* arc, double distance);
 
   /// For `traverseParPoint`: applies `toNet`, a function of the definition's (u, v), to a point in
   /// the region's parameters. A null point is left alone.
@@ -127,7 +126,6 @@ class NORBEL_API Gk_TypedRegionProcessor : public Gk_RegionProcessor {
   void putBack();
 
  protected:
-
   /// The face's rectangle in the parameters of the definition, as `sampleOn` last found it.
   Gk_Span span_;
 };

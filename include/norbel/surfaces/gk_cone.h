@@ -5,6 +5,9 @@
 #include <norbel/surfaces/gk_basesurf.h>
 #include <norbel/surfaces/guided_snapper.h>
 
+#include <bit>
+#include <cstdint>
+
 /// An elliptic cone or cylinder. With C, n and L the centre, the unit normal and the major radius
 /// of the base ellipse E, it is C + (1 + u·scale·sine/L)·(E(v) − C) − u·scale·cosine·n. So the apex
 /// lies on the side of +n, and for a positive scale u grows away from it.
@@ -77,9 +80,32 @@ class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
   using Gk_BaseSurface3::dump;
 
  private:
-  /// What evaluation and inversion need of the shape, which only `apply` changes.
+  /// What evaluation and inversion need of the shape, worked out when it is built or moved. The
+  /// fields of the definition are public, so it also keeps what it was worked out from.
   struct Prepared {
     explicit Prepared(Gk_Cone3Def const& cone);
+
+    /// Whether `cone` still has the shape that this was worked out from.
+    bool fits(Gk_Cone3Def const& cone) const {
+      // Bit for bit, with one branch: this runs on every evaluation.
+      auto const differ = [](double a, double b) {
+        return std::bit_cast<std::uint64_t>(a) ^ std::bit_cast<std::uint64_t>(b);
+      };
+      KVORPoint3D const& a = cone.baseEllipse.majorAxis();
+      KVORPoint3D const& b = cone.baseEllipse.minorAxis();
+      std::uint64_t const changed =
+          differ(a[0], major[0]) | differ(a[1], major[1]) | differ(a[2], major[2]) |
+          differ(b[0], minor[0]) | differ(b[1], minor[1]) | differ(b[2], minor[2]) |
+          differ(cone.cosine, cosine) | differ(cone.sine, sine) | differ(cone.scale, scale);
+      return changed == 0;
+    }
+
+    KVORPoint3D
+        major;  ///< What it was worked out from: the axes of the base, the angle, the scale.
+    KVORPoint3D minor;
+    double cosine;
+    double sine;
+    double scale;
 
     KVORPoint3D normal;  ///< n
     KVORPoint3D axial;   ///< −scale·cosine·n, the move of a section per unit of u.
@@ -92,6 +118,10 @@ class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
     bool isRound = false;  ///< Whether the axes are perpendicular and alike, up to rounding.
     double toSpeed = 0.0;  ///< On a round base, 1 over the squared length of a generator per u.
   };
+
+  /// Evaluation and inversion on a shape worked out beforehand.
+  KVORPoint3D evalOn(Prepared const& shape, KVORPoint2D const& uv, Gk_Flat3* flat) const;
+  KVORPoint2D invertOn(Prepared const& shape, KVORPoint3D const& point, Gk_Flat3* flat) const;
 
   Prepared prepared_{*this};
 };

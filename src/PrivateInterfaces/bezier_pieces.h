@@ -1,0 +1,17 @@
+#pragma once
+
+#include <norbel/bspline/gk_partition.h>
+
+// The Bézier pieces of a B-spline, whose hulls hug it far closer than those of its control points.
+// Points are homogeneous, `components` numbers each, `stride` numbers apart.
+namespace norbel {
+
+/// Turns the control points of the span whose first control point is `first`, in short-form
+/// knots, into the Bézier points of that span.
+void toBezier(Gk_Partition const& knots, int first, double* points, int stride, int components);
+
+/// Splits the Bézier curve of `order` points at its middle by de Casteljau's algorithm: the first
+/// half stays, and the second half goes to `second`.
+void halve(double* points, double* second, int order, int stride, int components);
+
+}  // namespace norbel

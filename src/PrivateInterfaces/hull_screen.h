@@ -1,0 +1,126 @@
+#pragma once
+
+#include <norbel/base/KVORPoint.h>
+#include <norbel/base/small_array.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+// The convex hull of a span's control points holds the span of a spline with positive weights. So a
+// span can come no nearer to a point than the hull of its control points, and what these helpers
+// prove far is far.
+namespace norbel {
+
+/// Sorts control points against the ball of `radius` around a point: which face of the ball's box
+/// each lies beyond, and whether it lies beyond the plane that touches the ball at a foot on its
+/// sphere. When all the points of a hull share a bit, the hull misses the ball. A point of a weight
+/// that is not positive gets no bit, since it bounds nothing.
+template <int Dim>
+class BallScreen {
+ public:
+  static constexpr std::uint32_t kBeyondPlane = 1u << (2 * Dim);
+
+  /// Without a foot, or with one at the centre, the box alone.
+  BallScreen(Point<Dim> const& centre, double radius, Point<Dim> const* foot) : radius_(radius) {
+    for (int c = 0; c < Dim; ++c) centre_[c] = centre[c];
+    if (!foot) return;
+    Point<Dim> const away = *foot - centre;
+    double const length = away.Length();
+    hasPlane_ = length > 0.0;
+    for (int c = 0; c < Dim && hasPlane_; ++c) away_[c] = away[c] / length;
+  }
+
+  std::uint32_t code(WeightPoint<Dim> const& q) const {
+    double const* const h = &q[0];
+    double const w = h[Dim];
+    if (!(w > 0.0)) return 0;
+    double const reach = w * radius_;
+    double along = -reach;
+    unsigned bits = 0;
+    for (int c = 0; c < Dim; ++c) {
+      double const d = h[c] - w * centre_[c];
+      bits |= (d < -reach ? 1u : 0u) << (2 * c);
+      bits |= (d > reach ? 2u : 0u) << (2 * c);
+      along += d * away_[c];
+    }
+    if (hasPlane_ && along >= 0.0) bits |= kBeyondPlane;
+    return bits;
+  }
+
+ private:
+  double centre_[Dim];
+  double away_[Dim] = {};
+  double radius_;
+  bool hasPlane_ = false;
+};
+
+/// The box of Cartesian positions; it grows from nothing.
+template <int Dim>
+struct PointBox {
+  void add(Point<Dim> const& p) {
+    for (int c = 0; c < Dim; ++c) {
+      low[c] = std::min(low[c], p[c]);
+      high[c] = std::max(high[c], p[c]);
+    }
+  }
+
+  /// From `p` to the nearest point of the box; 0 inside it.
+  double distanceTo(Point<Dim> const& p) const {
+    double square = 0.0;
+    for (int c = 0; c < Dim; ++c) {
+      double const gap = std::max({low[c] - p[c], p[c] - high[c], 0.0});
+      square += gap * gap;
+    }
+    return std::sqrt(square);
+  }
+
+  PointBox() {
+    for (int c = 0; c < Dim; ++c) {
+      low[c] = std::numeric_limits<double>::infinity();
+      high[c] = -std::numeric_limits<double>::infinity();
+    }
+  }
+
+  Point<Dim> low;
+  Point<Dim> high;
+};
+
+/// A list that stays off the heap up to `InlineCount` elements.
+template <class T, int InlineCount>
+class Pile {
+ public:
+  void add(T const& item) {
+    if (count_ == items_.size()) {
+      SmallArray<T, InlineCount> larger(2 * count_);
+      std::copy_n(items_.begin(), count_, larger.begin());
+      items_ = std::move(larger);
+    }
+    items_[count_++] = item;
+  }
+
+  /// Takes the last item away.
+  T pop() { return items_[--count_]; }
+
+  T* begin() { return items_.begin(); }
+  T* end() { return items_.begin() + count_; }
+  T const* begin() const { return items_.begin(); }
+  int size() const { return count_; }
+
+ private:
+  SmallArray<T, InlineCount> items_{InlineCount};
+  int count_ = 0;
+};
+
+/// The distance below which a point counts as lying on a curve or surface near `foot`: the
+/// position tolerance, scaled by the coordinates where those exceed 1, since rounding grows with
+/// them.
+template <int Dim>
+double onGeometryTolerance(Point<Dim> const& foot, double tol) {
+  double size = 1.0;
+  for (int c = 0; c < Dim; ++c) size = std::max(size, std::abs(foot[c]));
+  return tol * size;
+}
+
+}  // namespace norbel

@@ -1,0 +1,51 @@
+#include "PrivateInterfaces/bezier_pieces.h"
+
+#include <norbel/base/small_array.h>
+
+#include <algorithm>
+
+namespace norbel {
+
+// Point m of the Bézier form is the blossom at m copies of the span's end and the rest its start,
+// each found by de Boor's triangle with those arguments.
+void toBezier(Gk_Partition const& knots, int first, double* points, int stride, int components) {
+  int const p = knots.degree();
+  SmallArray<double, 64> t(2 * p);
+  for (int m = 0; m < 2 * p; ++m) t[m] = knots.knot(first + m);
+  double const a = t[p - 1];
+  double const b = t[p];
+  SmallArray<double, 256> given((p + 1) * components);
+  SmallArray<double, 256> work((p + 1) * components);
+  for (int j = 0; j <= p; ++j) {
+    for (int c = 0; c < components; ++c) given[j * components + c] = points[j * stride + c];
+  }
+  for (int m = 0; m <= p; ++m) {
+    std::copy(given.begin(), given.end(), work.begin());
+    for (int r = 1; r <= p; ++r) {
+      double const x = r <= p - m ? a : b;
+      for (int j = p; j >= r; --j) {
+        double const alpha = (x - t[j - 1]) / (t[j + p - r] - t[j - 1]);
+        for (int c = 0; c < components; ++c) {
+          double& value = work[j * components + c];
+          value = (1.0 - alpha) * work[(j - 1) * components + c] + alpha * value;
+        }
+      }
+    }
+    for (int c = 0; c < components; ++c) points[m * stride + c] = work[p * components + c];
+  }
+}
+
+void halve(double* points, double* second, int order, int stride, int components) {
+  int const last = (order - 1) * stride;
+  for (int c = 0; c < components; ++c) second[last + c] = points[last + c];
+  for (int r = 1; r < order; ++r) {
+    for (int j = order - 1; j >= r; --j) {
+      for (int c = 0; c < components; ++c) {
+        points[j * stride + c] = 0.5 * (points[(j - 1) * stride + c] + points[j * stride + c]);
+      }
+    }
+    for (int c = 0; c < components; ++c) second[(order - 1 - r) * stride + c] = points[last + c];
+  }
+}
+
+}  // namespace norbel

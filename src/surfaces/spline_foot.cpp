@@ -1,0 +1,329 @@
+#include "surfaces/spline_foot.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "PrivateInterfaces/bezier_pieces.h"
+
+namespace norbel {
+namespace {
+
+constexpr int kCodesOnStack = 2048;
+
+/// The parameters that the `order` control points from `first` on govern, in short-form knots.
+Gk_Domain windowRange(Gk_Partition const& knots, int first) {
+  int const last = first + knots.degree();
+  return {knots.knot(last - 1), knots.knot(last)};
+}
+
+/// The codes of one row, each the common bits of the `order` points from it on. Codes are kept
+/// wider than a byte, which the compiler would take to alias everything.
+void screenRow(BallScreen<3> const& screen, KVORPolygonWeight3D const& row, int order,
+               std::uint32_t* windowed, int windows, std::uint32_t* scratch) {
+  BallScreen<3> const local = screen;
+  KVORWeightPoint3D const* const points = row.begin();
+  for (int j = 0, size = row.size(); j < size; ++j) scratch[j] = local.code(points[j]);
+  for (int j = 0; j < windows; ++j) {
+    std::uint32_t common = scratch[j];
+    for (int k = 1; k < order; ++k) common &= scratch[j + k];
+    windowed[j] = common;
+  }
+}
+
+double boxDistance(KVORBSplineNetDef3D const& net, int row, int column, KVORPoint3D const& point) {
+  PointBox<3> box;
+  for (int i = row; i <= row + net.uDegree(); ++i) {
+    KVORPolygonWeight3D const& points = net.controlNet()[i];
+    for (int j = column; j <= column + net.vDegree(); ++j) box.add(points[j].GetCoords());
+  }
+  return box.distanceTo(point);
+}
+
+}  // namespace
+
+NetSpans spansNear(KVORBSplineNetDef3D const& net, KVORPoint3D const& point, double radius,
+                   KVORPoint3D const* foot) {
+  NetSpans spans;
+  int const uOrder = net.uDegree() + 1;
+  int const vOrder = net.vDegree() + 1;
+  int const rowCount = net.uSize();
+  int const columnCount = net.vSize();
+  int const vWindows = columnCount - vOrder + 1;
+  if (uOrder < 2 || vOrder < 2 || rowCount < uOrder || vWindows < 1) return spans;
+
+  // A ring of the windowed codes of the last `uOrder` rows: a span's code is their common bits.
+  BallScreen<3> const screen(point, radius, foot);
+  SmallArray<std::uint32_t, kCodesOnStack> ring(uOrder * vWindows);
+  SmallArray<std::uint32_t, kCodesOnStack> scratch(columnCount);
+  for (int r = 0; r < rowCount; ++r) {
+    KVORPolygonWeight3D const& row = net.controlNet()[r];
+    if (row.size() != columnCount) return spans;
+    screenRow(screen, row, vOrder, &ring[(r % uOrder) * vWindows], vWindows, scratch.data());
+    int const first = r - uOrder + 1;
+    if (first < 0) continue;
+    Gk_Domain const uRange = windowRange(net.uKnots(), first);
+    if (!(uRange.length() > 0.0)) continue;
+    for (int j = 0; j < vWindows; ++j) {
+      std::uint32_t common = ring[j];
+      for (int k = 1; k < uOrder; ++k) common &= ring[k * vWindows + j];
+      if (common != 0) continue;
+      Gk_Domain const vRange = windowRange(net.vKnots(), j);
+      if (!(vRange.length() > 0.0)) continue;
+      double const bound = boxDistance(net, first, j, point);
+      if (bound < radius) spans.add({first, j, {uRange, vRange}, bound});
+    }
+  }
+  std::sort(spans.begin(), spans.end(), [](NetSpan const& a, NetSpan const& b) {
+    if (a.bound != b.bound) return a.bound < b.bound;
+    return a.row != b.row ? a.row < b.row : a.column < b.column;
+  });
+  return spans;
+}
+
+namespace {
+
+constexpr int kComponents = 4;
+constexpr int kMostPatches = 4000;
+constexpr int kMostDepth = 60;
+constexpr int kPointsOnStack = 4096;
+constexpr int kPatchesOnStack = 128;
+
+struct Patch {
+  Gk_Span range;
+  int depth;
+  int slot;
+  double bound;  ///< As the aim was when it was found.
+  int aim;
+};
+
+class PatchSearch {
+ public:
+  PatchSearch(Gk_BaseSurface3 const& surface, KVORBSplineNetDef3D const& net,
+              KVORPoint3D const& point, Foot best, double tol, Refiner const& refine)
+      : surface_(surface),
+        point_(point),
+        rows_(net.uDegree() + 1),
+        columns_(net.vDegree() + 1),
+        size_(rows_ * columns_ * kComponents),
+        best_(best),
+        tol_(tol),
+        refine_(refine) {
+    aim();
+  }
+
+  void add(KVORBSplineNetDef3D const& net, NetSpan const& span) {
+    int const slot = acquire();
+    double* const points = at(slot);
+    for (int i = 0; i < rows_; ++i) {
+      KVORPolygonWeight3D const& row = net.controlNet()[span.row + i];
+      for (int j = 0; j < columns_; ++j) {
+        for (int c = 0; c < kComponents; ++c) {
+          points[(i * columns_ + j) * kComponents + c] = row[span.column + j][c];
+        }
+      }
+    }
+    // The hull of the span's own control points holds that of its Bézier points.
+    if (!mayHoldNearer(slot)) {
+      free_.add(slot);
+      return;
+    }
+    for (int i = 0; i < rows_; ++i) {
+      toBezier(net.vKnots(), span.column, points + i * columns_ * kComponents, kComponents,
+               kComponents);
+    }
+    for (int j = 0; j < columns_; ++j) {
+      toBezier(net.uKnots(), span.row, points + j * kComponents, columns_ * kComponents,
+               kComponents);
+    }
+    offer({span.range, 0, slot, 0.0, -1});
+  }
+
+  Foot run() {
+    int processed = 0;
+    for (; stack_.size() > 0 && processed < kMostPatches; ++processed) {
+      Patch patch = stack_.pop();
+      visit(patch);
+    }
+    return best_;
+  }
+
+ private:
+  double* at(int slot) { return pool_.begin() + slot * size_; }
+
+  int acquire() {
+    if (free_.size() > 0) return free_.pop();
+    int const slot = slots_++;
+    for (int k = 0; k < size_; ++k) pool_.add(0.0);
+    return slot;
+  }
+
+  /// The frame of the line from the point to the best foot, when there is one.
+  void aim() {
+    ++aims_;
+    KVORPoint3D const away = surface_.eval(best_.uv) - point_;
+    hasAim_ = best_.distance > 0.0 && away.Length() > 0.0;
+    if (!hasAim_) return;
+    along_ = away / away.Length();
+    across_ = along_.Orthogonalize();
+    beside_ = KVORPoint3D::VectorProduct(along_, across_);
+  }
+
+  /// No point of the patch is nearer than this.
+  double bound(int slot) const {
+    double const* const points = pool_.begin() + slot * size_;
+    PointBox<3> box;
+    double nearest = std::numeric_limits<double>::infinity();
+    double low[2] = {nearest, nearest};
+    double high[2] = {-nearest, -nearest};
+    for (int k = 0; k < rows_ * columns_; ++k) {
+      double const* const h = points + k * kComponents;
+      double const w = h[3];
+      if (!(w > 0.0)) return 0.0;
+      KVORPoint3D const q(h[0] / w, h[1] / w, h[2] / w);
+      box.add(q);
+      if (!hasAim_) continue;
+      KVORPoint3D const offset = q - point_;
+      nearest = std::min(nearest, offset * along_);
+      double const sideways[2] = {offset * across_, offset * beside_};
+      for (int c = 0; c < 2; ++c) {
+        low[c] = std::min(low[c], sideways[c]);
+        high[c] = std::max(high[c], sideways[c]);
+      }
+    }
+    double const boxed = box.distanceTo(point_);
+    if (!hasAim_) return boxed;
+    double square = std::pow(std::max(nearest, 0.0), 2);
+    for (int c = 0; c < 2; ++c) square += std::pow(std::max({low[c], -high[c], 0.0}), 2);
+    return std::max(boxed, std::sqrt(square));
+  }
+
+  bool mayHoldNearer(int slot) const { return bound(slot) < best_.distance - tol_; }
+
+  /// Whether the patch may hold a nearer point, with its bound brought up to the present aim.
+  bool mayHoldNearer(Patch& patch) const {
+    if (patch.aim != aims_) {
+      patch.bound = bound(patch.slot);
+      patch.aim = aims_;
+    }
+    return patch.bound < best_.distance - tol_;
+  }
+
+  void offer(Patch patch) {
+    if (mayHoldNearer(patch)) {
+      stack_.add(patch);
+    } else {
+      free_.add(patch.slot);
+    }
+  }
+
+  /// The corners lie on the surface.
+  void tryCorners(Patch const& patch) {
+    double const* const points = at(patch.slot);
+    for (int corner = 0; corner < 4; ++corner) {
+      int const i = corner & 1 ? rows_ - 1 : 0;
+      int const j = corner & 2 ? columns_ - 1 : 0;
+      double const* const h = points + (i * columns_ + j) * kComponents;
+      if (!(h[3] > 0.0)) continue;
+      KVORPoint3D const q(h[0] / h[3], h[1] / h[3], h[2] / h[3]);
+      if (!(q.DistanceTo(point_) < best_.distance - tol_)) continue;
+      KVORPoint2D const uv(corner & 1 ? patch.range.uDomain.high() : patch.range.uDomain.low(),
+                           corner & 2 ? patch.range.vDomain.high() : patch.range.vDomain.low());
+      KVORPoint2D const found = refine_(uv, patch.range);
+      double const distance = surface_.eval(found).DistanceTo(point_);
+      Foot const nearer =
+          distance < q.DistanceTo(point_) ? Foot{found, distance} : Foot{uv, q.DistanceTo(point_)};
+      if (nearer.distance < best_.distance) {
+        best_ = nearer;
+        aim();
+      }
+    }
+  }
+
+  /// Whether the rows spread wider from the first to the last than the columns.
+  bool splitsAcrossRows(double const* points) const {
+    auto const cartesian = [&](int i, int j) {
+      double const* const h = points + (i * columns_ + j) * kComponents;
+      return KVORPoint3D(h[0], h[1], h[2]) / h[3];
+    };
+    double alongU = 0.0;
+    double alongV = 0.0;
+    for (int j = 0; j < columns_; ++j) {
+      alongU = std::max(alongU, cartesian(0, j).DistanceTo(cartesian(rows_ - 1, j)));
+    }
+    for (int i = 0; i < rows_; ++i) {
+      alongV = std::max(alongV, cartesian(i, 0).DistanceTo(cartesian(i, columns_ - 1)));
+    }
+    return alongU >= alongV;
+  }
+
+  void visit(Patch patch) {
+    if (!mayHoldNearer(patch)) {
+      free_.add(patch.slot);
+      return;
+    }
+    tryCorners(patch);
+    if (patch.depth >= kMostDepth || !mayHoldNearer(patch)) {
+      free_.add(patch.slot);
+      return;
+    }
+    int const other = acquire();
+    double* const points = at(patch.slot);
+    double* const second = at(other);
+    Gk_Span first = patch.range;
+    Gk_Span next = patch.range;
+    if (splitsAcrossRows(points)) {
+      double const middle = 0.5 * (patch.range.uDomain.low() + patch.range.uDomain.high());
+      first.uDomain = {patch.range.uDomain.low(), middle};
+      next.uDomain = {middle, patch.range.uDomain.high()};
+      for (int j = 0; j < columns_; ++j) {
+        halve(points + j * kComponents, second + j * kComponents, rows_, columns_ * kComponents,
+              kComponents);
+      }
+    } else {
+      double const middle = 0.5 * (patch.range.vDomain.low() + patch.range.vDomain.high());
+      first.vDomain = {patch.range.vDomain.low(), middle};
+      next.vDomain = {middle, patch.range.vDomain.high()};
+      for (int i = 0; i < rows_; ++i) {
+        int const row = i * columns_ * kComponents;
+        halve(points + row, second + row, columns_, kComponents, kComponents);
+      }
+    }
+    Patch halves[2] = {{first, patch.depth + 1, patch.slot, 0.0, -1},
+                       {next, patch.depth + 1, other, 0.0, -1}};
+    for (Patch& half : halves) mayHoldNearer(half);
+    // The nearer half goes last, to be taken first.
+    bool const secondIsNearer = halves[1].bound < halves[0].bound;
+    offer(halves[secondIsNearer ? 0 : 1]);
+    offer(halves[secondIsNearer ? 1 : 0]);
+  }
+
+  Gk_BaseSurface3 const& surface_;
+  KVORPoint3D point_;
+  int rows_;
+  int columns_;
+  int size_;
+  Foot best_;
+  double tol_;
+  Refiner const& refine_;
+  bool hasAim_ = false;
+  int aims_ = 0;
+  KVORPoint3D along_;
+  KVORPoint3D across_;
+  KVORPoint3D beside_;
+  Pile<double, kPointsOnStack> pool_;
+  Pile<Patch, kPatchesOnStack> stack_;
+  Pile<int, kPatchesOnStack> free_;
+  int slots_ = 0;
+};
+
+}  // namespace
+
+Foot searchPatches(Gk_BaseSurface3 const& surface, KVORBSplineNetDef3D const& net,
+                   KVORPoint3D const& point, NetSpans& spans, Foot best, double tol,
+                   Refiner const& refine) {
+  PatchSearch search(surface, net, point, best, tol, refine);
+  for (NetSpan const& span : spans) search.add(net, span);
+  return search.run();
+}
+
+}  // namespace norbel

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <norbel/nets/KVORBSplineNetDef3D.h>
+#include <norbel/surfaces/gk_basesurf.h>
+
+#include "PrivateInterfaces/hull_screen.h"
+
+// The global part of inverting a point onto a surface over a B-spline net: which spans of the net
+// may hold a point nearer than a foot already found, and the search of those spans.
+namespace norbel {
+
+/// A span of a net: the control points from (`row`, `column`) on, one more than the degree in
+/// each direction, and the rectangle of parameters that they govern.
+struct NetSpan {
+  int row;
+  int column;
+  Gk_Span range;
+  double bound;  ///< No point of the surface over `range` is nearer to the point than this.
+};
+
+/// A few spans without the heap, more with it.
+using NetSpans = Pile<NetSpan, 64>;
+
+/// The spans of the net whose control points' box comes nearer to `point` than `radius`, nearest
+/// first. A `foot` at that distance also screens out every span whose control points all lie
+/// beyond the plane that touches the ball there. Reads the net without a search of its knots, and
+/// allocates only for more than a few spans.
+NetSpans spansNear(KVORBSplineNetDef3D const& net, KVORPoint3D const& point, double radius,
+                   KVORPoint3D const* foot);
+
+/// A parameter pair and the distance of its surface point from the point searched for.
+struct Foot {
+  KVORPoint2D uv;
+  double distance;
+};
+
+/// Takes a start to a foot, first within a cell of parameters around it.
+class Refiner {
+ public:
+  template <class Refine>
+  explicit Refiner(Refine const& refine)
+      : state_(&refine),
+        call_([](void const* state, KVORPoint2D const& start, Gk_Span const& cell) {
+          return (*static_cast<Refine const*>(state))(start, cell);
+        }) {}
+
+  KVORPoint2D operator()(KVORPoint2D const& start, Gk_Span const& cell) const {
+    return call_(state_, start, cell);
+  }
+
+ private:
+  void const* state_;
+  KVORPoint2D (*call_)(void const*, KVORPoint2D const&, Gk_Span const&);
+};
+
+/// The nearest foot of `point` over `spans` of the net, or `best` when none is nearer by more than
+/// `tol`. Each span becomes its Bézier patch, and patches are halved, nearer half first, while the
+/// hull of one may hold a point nearer than the best: its box, or its extent along and across the
+/// line from the point to the best foot, says when none can. The corners of the patches lie on the
+/// surface; one nearer than the best is taken to a foot by `refine`. Gives up, with the best so
+/// far, after some thousands of patches. Allocates only for high degrees or many patches.
+Foot searchPatches(Gk_BaseSurface3 const& surface, KVORBSplineNetDef3D const& net,
+                   KVORPoint3D const& point, NetSpans& spans, Foot best, double tol,
+                   Refiner const& refine);
+
+}  // namespace norbel

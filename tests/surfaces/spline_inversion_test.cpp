@@ -1,0 +1,161 @@
+#include <norbel/surfaces/gk_boundedsurface.h>
+#include <norbel/surfaces/gk_bssurface.h>
+#include <norbel/surfaces/gk_surface.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "support/hard_splines.h"
+#include "support/matchers.h"
+
+namespace {
+
+using Net = KVORBSplineNetDef3D;
+
+constexpr double kOffset = 0.01;  // Of the size of the net.
+constexpr int kMaxQueries = 40;
+
+/// The diagonal of the control points' box.
+double sizeOf(Net const& net) {
+  KVORBox3D box;
+  for (auto const& row : net.controlNet()) {
+    for (auto const& point : row) box.ExtendTo(point.GetCoords());
+  }
+  return box.low().DistanceTo(box.high());
+}
+
+/// Within the position tolerance, scaled by the coordinates where those exceed 1.
+double onSurfaceTolerance(Net const& net) {
+  double size = 1.0;
+  for (auto const& row : net.controlNet()) {
+    for (auto const& point : row) {
+      for (int c = 0; c < 3; ++c) size = std::max(size, std::abs(point.GetCoords()[c]));
+    }
+  }
+  return Gk_Def::FuzzPos * size;
+}
+
+/// At most `kMaxQueries` of the parameters at and between the breaks, spread over all of them.
+std::vector<KVORPoint2D> queries(Net const& net, int perSpan) {
+  std::vector<KVORPoint2D> all = sampleParameters(net, net.span(), perSpan);
+  std::vector<KVORPoint2D> some;
+  int const step = std::max(1, static_cast<int>(all.size()) / kMaxQueries);
+  for (std::size_t k = 0; k < all.size(); k += step) some.push_back(all[k]);
+  return some;
+}
+
+/// Parameters at and between the breaks of a direction, about `count` in all.
+std::vector<double> denseParameters(Gk_Partition const& knots, int count) {
+  std::vector<double> values;
+  Gk_Domain const domain = knots.domain();
+  std::vector<double> breaks;
+  for (Gk_BreakPt const& each : knots.breaks()) {
+    if (domain.isContained(each.value)) breaks.push_back(each.value);
+  }
+  int const perSpan = std::max(6, count / std::max<int>(1, breaks.size() - 1));
+  for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
+    for (int s = 0; s <= perSpan; ++s) {
+      values.push_back(breaks[k] + (breaks[k + 1] - breaks[k]) * s / perSpan);
+    }
+  }
+  return values;
+}
+
+/// The least distance from `point` to a dense grid of the surface: no foot may be farther.
+double nearestByGrid(Gk_BSSurface3 const& surface, Net const& net, KVORPoint3D const& point) {
+  double least = std::numeric_limits<double>::infinity();
+  std::vector<double> const vs = denseParameters(net.vKnots(), 60);
+  for (double const u : denseParameters(net.uKnots(), 60)) {
+    for (double const v : vs) least = std::min(least, surface.eval({u, v}).DistanceTo(point));
+  }
+  return least;
+}
+
+TEST(SplineSurfaceInversion, FindsEveryPointOfTheSurface) {
+  for (auto const& [name, net] : hardNets()) {
+    SCOPED_TRACE(name);
+    Gk_BSSurface3 const surface(net.Copy());
+    double const tol = onSurfaceTolerance(net);
+    int misses = 0;
+    for (KVORPoint2D const& uv : sampleParameters(net, net.span(), 2)) {
+      KVORPoint3D const point = pointOn(net, uv);
+      KVORPoint2D const found = surface.invert(point);
+      double const miss = pointOn(net, found).DistanceTo(point);
+      if (!(miss <= tol) && ++misses <= 3) {
+        ADD_FAILURE() << uv << " inverts to " << found << ", " << miss << " away";
+      }
+    }
+    EXPECT_EQ(misses, 0);
+  }
+}
+
+TEST(SplineSurfaceInversion, FindsTheNearestFootOfPointsOffTheSurface) {
+  for (auto const& [name, net] : hardNets()) {
+    SCOPED_TRACE(name);
+    Gk_BSSurface3 const surface(net.Copy());
+    double const height = kOffset * sizeOf(net);
+    double const tol = onSurfaceTolerance(net);
+    int misses = 0;
+    for (KVORPoint2D const& uv : queries(net, 1)) {
+      Gk_Flat3 frame(2);
+      surface.eval(uv, &frame);
+      KVORPoint3D const normal = frame.normal();
+      if (!(normal.Length() > 0.5)) continue;
+      for (double const side : {-1.0, 1.0}) {
+        KVORPoint3D const point = pointOn(net, uv) + side * height * normal;
+        double const nearest = std::min(height, nearestByGrid(surface, net, point));
+        KVORPoint2D const found = surface.invert(point);
+        double const distance = pointOn(net, found).DistanceTo(point);
+        if (!(distance <= nearest + tol) && ++misses <= 3) {
+          ADD_FAILURE() << "from " << uv << " on side " << side << " the foot " << found << " is "
+                        << distance << " away, not " << nearest;
+        }
+      }
+    }
+    EXPECT_EQ(misses, 0);
+  }
+}
+
+TEST(SplineSurfaceInversion, FindsTheMiddleOfAHalfCylinderFromEveryRow) {
+  Gk_BSSurface3 const surface(halfCylinder());
+  for (double const u : {0.000998, 0.2, 0.5, 0.77, 0.999}) {
+    KVORPoint3D const point = surface.eval({u, 0.25});
+    EXPECT_TRUE(isNear(point, {17.5, 75, 30 + 3 * (u - 0.000998) / (0.999 - 0.000998)}, 1e-12));
+    EXPECT_TRUE(isNear(surface.invert(point), {u, 0.25}, 1e-9));
+  }
+}
+
+TEST(SplineSurfaceInversion, LeavesTheNetAsItWasAndAnswersTheSameTwice) {
+  for (auto const& [name, net] : hardNets()) {
+    SCOPED_TRACE(name);
+    Net const before = net.Copy();
+    Gk_BSSurface3 const surface(net);
+    double const height = kOffset * sizeOf(net);
+    for (KVORPoint2D const& uv : queries(net, 1)) {
+      Gk_Flat3 frame(2);
+      surface.eval(uv, &frame);
+      KVORPoint3D const point = frame.elem(0, 0) + height * frame.normal();
+      KVORPoint2D const first = surface.invert(point);
+      EXPECT_EQ(surface.invert(point), first);
+    }
+    EXPECT_TRUE(sameNet(net, before));
+  }
+}
+
+TEST(SplineSurfaceInversion, HoldsThroughARegisteredAndABoundedSurface) {
+  Gk_BSSurface3Handle const base = new Gk_BSSurface3(halfCylinder(0.1));
+  Gk_BiLinMap const map(Gk_LinMapExt(0, 2, 1), Gk_LinMapExt(-3, 0, 4));
+  Gk_Surface3Handle const registered = Gk_Surface3::Create(base, true, map);
+  Gk_BoundedSurface3 const bounded(base, base->span());
+  for (double const u : {0.1, 0.6}) {
+    for (double const v : {0.05, 0.19, 0.25, 0.41}) {
+      KVORPoint3D const point = base->eval({u, v});
+      EXPECT_TRUE(isNear(registered->eval(registered->invert(point)), point, 1e-8));
+      EXPECT_TRUE(isNear(bounded.eval(bounded.invert(point)), point, 1e-8));
+    }
+  }
+}
+
+}  // namespace
