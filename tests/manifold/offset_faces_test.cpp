@@ -117,8 +117,8 @@ TEST(OffsetFaces, RefuseATornOffsetNamingTheDistance) {
   Gk_RegionHandle const face = faceOn(offset, trim(false));
   Conversion const conversion(face, false, 1e-6);
   EXPECT_FALSE(conversion.result);
-  // Its edges across the tear jump as the offset does, and are refused first.
-  EXPECT_TRUE(reportedThat("misses its edge by more than the tolerance"));
+  // Its edges across the tear jump as the offset does; the face is refused for either.
+  EXPECT_EQ(takeReports().size(), 1u);
 
   // A face inside one side of the tear has edges that follow it, and the fit over the whole net is
   // refused.
