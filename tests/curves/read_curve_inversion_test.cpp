@@ -64,7 +64,9 @@ std::vector<Case<Dim>> readCurves() {
     values.push_back(1.0);
     multiplicities.push_back(degree);
     for (bool const rational : {false, true}) {
-      for (auto const& [size, centre] : {std::pair{1e-4, 3e-4}, std::pair{1e5, -2e5}}) {
+      for (auto const& scale : {std::pair{1e-4, 3e-4}, std::pair{1e5, -2e5}}) {
+        double const size = scale.first;
+        double const centre = scale.second;
         auto const wave = [=](int i, int n) {
           double const x = double(i) / std::max(1, n - 1);
           double const w = rational ? std::exp(3.0 * std::sin(2.9 * i + 0.3)) : 1.0;
@@ -94,20 +96,19 @@ std::vector<Case<Dim>> readCurves() {
         return std::array<double, 4>{r * std::cos(a), r * std::sin(a), 0.2 * size * std::cos(a),
                                      1.0 + 0.6 * std::sin(2.0 * i)};
       };
-      cases.push_back({"periodic of degree " + std::to_string(degree) +
-                           (size < 1 ? " tiny" : " huge"),
-                       readCurve<Dim>(degree, values, multiplicities, true, loop)});
+      cases.push_back(
+          {"periodic of degree " + std::to_string(degree) + (size < 1 ? " tiny" : " huge"),
+           readCurve<Dim>(degree, values, multiplicities, true, loop)});
     }
   }
   // A whole circle of radius 3 as four rational quadratic arcs, closed at its seam.
   double const h = std::sqrt(0.5);
-  double const ring[9][3] = {{1, 0, 1}, {1, 1, h}, {0, 1, 1}, {-1, 1, h}, {-1, 0, 1},
+  double const ring[9][3] = {{1, 0, 1},   {1, 1, h},  {0, 1, 1},  {-1, 1, h}, {-1, 0, 1},
                              {-1, -1, h}, {0, -1, 1}, {1, -1, h}, {1, 0, 1}};
-  cases.push_back({"circle", readCurve<Dim>(2, {0, 1, 2, 3, 4}, {2, 2, 2, 2, 2}, false,
-                                            [&](int i, int) {
-                                              return std::array<double, 4>{
-                                                  3 * ring[i][0], 3 * ring[i][1], 0, ring[i][2]};
-                                            })});
+  cases.push_back(
+      {"circle", readCurve<Dim>(2, {0, 1, 2, 3, 4}, {2, 2, 2, 2, 2}, false, [&](int i, int) {
+         return std::array<double, 4>{3 * ring[i][0], 3 * ring[i][1], 0, ring[i][2]};
+       })});
   return cases;
 }
 
@@ -115,7 +116,8 @@ template <class Kind>
 double largestCoordinate(BSplineDef<Kind> const& spline) {
   double size = 1.0;
   for (auto const& point : spline.controlPoints()) {
-    for (int c = 0; c < Kind::kDimension; ++c) size = std::max(size, std::abs(point.GetCoords()[c]));
+    for (int c = 0; c < Kind::kDimension; ++c)
+      size = std::max(size, std::abs(point.GetCoords()[c]));
   }
   return size;
 }
