@@ -1,7 +1,10 @@
+#include <norbel/curves/gk_nurbsconic.h>
 #include <norbel/nets/KVORBInterpNet.h>
 #include <norbel/nets/KVORBSplineNetPoint3D.h>
+#include <norbel/surfaces/gk_cone.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "harness.h"
 #include "surface_workload.h"
@@ -11,6 +14,7 @@ namespace {
 
 constexpr int kLargeSide = 320;
 constexpr int kPointsPerBatch = kLargeSide * kLargeSide;
+constexpr int kLargeArcs = 100'000;
 
 bool agree(KVORWeightPoint3D const& actual, Raw4 const& expected, double tol = 1e-11) {
   return (actual - toPoint(expected)).Length() < tol;
@@ -119,6 +123,33 @@ Row const interpolationRow("nets/interpolate-320-vs-32", 2.0, Heap::kAny,
                            [] { return largeAgainstSmall(interpolation); });
 Row const subsetRow("nets/subset-320-vs-32", 2.0, Heap::kAny,
                     [] { return largeAgainstSmall(middleHalf); });
+
+/// The exact net of a cone over a v range of `arcs` quarter turns, against the cone itself at
+/// arc ends and centres spread over the range.
+Job coneNet(int arcs) {
+  Gk_Cone3Handle const cone =
+      new Gk_Cone3(KVOREllipseDef3D({1, 2, 3}, {2, 0, 0}, {0, 2, 0}), 0.8, 0.6, 1.5);
+  double const half = 0.25 * Gk_Def::KVORPI * arcs;
+  Gk_Span const span({-1, 2}, {-half, half});
+  KVORBSplineNetPoint3D const net(cone->bspline(span));
+  Gk_NurbsConic const conic{0.5 * Gk_Def::KVORPI};
+  bool isRight = net.vSize() == 4 * conic.numArcs(span.vDomain) + 1;
+  for (double const fraction : {0.0, 0.3, 0.5, 0.77, 1.0}) {
+    double const angle = span.vDomain.locate(std::round(fraction * 2 * arcs) / (2 * arcs));
+    double const v = conic.mapAngle(angle, span.vDomain);
+    isRight &= net.eval({2.0, v}).GetCoords().DistanceTo(cone->eval({2.0, angle})) < 1e-9;
+  }
+  int const repeats = kLargeArcs / arcs;
+  return {isRight, {kLargeArcs, [cone, span, repeats] {
+                      for (int i = 0; i < repeats; ++i) keep(cone->bspline(span));
+                    }}};
+}
+
+Row const coneNetRow("nets/cone-net-100000-vs-1000", 2.0, Heap::kAny, [] {
+  Job const large = coneNet(kLargeArcs);
+  Job const small = coneNet(kLargeArcs / 100);
+  return Workload{large.isRight && small.isRight, large.side, small.side};
+});
 
 }  // namespace
 }  // namespace bench

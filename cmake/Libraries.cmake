@@ -22,7 +22,11 @@ function(norbel_add_library name)
 
   # Calls between a library's own exported functions are direct, and may be inlined.
   target_compile_options(${name} PRIVATE -fno-semantic-interposition)
-  target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions LINKER:--no-undefined)
+  target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions)
+  # A fuzzing build takes its coverage hooks and sanitizer run time from the program that loads it.
+  if(NOT NORBEL_BUILD_FUZZERS)
+    target_link_options(${name} PRIVATE LINKER:--no-undefined)
+  endif()
   norbel_allow_unloading(${name})
 
   install(TARGETS ${name} EXPORT norbel INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

@@ -4,15 +4,17 @@
 #include <norbel/bspline/gk_partition.h>
 
 #include <algorithm>
+#include <cmath>
 #include <span>
+#include <type_traits>
 
 // The B-spline basis at one parameter, on the stack: what curves, nets and surfaces evaluate with.
 namespace norbel {
 
 /// The index of the knot at which the span of t starts, by the rules of `Gk_Partition::findSpan`.
 /// Within the tolerance of a break, t becomes that break's value, at which a query answers. The
-/// knots must have a span.
-inline int spanKnot(Gk_Partition const& knots, double& t) {
+/// knots must have a span. `outside`, when given, is set where t lies outside the span found.
+inline int spanKnot(Gk_Partition const& knots, double& t, bool* outside = nullptr) {
   int const p = knots.degree();
   double const* const all = knots.knotValues().data();
   double const* start = all + p - 1;
@@ -25,7 +27,9 @@ inline int spanKnot(Gk_Partition const& knots, double& t) {
     return static_cast<int>(start - all);
   }
   t = knots.settle(t);
-  return knots.knotIndex(knots.findSpan(t));
+  int const k = knots.knotIndex(knots.findSpan(t));
+  if (outside) *outside = t < all[k] || t > all[k + 1];
+  return k;
 }
 
 // In the next two, `next` points at the knot that ends the span, and `row` goes from the j entries
@@ -64,7 +68,7 @@ class Basis {
         order_(std::min(order, size_ - 1)),
         rows_((order_ + 1) * size_) {
     if (size_ == 0) return;
-    int const k = spanKnot(knots, t);
+    int const k = spanKnot(knots, t, &outside_);
     first_ = k - knots.degree() + 1;
     if (order_ >= 0) compute(knots.knotValues().data() + k + 1, t);
   }
@@ -84,6 +88,18 @@ class Basis {
   /// The derivatives of order d ≤ `order()` of all the functions.
   std::span<double const> row(int d) const { return {&rows_[d * size_], std::size_t(size_)}; }
 
+  /// Whether t lies outside the span, where the values grow large and cancel.
+  bool isOutside() const { return outside_; }
+
+  /// The function of largest value.
+  int anchor() const {
+    int largest = 0;
+    for (int i = 1; i < size_; ++i) {
+      if (std::abs(rows_[i]) > std::abs(rows_[largest])) largest = i;
+    }
+    return largest;
+  }
+
   /// Σ N⁽ᵈ⁾(i)·points[`first()` + i], for d ≤ `order()`.
   template <class Points>
   auto combine(Points const& points, int d = 0) const {
@@ -91,6 +107,23 @@ class Basis {
     double const* const factor = &rows_[d * size_];
     auto sum = factor[0] * point[0];
     for (int i = 1; i < size_; ++i) sum += factor[i] * point[i];
+    return sum;
+  }
+
+  /// The same sum about the anchor's point A: A + Σ N⁽ᵈ⁾(i)·(P(i) − A), A counted only for d = 0,
+  /// since the values add up to 1 and the derivatives to 0. What all the points share is then kept
+  /// exactly: outside the span, where the values cancel, the weight of a polynomial spline stays 1
+  /// and its derivatives 0.
+  template <class Points>
+  [[gnu::noinline]] auto combineAbout(Points const& points, int d = 0) const {
+    auto const* const point = &points[first_];
+    double const* const factor = &rows_[d * size_];
+    using Point = std::remove_cvref_t<decltype(point[0])>;
+    int const a = anchor();
+    Point sum = d == 0 ? point[a] : Point();
+    for (int i = 0; i < size_; ++i) {
+      if (i != a) sum += factor[i] * (point[i] - point[a]);
+    }
     return sum;
   }
 
@@ -114,6 +147,7 @@ class Basis {
   static constexpr int kOnStack = 96;
 
   int first_ = 0;
+  bool outside_ = false;
   int size_;
   int order_;
   SmallArray<double, kOnStack> rows_;

@@ -15,4 +15,9 @@ namespace norbel {
                                        int breakCount, double const* breakValues,
                                        int const* multiplicities);
 
+/// Whether the first `count` points of `dimension` coordinates each, with their weights (all 1 for
+/// null), make finite homogeneous points of positive weight. Reports the rule that is broken.
+[[nodiscard]] bool requireControlPoints(int count, int dimension, double const* coordinates,
+                                        double const* weights);
+
 }  // namespace norbel

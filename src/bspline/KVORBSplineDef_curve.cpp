@@ -30,8 +30,10 @@ BSplineDef<Kind>::BSplineDef(int degree, int pointCount, double const* coordinat
                            multiplicities)) {
     return;
   }
-  knots() = Gk_Partition(degree, breakValues, breakCount, multiplicities, breakCount, false,
-                         Gk_Def::FuzzKnot);
+  Gk_Partition const given(degree, breakValues, breakCount, multiplicities, breakCount, false,
+                           Gk_Def::FuzzKnot);
+  if (!requireControlPoints(given.pointCount(), Kind::kDimension, coordinates, weights)) return;
+  knots() = given;
   setPeriodicFlag(periodic);
   controlPoints_ = Polygon(knots().pointCount(), Element());
   for (int i = 0; i < controlPoints_.size(); ++i) {
@@ -45,7 +47,8 @@ BSplineDef<Kind>::BSplineDef(int degree, int pointCount, double const* coordinat
 template <class Kind>
 [[gnu::flatten]] auto BSplineDef<Kind>::eval(double t) const -> Element requires CurveKind<Kind> {
   Basis const basis(knots(), t);
-  return basis.fits(controlPoints_.size()) ? basis.combine(controlPoints_) : Element();
+  if (!basis.fits(controlPoints_.size())) return Element();
+  return basis.isOutside() ? basis.combineAbout(controlPoints_) : basis.combine(controlPoints_);
 }
 
 template <class Kind>
@@ -54,7 +57,11 @@ template <class Kind>
   int const count = static_cast<int>(derivatives.size());
   Basis const basis(knots(), t, count - 1);
   int const computed = basis.fits(controlPoints_.size()) ? basis.order() + 1 : 0;
-  for (int d = 0; d < computed; ++d) derivatives[d] = basis.combine(controlPoints_, d);
+  if (basis.isOutside()) [[unlikely]] {
+    for (int d = 0; d < computed; ++d) derivatives[d] = basis.combineAbout(controlPoints_, d);
+  } else {
+    for (int d = 0; d < computed; ++d) derivatives[d] = basis.combine(controlPoints_, d);
+  }
   for (int d = computed; d < count; ++d) derivatives[d] = Element();
 }
 

@@ -16,6 +16,9 @@ constexpr Check kBreakNotFinite{"KVORBSplineDef", 4, "a break value is not finit
 constexpr Check kBreaksDescend{"KVORBSplineDef", 5, "a break value lies below the one before"};
 constexpr Check kNoSpan{"KVORBSplineDef", 6, "the knots enclose no span"};
 constexpr Check kTooFewPoints{"KVORBSplineDef", 7, "there are fewer points than the knots imply"};
+constexpr Check kPointNotFinite{"KVORBSplineDef", 9, "a control point is not finite"};
+constexpr Check kWeightNotPositive{"KVORBSplineDef", 10,
+                                   "a weight is not a finite positive number"};
 
 /// The value of knot k, which must exist.
 double knotValue(std::int64_t k, double const* breakValues, int const* multiplicities) {
@@ -55,6 +58,21 @@ bool requireSplineArrays(int degree, int pointCount, double const* coordinates, 
                          double const* breakValues, int const* multiplicities) {
   Check const* fault = findKnotFault(degree, pointCount, breakCount, breakValues, multiplicities);
   return fault ? require(false, *fault) : require(coordinates != nullptr, kArrayMissing);
+}
+
+bool requireControlPoints(int count, int dimension, double const* coordinates,
+                          double const* weights) {
+  for (std::int64_t i = 0; i < count; ++i) {
+    double const weight = weights ? weights[i] : 1.0;
+    if (!(weight > 0.0 && std::isfinite(weight))) return require(false, kWeightNotPositive);
+    for (int axis = 0; axis < dimension; ++axis) {
+      // The weighted coordinate is what the spline keeps.
+      if (!std::isfinite(weight * coordinates[i * dimension + axis])) {
+        return require(false, kPointNotFinite);
+      }
+    }
+  }
+  return require(true, kPointNotFinite);
 }
 
 }  // namespace norbel

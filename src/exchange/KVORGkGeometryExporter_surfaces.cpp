@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "PrivateInterfaces/check.h"
 #include "exchange/plain_numbers.h"
 
 using namespace norbel;
@@ -26,6 +28,8 @@ using Closure = KVORParamClosureType;
 namespace {
 
 constexpr char const* kSpanOption = "GetCorrectSurfaceSpan";
+
+constexpr Check kRowsDiffer{"KVORGkGeometryExporter", 1, "the rows of the net differ in length"};
 
 /// A base of its own, so that the copy is also deleted when a traversal is aborted.
 class OwningVisitor : public KVORGkSurfCallBack {
@@ -255,6 +259,10 @@ KVOIResult Exporter::GetNurbsSurfaceData(Id const& surface, int& uDegree, int& v
   if (result != kSuccess) return result;
 
   std::size_t const rowSize = net.vSize();
+  bool const rowsAgree = std::ranges::all_of(net.controlNet(), [&](KVORPolygonWeight3D const& row) {
+    return std::cmp_equal(row.size(), rowSize);
+  });
+  if (!require(rowsAgree, kRowsDiffer)) return kNotSupplied;
   KnotArrays uBreaks(net.uKnots());
   KnotArrays vBreaks(net.vKnots());
   ControlArrays<3> controls(net.uSize() * rowSize, net.isURational() || net.isVRational());

@@ -3,18 +3,56 @@
 #include <norbel/curves/KVORLine.h>
 #include <norbel/exchange/KVORGkGeometryImporter.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <numeric>
 
+#include "PrivateInterfaces/check.h"
 #include "PrivateInterfaces/spline_arrays.h"
 
+using norbel::Check;
 using norbel::kSuccess;
+using norbel::require;
 
 namespace {
 
+constexpr Check kRootNotFinite{"KVORGkGeometryImporter", 1, "the root point is not finite"};
+constexpr Check kNoDirection{"KVORGkGeometryImporter", 2,
+                             "the line's direction is zero, not finite or beyond measure"};
+constexpr Check kBadRadius{"KVORGkGeometryImporter", 3, "a radius is not a finite positive number"};
+constexpr Check kCenterNotFinite{"KVORGkGeometryImporter", 4, "the centre is not finite"};
+constexpr Check kNormalAlongAxis{"KVORGkGeometryImporter", 5,
+                                 "the normal is zero, not finite or along the major axis"};
+constexpr Check kAxisUnmeasurable{"KVORGkGeometryImporter", 6,
+                                  "an axis of the ellipse is zero or beyond measure"};
+constexpr Check kMapNotInvertible{"KVORGkGeometryImporter", 7,
+                                  "the parameterization cannot be inverted"};
+constexpr Check kMapLeavesNoSpan{"KVORGkGeometryImporter", 8,
+                                 "the parameterization leaves the knots no span"};
+
 KVORPoint3D pointOf(double const (&xyz)[3]) { return {xyz[0], xyz[1], xyz[2]}; }
+
+bool isFinite(KVORPoint3D const& p) {
+  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
+/// Whether a vector's length, as evaluation and inversion square it, is neither 0 nor lost to
+/// overflow or underflow.
+bool isMeasurable(KVORPoint3D const& v) { return std::isnormal(v * v); }
+
+/// Whether two vectors are apart by more than the angle tolerance, however long they are.
+bool areApart(KVORPoint3D const& a, KVORPoint3D const& b) {
+  return KVORPoint3D::VectorProduct(a.Normalize(), b.Normalize()).Length() > Gk_Def::FuzzReal;
+}
 
 bool isInvertible(Gk_LinMap const& map) {
   return std::isnormal(map.scale()) && std::isfinite(map.inverse().shift());
+}
+
+bool hasFiniteKnots(KVORBSplineDef3D const& spline) {
+  return std::ranges::all_of(spline.knots().breaks(),
+                             [](Gk_BreakPt const& knot) { return std::isfinite(knot.value); });
 }
 
 /// What an exporter says of a curve's parameter; the identity where it says nothing.
@@ -44,9 +82,15 @@ class NurbsAnswer {
     if (isGiven_) exporter_.DeleteNurbsCurveData(points_, knots_, multiplicities_, weights_);
   }
 
+  /// Reports what makes the answer no spline.
   bool describesSpline() const {
-    return isGiven_ && points_ &&
-           !norbel::findKnotFault(degree_, pointCount_, knotCount_, knots_, multiplicities_);
+    if (!isGiven_ || !norbel::requireSplineArrays(degree_, pointCount_, points_, knotCount_, knots_,
+                                                  multiplicities_)) {
+      return false;
+    }
+    std::int64_t const used =
+        std::accumulate(multiplicities_, multiplicities_ + knotCount_, std::int64_t{1} - degree_);
+    return norbel::requireControlPoints(static_cast<int>(used), 3, points_, weights_);
   }
 
   KVORBSplineDef3D spline() const {
@@ -89,7 +133,12 @@ KVORBaseCurve3D* KVORGkGeometryImporter::CreateGKLine() const {
   }
   Gk_LinMap const map = Parameterization(*exporter_, curve_).map();
   KVORPoint3D const step = pointOf(direction);
-  return new KVORLine3D(pointOf(root) + map.shift() * step, map.scale() * step);
+  KVORPoint3D const start = pointOf(root) + map.shift() * step;
+  KVORPoint3D const velocity = map.scale() * step;
+  if (!require(isMeasurable(velocity), kNoDirection) || !require(isFinite(start), kRootNotFinite)) {
+    return nullptr;
+  }
+  return new KVORLine3D(start, velocity);
 }
 
 KVORBaseCurve3D* KVORGkGeometryImporter::CreateGKEllipse() const {
@@ -102,8 +151,20 @@ KVORBaseCurve3D* KVORGkGeometryImporter::CreateGKEllipse() const {
                                                       major, normal) != kSuccess) {
     return nullptr;
   }
-  KVORPoint3D const minor = KVORPoint3D::VectorProduct(pointOf(normal), pointOf(major));
-  KVOREllipseDef3D ellipse(pointOf(center), majorRadius * pointOf(major), minorRadius * minor);
+  auto const isRadius = [](double r) { return r > 0.0 && std::isfinite(r); };
+  KVORPoint3D const axis = pointOf(major);
+  KVORPoint3D const up = pointOf(normal);
+  if (!require(isRadius(majorRadius) && isRadius(minorRadius), kBadRadius) ||
+      !require(isFinite(pointOf(center)), kCenterNotFinite) ||
+      !require(isFinite(up) && isFinite(axis) && areApart(up, axis), kNormalAlongAxis)) {
+    return nullptr;
+  }
+  KVORPoint3D const minor = KVORPoint3D::VectorProduct(up, axis);
+  KVOREllipseDef3D ellipse(pointOf(center), majorRadius * axis, minorRadius * minor);
+  if (!require(isMeasurable(ellipse.majorAxis()) && isMeasurable(ellipse.minorAxis()),
+               kAxisUnmeasurable)) {
+    return nullptr;
+  }
   if (Parameterization(*exporter_, curve_).reverses()) ellipse.reverseMinorAxis();
   return new KVOREllipse3D(ellipse);
 }
@@ -113,9 +174,17 @@ KVORBaseCurve3D* KVORGkGeometryImporter::CreateGKBSpline() const {
   NurbsAnswer const answer(*exporter_, curve_);
   if (!answer.describesSpline()) return nullptr;
   Gk_LinMap const map = Parameterization(*exporter_, curve_).map();
-  if (!isInvertible(map)) return nullptr;
+  if (!require(isInvertible(map), kMapNotInvertible)) return nullptr;
 
   KVORBSplineDef3D spline = answer.spline();
   spline.apply(map.inverse());
+  // A far shift can crowd knots that the file kept apart, and a small scale carry them past the
+  // largest number.
+  Gk_Domain const domain = spline.domain();
+  if (!require(!spline.isEmpty() && hasFiniteKnots(spline) && std::isfinite(domain.length()) &&
+                   domain.length() > Gk_Def::FuzzKnot,
+               kMapLeavesNoSpan)) {
+    return nullptr;
+  }
   return new KVORBSCurve3D(KVORBSCurveDef3D(spline));
 }

@@ -64,7 +64,8 @@ void KVORBInterpNetWeightPoint3D::along(bool inU, Step step) {
     step(static_cast<KVORBInterpPolygonWeight3D&>(*this));
     return;
   }
-  KVORBInterpWeightPoint3D alongV(vKnots(), {}, vPeriodic_, false);
+  // The v system is set up once for all rows and all breaks: a step reads one break.
+  KVORBInterpWeightPoint3D alongV(vPartition_, {}, vPeriodic_, false);
   for (KVORPolygonWeight3D const& row : rows) {
     alongV.rows = row;
     step(alongV);

@@ -21,6 +21,7 @@ constexpr Check kTooManyKnots{"KVORBSplineNetDef3D", 3, "a multiplicity exceeds 
 constexpr Check kDoesNotClose{
     "KVORBSplineNetDef3D", 4,
     "the net is flagged periodic in a direction in which it does not close"};
+constexpr Check kRowsDiffer{"KVORBSplineNetDef3D", 5, "the rows of the net differ in length"};
 
 /// One direction of a net, as a converter hands it over.
 struct DirectionArrays {
@@ -55,6 +56,24 @@ struct DirectionArrays {
 /// How many of the given points the knots use. A reversal would bring the others to the front.
 int usedCount(Gk_Partition const& knots, int given) {
   return knots.degree() < 1 ? given : knots.pointCount();
+}
+
+/// Whether the first rows and columns of arrays that hold `stride` points to a row are sound
+/// control points. Reports the rule that is broken.
+bool requireNetPoints(int rows, int columns, std::ptrdiff_t stride, double const* coordinates,
+                      double const* weights) {
+  for (int i = 0; i < rows; ++i) {
+    if (!requireControlPoints(columns, 3, coordinates + 3 * i * stride,
+                              weights ? weights + i * stride : nullptr)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool rowsAgree(KVORPolygonNetWeight3D const& net) {
+  return std::ranges::all_of(
+      net, [&](KVORPolygonWeight3D const& row) { return row.size() == net[0].size(); });
 }
 
 /// The first rows and columns of arrays that hold `stride` points to a row.
@@ -115,6 +134,10 @@ KVORBSplineNetDef3D::KVORBSplineNetDef3D(Gk_Partition const& u, Gk_Partition con
       vKnots_(v),
       uPole_(uPole),
       vPole_(vPole) {
+  if (!require(rowsAgree(net), kRowsDiffer)) {
+    *this = KVORBSplineNetDef3D();
+    return;
+  }
   if (uDegree() > 0 && vDegree() > 0) setPoles(collapse, Gk_Def::FuzzPos);
 }
 
@@ -136,14 +159,22 @@ KVORBSplineNetDef3D::KVORBSplineNetDef3D(int uDegree, int vDegree, int uCount, i
 
   Gk_Partition const alongU = u.knots();
   Gk_Partition const alongV = v.knots();
-  KVORPolynetWeightPoint3D const net =
-      netOf(usedCount(alongU, uCount), usedCount(alongV, vCount), vCount, coordinates, weights);
+  int const rows = usedCount(alongU, uCount);
+  int const columns = usedCount(alongV, vCount);
+  if (!requireNetPoints(rows, columns, vCount, coordinates, weights)) return;
+  KVORPolynetWeightPoint3D const net = netOf(rows, columns, vCount, coordinates, weights);
   *this = {alongU, alongV, net, uPeriodic, vPeriodic, kPoleNotComputed, kPoleNotComputed, collapse};
   if (!require(closesWhereFlagged(*this), kDoesNotClose)) *this = KVORBSplineNetDef3D();
 }
 
+// Not through the constructors: a net whose rows came to differ in length is copied as it is.
 KVORBSplineNetDef3D KVORBSplineNetDef3D::Copy() const {
-  return {KVORBSplineDefPolygon3D::Copy(), vPeriodic_, vKnots_.Copy()};
+  KVORBSplineNetDef3D copy;
+  static_cast<KVORBSplineDefPolygon3D&>(copy) = KVORBSplineDefPolygon3D::Copy();
+  copy.vPeriodic_ = vPeriodic_;
+  copy.vKnots_ = vKnots_.Copy();
+  if (uDegree() > 0 && vDegree() > 0) copy.setPoles(false, Gk_Def::FuzzPos);
+  return copy;
 }
 
 bool KVORBSplineNetDef3D::isVRational() const {
@@ -151,6 +182,10 @@ bool KVORBSplineNetDef3D::isVRational() const {
 }
 
 void KVORBSplineNetDef3D::setPoles(bool collapse, double tol) {
+  if (!rowsAgree(controlNet())) {
+    uPole_ = vPole_ = kPoleNotComputed;
+    return;
+  }
   auto const polesOf = [&](bool clamped, int count, auto isCollapsed) {
     if (!clamped || vSize() == 0) return kNoPole;
     bool const first = isCollapsed(controlNet(), 0, collapse, tol);

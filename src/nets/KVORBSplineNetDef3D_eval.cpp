@@ -9,6 +9,8 @@ using namespace norbel;
 
 namespace {
 
+constexpr int kAnchorsOnStack = 8;
+
 /// Whether the net has every control point that the two bases weight.
 bool holdsPatch(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& v) {
   if (!u.fits(net.size())) return false;
@@ -18,12 +20,47 @@ bool holdsPatch(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& 
   return true;
 }
 
+// Outside a span the values grow large and cancel: the points of a row, and then the rows, are
+// summed about an anchor, as `Basis::combineAbout` does.
+
+[[gnu::noinline]] KVORWeightPoint3D sumAbout(KVORPolygonNetWeight3D const& net, Basis const& u,
+                                             Basis const& v) {
+  int const anchor = u.anchor();
+  KVORWeightPoint3D const base = v.combineAbout(net[u.first() + anchor]);
+  KVORWeightPoint3D sum = base;
+  for (int i = 0; i < u.size(); ++i) {
+    if (i != anchor) sum += u[i] * (v.combineAbout(net[u.first() + i]) - base);
+  }
+  return sum;
+}
+
+[[gnu::noinline]] void sumAbout(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& v,
+                                int order, KVORMatrixOfKVORWeightPoint3D& derivatives) {
+  int const anchor = u.anchor();
+  SmallArray<KVORWeightPoint3D, kAnchorsOnStack> base(v.order() + 1);
+  for (int l = 0; l <= v.order(); ++l) {
+    base[l] = v.combineAbout(net[u.first() + anchor], l);
+    derivatives.elem(0, l) = base[l];
+  }
+  for (int i = 0; i < u.size(); ++i) {
+    if (i == anchor) continue;
+    for (int l = 0; l <= v.order(); ++l) {
+      KVORWeightPoint3D const alongV = v.combineAbout(net[u.first() + i], l) - base[l];
+      for (int k = 0, last = std::min(u.order(), order - l); k <= last; ++k) {
+        derivatives.elem(k, l) += u.row(k)[i] * alongV;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 [[gnu::flatten]] KVORWeightPoint3D KVORBSplineNetDef3D::eval(KVORPoint2D const& uv) const {
   Basis const u(uKnots(), uv[0]);
   Basis const v(vKnots(), uv[1]);
   if (!holdsPatch(controlNet(), u, v)) return {};
+  if (u.isOutside() || v.isOutside()) [[unlikely]]
+    return sumAbout(controlNet(), u, v);
 
   KVORWeightPoint3D sum;
   for (int i = 0; i < u.size(); ++i) sum += u[i] * v.combine(controlNet()[u.first() + i]);
@@ -36,8 +73,9 @@ bool holdsPatch(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& 
   Basis const u(uKnots(), uv[0], order);
   Basis const v(vKnots(), uv[1], order);
   bool const holds = holdsPatch(controlNet(), u, v);
-  if (holds && order == 1 && u.order() == 1 && v.order() == 1 && derivatives.uSize() == 2 &&
-      derivatives.vSize() == 2) {
+  bool const outside = u.isOutside() || v.isOutside();
+  if (holds && !outside && order == 1 && u.order() == 1 && v.order() == 1 &&
+      derivatives.uSize() == 2 && derivatives.vSize() == 2) {
     // The usual frame: the sums are kept apart from the matrix, which they cannot alias.
     KVORWeightPoint3D point, inU, inV;
     for (int i = 0; i < u.size(); ++i) {
@@ -56,6 +94,10 @@ bool holdsPatch(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& 
 
   derivatives.fill(KVORWeightPoint3D());
   if (!holds) return;
+  if (outside) [[unlikely]] {
+    sumAbout(controlNet(), u, v, order, derivatives);
+    return;
+  }
 
   for (int i = 0; i < u.size(); ++i) {
     KVORPolygonWeight3D const& row = controlNet()[u.first() + i];

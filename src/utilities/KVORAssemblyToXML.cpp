@@ -17,6 +17,9 @@ using Writer = KVORAssemblyToXML;
 
 constexpr char const* kFormatVersion = "0.2";
 
+/// An instance placed where its part was defined.
+constexpr double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+
 /// What stands for a byte in an attribute value; empty when it stands for itself.
 std::string_view replacementOf(char c) {
   switch (c) {
@@ -210,6 +213,7 @@ void KVORAssemblyToXML::ClosePart() {
 }
 
 void KVORAssemblyToXML::WriteTransform(double const* transform) {
+  if (!transform) transform = kIdentity;
   WriteEOL();
   startTag(*this, "Position");
   for (char const* entry :

@@ -17,10 +17,11 @@ struct CloseDirectory {
   void operator()(DIR* directory) const { closedir(directory); }
 };
 
-/// Follows links. The directory bit is also set in the types of block devices and sockets.
+/// A regular file, or a link to one. A converter that opened a FIFO or a device as a part would
+/// block or read without end.
 bool isFile(DIR* directory, char const* name) {
   struct stat status;
-  return fstatat(dirfd(directory), name, &status, 0) == 0 && (status.st_mode & S_IFDIR) == 0;
+  return fstatat(dirfd(directory), name, &status, 0) == 0 && S_ISREG(status.st_mode);
 }
 
 bool isVersionNumber(KVORString const& extension) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -144,6 +145,33 @@ TEST(Definition, ArraysThatDescribeNoSplineAreReportedAndGiveTheEmptyOne) {
     EXPECT_EQ(curve.degree() + curve.knots().breakCount() + curve.controlPoints().size(), 0);
     EXPECT_FALSE(curve.isPeriodic());
   }
+}
+
+TEST(Definition, ArraysOfUnsoundPointsAreReportedAndGiveTheEmptyOne) {
+  double const nan = std::numeric_limits<double>::quiet_NaN();
+  struct {
+    char const* words;
+    std::vector<double> coordinates;
+    std::vector<double> weights;
+  } const cases[] = {
+      {"point is not finite", {0, 1, 2, 3, nan, 8, 13, 21, 34, 55, 89, 144}, {}},
+      {"point is not finite", {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, -HUGE_VAL}, {}},
+      {"point is not finite", {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 1e300}, {1, 1, 1, 1e10}},
+      {"weight is not", {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144}, {1, 0, 1, 1}},
+      {"weight is not", {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144}, {1, 1, -2, 1}},
+      {"weight is not", {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144}, {nan, 1, 1, 1}},
+      {"weight is not", {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144}, {1, 1, 1, HUGE_VAL}},
+  };
+  for (auto const& each : cases) {
+    SCOPED_TRACE(each.words);
+    double const* weights = each.weights.empty() ? nullptr : each.weights.data();
+    KVORBSplineDef3D const space(3, 4, each.coordinates.data(), 2, kUnit, kClamped, weights, false);
+    EXPECT_TRUE(reportedThat(each.words));
+    EXPECT_EQ(space.degree() + space.knots().breakCount() + space.controlPoints().size(), 0);
+  }
+  // In the plane the last point is left out, and its coordinates are not read.
+  double const plane[] = {0, 1, 2, 3, 5, 8, 13, 21, nan, nan};
+  EXPECT_TRUE(isConsistent(KVORBSplineDef2D(3, 5, plane, 2, kUnit, kClamped, nullptr, false)));
 }
 
 TEST(Definition, ArraysFlaggedPeriodicMustClose) {

@@ -1,4 +1,5 @@
 #include <norbel/curves/KVORBSCurve.h>
+#include <norbel/curves/KVORCurve.h>
 #include <norbel/curves/KVORGkCurveCallBack.h>
 
 #include <cmath>
@@ -16,6 +17,51 @@ namespace {
 template <class>
 class SplineCurves : public testing::Test {};
 TYPED_TEST_SUITE(SplineCurves, Dimensions);
+
+bool isFinite(KVORPoint3D const& p) {
+  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
+// Far outside the knots the basis functions grow large and cancel; the derivatives must not.
+TEST(SplineCurve, HasFiniteDerivativesWhereverItsPointIsFinite) {
+  // A cubic Bezier, against its power form a + b t + c t^2 + e t^3.
+  KVORPoint3D const p[] = {{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 0}};
+  KVORPoint3D const a = p[0];
+  KVORPoint3D const b = 3 * (p[1] - p[0]);
+  KVORPoint3D const c = 3 * (p[2] - 2 * p[1] + p[0]);
+  KVORPoint3D const e = p[3] - 3 * p[2] + 3 * p[1] - p[0];
+  KVORPolygonWeight3D points;
+  for (KVORPoint3D const& q : p) points.add(KVORWeightPoint3D(q, 1.0, true));
+  KVORBSCurve3DHandle const bezier = new KVORBSCurve3D(
+      KVORBSCurveDef3D(KVORBSplineDef3D(knotsOf(3, {{0, 3}, {1, 3}}), points, false)));
+  Gk_LinMap const map(-2, 5);
+  KVORCurve3DHandle const registered = KVORCurve3D::Create(bezier, &map);
+  for (double const t : {-3e7, -1e6, 1e6, 1e8, 1e100}) {
+    SCOPED_TRACE(t);
+    KVORCurveDerivatives3D d(4);
+    KVORPoint3D const point = bezier->eval(t, &d);
+    KVORPoint3D const expected[] = {a + t * (b + t * (c + t * e)), b + t * (2 * c + 3 * t * e),
+                                    2 * c + 6 * t * e, 6 * e};
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_TRUE(isNear(d[k], expected[k], 1e-12 * expected[k].Length())) << k;
+    }
+    EXPECT_TRUE(isNear(point, expected[0], 1e-12 * expected[0].Length()));
+
+    KVORCurveDerivatives3D mapped(3);
+    ASSERT_TRUE(isFinite(registered->eval((t - 5) / -2, &mapped)));
+    EXPECT_TRUE(isNear(mapped[1], -2 * expected[1], 1e-12 * expected[1].Length()));
+  }
+
+  for (auto const& [name, spline] : sampleCurves()) {
+    SCOPED_TRACE(name);
+    BSCurve<3> const curve(spline.Copy());
+    for (double const t : {-1e6, 1e6, 1e9, 1e40, 1e80}) {
+      KVORCurveDerivatives3D d(4);
+      if (!isFinite(curve.eval(t, &d))) continue;
+      for (int k = 0; k < 4; ++k) EXPECT_TRUE(isFinite(d[k])) << t << " " << k;
+    }
+  }
+}
 
 TYPED_TEST(SplineCurves, EvaluateAndFoldOnlyWhenPeriodic) {
   constexpr int Dim = TypeParam::value;

@@ -5,10 +5,14 @@
 #include <norbel/exchange/KVORGkScaledGeometryExporter.h>
 #include <norbel/framework/KVORDocument.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <limits>
 #include <string>
 
 #include "geometry_samples.h"
+#include "support/reports.h"
 #include "support/splines.h"
 
 namespace {
@@ -95,8 +99,10 @@ struct FileSpline {
   std::vector<double> points = {0, 0, 0, 1, 0, 0, 1, 1, 1, 0, 0, 0};
   std::vector<double> knots = {0, 1};
   std::vector<int> multiplicities = {3, 3};
+  std::vector<double> weights = {};
   int closure = 0;
   double scale = 1.0;
+  double shift = 0.0;
 };
 
 /// Lends the arrays of the file, null for empty ones, and counts how often they come back.
@@ -108,26 +114,29 @@ struct FileExporter : KVORGeometryExporter {
     type = KVOR3DCurveType::kNurbs;
     return kNotSupplied;
   }
-  KVOIResult GetCurveParameterization(Id const&, double& scale, double&, bool&) override {
+  KVOIResult GetCurveParameterization(Id const&, double& scale, double& shift, bool&) override {
     scale = file.scale;
+    shift = file.shift;
     return 0;
   }
   KVOIResult GetNurbsCurveData(Id const&, int& degree, int& pointCount, double*& points,
-                               int& knotCount, double*& knots, int*& multiplicities, double*&,
-                               KVORParamClosureType& closure) override {
+                               int& knotCount, double*& knots, int*& multiplicities,
+                               double*& weights, KVORParamClosureType& closure) override {
     degree = file.degree;
     pointCount = file.pointCount;
     points = file.points.data();
     knotCount = static_cast<int>(file.knots.size());
     knots = file.knots.data();
     multiplicities = file.multiplicities.data();
+    weights = file.weights.empty() ? nullptr : file.weights.data();
     closure = KVORParamClosureType{file.closure};
     return file.result;
   }
   KVOIResult DeleteNurbsCurveData(double*& points, double*& knots, int*& multiplicities,
                                   double*& weights) override {
     EXPECT_TRUE(points == file.points.data() && knots == file.knots.data() &&
-                multiplicities == file.multiplicities.data() && !weights);
+                multiplicities == file.multiplicities.data() &&
+                weights == (file.weights.empty() ? nullptr : file.weights.data()));
     ++deletions;
     return 0;
   }
@@ -163,21 +172,146 @@ TEST(GeometryImport, JoinsBreaksThatAFileCrowds) {
 }
 
 TEST(GeometryImport, RefusesMalformedSplinesAndHandsTheirArraysBack) {
-  std::pair<std::string, FileSpline> const cases[] = {
-      {"failed query", {.result = kNotSupplied}},
-      {"full form", {.multiplicities = {4, 4}}},
-      {"nothing", {.degree = 0, .pointCount = 0, .points = {}, .knots = {}, .multiplicities = {}}},
-      {"no points", {.points = {}}},
-      {"no multiplicities", {.multiplicities = {}}},
-      {"one knot", {.knots = {0}, .multiplicities = {6}}},
-      {"descending", {.knots = {1, 0}}},
-      {"scale 0", {.scale = 0.0}},
-      {"scale NaN", {.scale = std::numeric_limits<double>::quiet_NaN()}},
+  double const nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::string name;
+    FileSpline file;
+    std::vector<std::string> reports;
   };
-  for (auto const& [name, file] : cases) {
+  Case const cases[] = {
+      {"failed query", {.result = kNotSupplied}, {}},
+      {"full form", {.multiplicities = {4, 4}}, {"KVORBSplineDef:7"}},
+      {"nothing",
+       {.degree = 0, .pointCount = 0, .points = {}, .knots = {}, .multiplicities = {}},
+       {"KVORBSplineDef:1"}},
+      {"no points", {.points = {}}, {"KVORBSplineDef:2"}},
+      {"no multiplicities", {.multiplicities = {}}, {"KVORBSplineDef:2"}},
+      {"one knot", {.knots = {0}, .multiplicities = {6}}, {"KVORBSplineDef:6"}},
+      {"descending", {.knots = {1, 0}}, {"KVORBSplineDef:5"}},
+      {"scale 0", {.scale = 0.0}, {"KVORGkGeometryImporter:7"}},
+      {"scale NaN", {.scale = nan}, {"KVORGkGeometryImporter:7"}},
+      {"scale beyond measure", {.scale = 1e308}, {"KVORGkGeometryImporter:8"}},
+      {"scale below measure", {.knots = {0, 1e10}, .scale = 1e-300}, {"KVORGkGeometryImporter:8"}},
+      {"a shift that crowds the knots into one", {.shift = 1e60}, {"KVORGkGeometryImporter:8"}},
+      {"NaN point", {.points = {0, 0, 0, 1, nan, 0, 1, 1, 1, 0, 0, 0}}, {"KVORBSplineDef:9"}},
+      {"infinite point",
+       {.points = {0, 0, 0, 1, 0, 0, 1, 1, 1, 0, 0, -HUGE_VAL}},
+       {"KVORBSplineDef:9"}},
+      {"weighted point beyond range",
+       {.points = {0, 0, 0, 1e300, 0, 0, 1, 1, 1, 0, 0, 0}, .weights = {1, 1e10, 1, 1}},
+       {"KVORBSplineDef:9"}},
+      {"weight 0", {.weights = {1, 0, 1, 1}}, {"KVORBSplineDef:10"}},
+      {"negative weight", {.weights = {1, 1, 1, -0.5}}, {"KVORBSplineDef:10"}},
+      {"NaN weight", {.weights = {nan, 1, 1, 1}}, {"KVORBSplineDef:10"}},
+      {"infinite weight", {.weights = {1, 1, HUGE_VAL, 1}}, {"KVORBSplineDef:10"}},
+  };
+  for (auto const& [name, file, reports] : cases) {
+    SCOPED_TRACE(name);
     FileExporter exporter(file);
-    EXPECT_FALSE(imported(&exporter, Id())) << name;
-    EXPECT_EQ(exporter.deletions, file.result == 0 ? 1 : 0) << name;
+    EXPECT_FALSE(imported(&exporter, Id()));
+    EXPECT_EQ(exporter.deletions, file.result == 0 ? 1 : 0);
+    EXPECT_TRUE(reported(reports));
+  }
+
+  FileExporter rational({.weights = {1, 0.5, 2, 1}});
+  EXPECT_TRUE(imported(&rational, Id()));
+}
+
+/// What a converter has read of a line or an ellipse; by default sound ones.
+struct FileConic {
+  std::array<double, 3> root = {1, 2, 3};
+  std::array<double, 3> direction = {0, 0.6, 0.8};
+  double majorRadius = 3.0;
+  double minorRadius = 2.0;
+  std::array<double, 3> major = {1, 0, 0};
+  std::array<double, 3> normal = {0, 0, 1};
+  double scale = 1.0;
+  double shift = 0.0;
+};
+
+struct ConicExporter : KVORGeometryExporter {
+  explicit ConicExporter(FileConic conic, KVOR3DCurveType kind)
+      : KVORGeometryExporter(nullptr), file(conic), type(kind) {}
+
+  KVOIResult GetCurveType(Id const&, KVOR3DCurveType& asked) override {
+    asked = type;
+    return 0;
+  }
+  KVOIResult GetCurveParameterization(Id const&, double& scale, double& shift, bool&) override {
+    scale = file.scale;
+    shift = file.shift;
+    return 0;
+  }
+  KVOIResult GetLinearCurveData(Id const&, double* root, double* direction) override {
+    std::ranges::copy(file.root, root);
+    std::ranges::copy(file.direction, direction);
+    return 0;
+  }
+  KVOIResult GetEllipticalCurveData(Id const&, double& majorRadius, double& minorRadius,
+                                    double* center, double* major, double* normal) override {
+    majorRadius = file.majorRadius;
+    minorRadius = file.minorRadius;
+    std::ranges::copy(file.root, center);
+    std::ranges::copy(file.major, major);
+    std::ranges::copy(file.normal, normal);
+    return 0;
+  }
+
+  FileConic file;
+  KVOR3DCurveType type;
+};
+
+TEST(GeometryImport, RefusesLinesAndEllipsesThatNoCurveHas) {
+  double const nan = std::numeric_limits<double>::quiet_NaN();
+  double const inf = HUGE_VAL;
+  struct Case {
+    std::string name;
+    KVOR3DCurveType kind;
+    FileConic file;
+    std::string report;
+  };
+  auto const line = KVOR3DCurveType::kLine;
+  auto const ellipse = KVOR3DCurveType::kEllipse;
+  Case const cases[] = {
+      {"zero direction", line, {.direction = {0, 0, 0}}, "KVORGkGeometryImporter:2"},
+      {"NaN direction", line, {.direction = {0, nan, 1}}, "KVORGkGeometryImporter:2"},
+      {"infinite direction", line, {.direction = {inf, 0, 0}}, "KVORGkGeometryImporter:2"},
+      {"direction beyond measure", line, {.direction = {1e160, 0, 0}}, "KVORGkGeometryImporter:2"},
+      {"direction below measure", line, {.direction = {0, 1e-170, 0}}, "KVORGkGeometryImporter:2"},
+      {"scale 0", line, {.scale = 0.0}, "KVORGkGeometryImporter:2"},
+      {"scale NaN", line, {.scale = nan}, "KVORGkGeometryImporter:2"},
+      {"scale overflowing", line, {.scale = 1e308}, "KVORGkGeometryImporter:2"},
+      {"NaN root", line, {.root = {nan, 0, 0}}, "KVORGkGeometryImporter:1"},
+      {"infinite shift", line, {.shift = -inf}, "KVORGkGeometryImporter:1"},
+      {"negative radius", ellipse, {.majorRadius = -3.0}, "KVORGkGeometryImporter:3"},
+      {"NaN radius", ellipse, {.minorRadius = nan}, "KVORGkGeometryImporter:3"},
+      {"zero radius", ellipse, {.minorRadius = 0.0}, "KVORGkGeometryImporter:3"},
+      {"infinite radius", ellipse, {.majorRadius = inf}, "KVORGkGeometryImporter:3"},
+      {"radius beyond measure", ellipse, {.majorRadius = 1e200}, "KVORGkGeometryImporter:6"},
+      {"NaN centre", ellipse, {.root = {0, inf, 0}}, "KVORGkGeometryImporter:4"},
+      {"zero normal", ellipse, {.normal = {0, 0, 0}}, "KVORGkGeometryImporter:5"},
+      {"normal along the axis", ellipse, {.normal = {-2, 0, 0}}, "KVORGkGeometryImporter:5"},
+      {"normal nearly along the axis",
+       ellipse,
+       {.normal = {1, 1e-13, 0}},
+       "KVORGkGeometryImporter:5"},
+      {"NaN normal", ellipse, {.normal = {0, nan, 1}}, "KVORGkGeometryImporter:5"},
+      {"zero axis", ellipse, {.major = {0, 0, 0}}, "KVORGkGeometryImporter:5"},
+      {"tiny axis", ellipse, {.major = {1e-200, 0, 0}}, "KVORGkGeometryImporter:6"},
+  };
+  for (auto const& [name, kind, file, report] : cases) {
+    SCOPED_TRACE(name);
+    ConicExporter exporter(file, kind);
+    EXPECT_FALSE(imported(&exporter, Id()));
+    EXPECT_TRUE(reported({report}));
+  }
+
+  for (auto const kind : {line, ellipse}) {
+    ConicExporter exporter({.scale = 1e-3, .shift = 1e5}, kind);
+    KVORCurve3DHandle const curve = imported(&exporter, Id());
+    ASSERT_TRUE(curve);
+    KVORPoint3D const point = curve->eval(curve->invert({4, 5, 6}));
+    EXPECT_TRUE(std::isfinite(point[0]) && std::isfinite(point[1]) && std::isfinite(point[2]));
   }
 }
 

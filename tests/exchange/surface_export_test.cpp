@@ -178,6 +178,21 @@ TEST_F(SurfaceExport, WeightsThatVaryInOneDirectionAreGiven) {
   }
 }
 
+TEST_F(SurfaceExport, RefusesANetWhoseRowsCameToDifferInLength) {
+  double const corners[] = {0, 0, 0, 0, 1, 0, 0, 2, 1, 1, 0, 0, 1, 1, 1, 1, 2, 0};
+  double const ends[] = {0, 1};
+  int const linear[] = {1, 1};
+  int const quadratic[] = {2, 2};
+  KVORBSplineNetDef3D net(1, 2, 2, 3, corners, nullptr, 2, ends, linear, 2, ends, quadratic, false,
+                          false, false);
+  Gk_Surface3Handle const patch = registered(new Gk_BSSurface3(net));
+  ASSERT_EQ(NurbsData::ofSurface(exporter, idOf(patch)).result, 0);
+
+  net.controlNet()[1] = KVORPolygonWeight3D(2, KVORWeightPoint3D({1, 0, 0}, 1.0, true));
+  EXPECT_EQ(NurbsData::ofSurface(exporter, idOf(patch)).result, kNotSupplied);
+  EXPECT_TRUE(reported({"KVORGkGeometryExporter:1"}));
+}
+
 TEST_F(SurfaceExport, AnotherKindGivesANetOnlyIfItHasOne) {
   struct BoundedSaddle : Saddle {
     KVORBSplineNetDef3D bspline(Gk_ApproxInfo const* request,

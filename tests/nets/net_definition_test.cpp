@@ -157,6 +157,12 @@ TEST(NetDefinition, RefusesArraysThatDescribeNoNet) {
       {"null", [](Arrays& a) { a.vValues.clear(); }},
       {"null", [](Arrays& a) { a.uDegree = 0, a.uMultiplicities.clear(); }},
       {"exceeds", [](Arrays& a) { a.vDegree = 0, a.vMultiplicities[1] = INT_MAX; }},
+      {"point is not finite", [](Arrays& a) { a.coordinates[40] = std::nan(""); }},
+      {"point is not finite", [](Arrays& a) { a.coordinates.back() = -HUGE_VAL; }},
+      {"point is not finite", [](Arrays& a) { a.weights[3] = 1e300, a.coordinates[9] = 1e10; }},
+      {"positive", [](Arrays& a) { a.weights[17] = 0.0; }},
+      {"positive", [](Arrays& a) { a.weights[0] = -1.0; }},
+      {"positive", [](Arrays& a) { a.weights[5] = std::nan(""); }},
       {"does not close", [](Arrays& a) { a.coordinates[3 * 3] += 1e-3; }},
       {"does not close",
        [](Arrays& a) {
@@ -171,6 +177,20 @@ TEST(NetDefinition, RefusesArraysThatDescribeNoNet) {
     EXPECT_TRUE(isEmptyDefinition(arrays.build()));
     EXPECT_TRUE(reportedThat(rule));
   }
+}
+
+TEST(NetDefinition, RefusesRowsOfDifferentLengths) {
+  KVORPolynetWeightPoint3D net(2, 3, KVORWeightPoint3D({1, 2, 3}, 2.0, true));
+  net[1] = KVORPolygonWeight3D(2, KVORWeightPoint3D({4, 5, 6}, 1.0, true));
+  Gk_Partition const u = knotsOf(1, {{0, 1}, {1, 1}});
+  Gk_Partition const v = knotsOf(2, {{0, 2}, {1, 2}});
+  for (bool collapse : {false, true}) {
+    EXPECT_TRUE(isEmptyDefinition(
+        Net(u, v, net, false, false, Net::kPoleNotComputed, Net::kPoleNotComputed, collapse)));
+    EXPECT_TRUE(reportedThat("differ in length"));
+  }
+  EXPECT_TRUE(isEmptyDefinition(Net(KVORBSplineDefPolygon3D(u, net, false), false, v)));
+  EXPECT_TRUE(reportedThat("differ in length"));
 }
 
 TEST(NetDefinition, FindsPolesOnClampedBoundariesOnly) {

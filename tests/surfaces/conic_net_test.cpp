@@ -1,4 +1,5 @@
 #include <norbel/curves/gk_nurbsconic.h>
+#include <norbel/surfaces/gk_surface.h>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,47 @@ TEST(ConicNets, AreTheSurfaceAtTheMappedAngles) {
         }
       }
     }
+  }
+}
+
+// A net over many turns is built in time linear in its arcs, and its far arcs are as exact as the
+// near ones.
+TEST(ConicNets, AreExactOverManyTurns) {
+  // Each evaluation of the reference reads the whole net.
+  constexpr std::array kFewFractions{0.0, 0.21, 0.5, 0.83, 1.0};
+  Gk_Cone3Handle const cone = new Gk_Cone3(skew::ellipse(4, 2), 0.8, 0.6, -1.5);
+  Gk_Cone3 const* const plainCone = cone;
+  Gk_Torus3 const torus(skew::ellipse(3, 3), 1, false);
+  struct Row {
+    Gk_BaseSurface3 const* surface;
+    Gk_Span span;
+  };
+  for (auto const& [surface, span] :
+       {Row{plainCone, {{-1, 2}, {-5000, 5000}}}, Row{&torus, {{-1000, 700}, {0.5, 2}}},
+        Row{&torus, {{0.5, 2}, {-700, 1000}}}}) {
+    KVORBSplineNetDef3D const net = surface->bspline(span);
+    ASSERT_TRUE(isConsistent(net));
+    for (double const s : kFewFractions) {
+      for (double const t : kFewFractions) {
+        double const u = span.uDomain.locate(s);
+        double const v = span.vDomain.locate(t);
+        KVORPoint2D const onNet(surface == plainCone ? u : arcParameter(u, span.uDomain),
+                                arcParameter(v, span.vDomain));
+        ASSERT_TRUE(isNear(pointOn(net, onNet), surface->eval({u, v}), 1e-9));
+      }
+    }
+  }
+
+  // Registered with u' = -2v + 1 and v' = u, over u' in [-1e4, 1e4].
+  Gk_Surface3Handle const turned =
+      Gk_Surface3::Create(Gk_BaseSurface3Handle(cone), true, Gk_BiLinMap({0, -2, 1}, {1, 0, 0}));
+  Gk_Domain const angles(-4999.5, 5000.5);
+  KVORBSplineNetDef3D const net = turned->bspline(Gk_Span({-1e4, 1e4}, {-1, 2}));
+  ASSERT_TRUE(isConsistent(net));
+  for (double const s : kFewFractions) {
+    double const angle = angles.locate(s);
+    KVORPoint2D const onNet(-2 * arcParameter(angle, angles) + 1, 0.7);
+    ASSERT_TRUE(isNear(pointOn(net, onNet), cone->eval({0.7, angle}), 1e-9));
   }
 }
 

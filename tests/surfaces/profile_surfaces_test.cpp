@@ -1,5 +1,6 @@
 #include <norbel/curves/KVORPeriodicCurve3D.h>
 #include <norbel/curves/gk_nurbsconic.h>
+#include <norbel/surfaces/gk_bssurface.h>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include "curves/callers_curve.h"
 #include "support/matchers.h"
+#include "support/nets.h"
 #include "support/random.h"
 #include "support/surfaces.h"
 #include "surfaces/profiles.h"
@@ -53,6 +55,50 @@ double splineParameter(SampleProfile const& profile, Gk_Domain range, double u) 
   Gk_LinMap const map = profile.curve->getMap();
   range.apply(map);
   return map.invert(Gk_NurbsConic().mapAngle(map.apply(u), range));
+}
+
+bool isFinite(KVORPoint3D const& p) {
+  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
+/// Whether every element of a frame is finite.
+bool isFinite(Gk_Flat3 const& frame) {
+  for (int i = 0; i < frame.uSize(); ++i) {
+    for (int j = 0; j < frame.vSize(); ++j) {
+      if (!isFinite(frame.elem(i, j))) return false;
+    }
+  }
+  return true;
+}
+
+// Far beyond the profile's knots its basis functions grow large and cancel; a frame there is
+// finite wherever its point is.
+TEST(ProfileSurfaces, HaveFiniteFramesWhereverTheirPointsAreFinite) {
+  int finitePoints = 0;
+  for (SampleProfile const& profile : sampleProfiles()) {
+    SCOPED_TRACE(profile.name);
+    for (Gk_BaseSurface3Handle const& surface : bothKinds(profile.curve)) {
+      for (double const u : {-1e6, 1e6, 3e9, 1e60}) {
+        Gk_Flat3 frame(3);
+        if (!isFinite(surface->eval({u, 0.7}, &frame))) continue;
+        ++finitePoints;
+        EXPECT_TRUE(isFinite(frame)) << u;
+      }
+    }
+  }
+  EXPECT_GT(finitePoints, 20);
+
+  for (auto const& [name, net] : sampleNets()) {
+    SCOPED_TRACE(name);
+    Gk_BSSurface3 const surface(net);
+    for (KVORPoint2D const& uv : {KVORPoint2D(1e6, 0.3), {0.4, -1e6}, {-3e7, 2e7}}) {
+      Gk_Flat3 frame(3);
+      if (!isFinite(surface.eval(uv, &frame))) continue;
+      ++finitePoints;
+      EXPECT_TRUE(isFinite(frame)) << uv[0] << " " << uv[1];
+    }
+  }
+  EXPECT_GT(finitePoints, 40);
 }
 
 TEST(ProfileSurfaces, TurnAndMoveTheProfile) {

@@ -187,6 +187,30 @@ TEST_F(AssemblyXML, AParserReadsBackOddNamesAndHugeNumbers) {
       std::string::npos);
 }
 
+TEST_F(AssemblyXML, WritesTheIdentityForANullTransform) {
+  constexpr double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  auto const childOf = [&](auto write) {
+    KVORAssemblyToXML writer;
+    EXPECT_TRUE(writer.OpenFile("a.xml"));
+    write(writer);
+    writer.CloseFile();
+    return directory.read("a.xml");
+  };
+  std::string const identity = childOf([&](KVORAssemblyToXML& writer) {
+    writer.WritePartInstance("bolt.1", "c", "bolt", kIdentity);
+  });
+  EXPECT_NE(identity.find("<V5>           1.000000000000000</V5>"), std::string::npos);
+  EXPECT_EQ(childOf([](KVORAssemblyToXML& writer) {
+              writer.WritePartInstance("bolt.1", "c", "bolt", nullptr);
+            }),
+            identity);
+  EXPECT_EQ(childOf([](KVORAssemblyToXML& writer) {
+              writer.OpenChild("bolt.1", "c", "bolt", nullptr);
+              writer.CloseChild();
+            }),
+            identity);
+}
+
 TEST_F(AssemblyXML, EscapesOnlyWhereNeeded) {
   char const* const text = "a\"&'<>\t\n\r\x02\xFF";
   EXPECT_EQ(KVORAssemblyToXML::CountReservedCharacters(text), 25 + 14 + 1);

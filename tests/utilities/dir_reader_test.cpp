@@ -1,6 +1,7 @@
 #include <norbel/utilities/KVORDirReader.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -33,6 +34,9 @@ TEST(DirReader, ListsTheFilesWithValidExtensions) {
     fs::create_symlink("a.prt", folder / "link.prt");
     fs::create_symlink("folder.prt", folder / "to-folder.prt");
     fs::create_symlink("gone", folder / "dangling.prt");
+    ASSERT_EQ(mkfifo((folder / "pipe.prt").c_str(), 0600), 0);
+    fs::create_symlink("pipe.prt", folder / "to-pipe.prt");
+    fs::create_symlink("/dev/null", folder / "device.prt");
 
     KVORDirReader::MAXSIZE = 10;
     KVORDirReader reader;

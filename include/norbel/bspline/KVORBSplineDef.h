@@ -75,9 +75,9 @@ class NORBEL_API BSplineDef : public KVORBSplineDef {
 
   /// From Cartesian coordinates, point by point, and breaks in short form; null `weights` are all
   /// 1. Points beyond those that the knots imply are left out. Breaks within the knot tolerance of
-  /// each other are joined, as `Gk_Partition` does. Arrays that describe no spline, or a periodic
-  /// one whose ends lie more than `Gk_Def::FuzzPos` apart, are reported, and give the empty
-  /// definition.
+  /// each other are joined, as `Gk_Partition` does. Arrays that describe no spline, points that are
+  /// not finite or whose weights are not positive, or a periodic spline whose ends lie more than
+  /// `Gk_Def::FuzzPos` apart, are reported, and give the empty definition.
   BSplineDef(int degree, int pointCount, double const* coordinates, int breakCount,
              double const* breakValues, int const* multiplicities, double const* weights,
              bool periodic) requires CurveKind<Kind>;

@@ -8,8 +8,13 @@
 /// Builds a kernel curve from what any geometry exporter says of one curve.
 ///
 /// Each call gives a new curve, which nothing holds yet and which is not registered; or null when
-/// there is no exporter, its data query fails, or its answer describes no curve. Once registered
-/// without a map, a line or a B-spline has the parameter that the exporter's curve has.
+/// there is no exporter, its data query fails, or its answer describes no curve. An answer that
+/// describes no curve is reported: a line whose direction, once scaled, is zero or not finite or
+/// too long or short to be measured, or whose root is not finite; an ellipse whose radii are not
+/// finite positive numbers, whose centre is not finite, or whose normal is zero or along its major
+/// axis; a B-spline whose arrays describe none, with points that are not finite or weights that
+/// are not positive. Once registered without a map, a line or a B-spline has the parameter that
+/// the exporter's curve has.
 class NORBEL_API KVORGkGeometryImporter {
  public:
   /// The exporter is not owned.
@@ -24,7 +29,8 @@ class NORBEL_API KVORGkGeometryImporter {
   /// Takes over the sense of the parameter, but neither its scale nor its shift.
   [[nodiscard]] KVORBaseCurve3D* CreateGKEllipse() const;
 
-  /// Periodic when the exporter calls it closed or periodic.
+  /// Periodic when the exporter calls it closed or periodic. Null when the exporter's parameter
+  /// leaves the knots without a span, or carries one past the largest number.
   [[nodiscard]] KVORBaseCurve3D* CreateGKBSpline() const;
 
  private:

@@ -55,7 +55,7 @@ class NORBEL_API KVORBInterpNetWeightPoint3D : public KVORBInterpPolygonWeight3D
 
   /// The interpolation along v of one row of the net, point row or not, whose points it shares.
   KVORBInterpWeightPoint3D vBInterp(int row) const {
-    return {vKnots(), rows[row], vPeriodic_, false};
+    return {vPartition_, rows[row], vPeriodic_, false};
   }
 
   /// Whether u break i, or v break j, has a slot on that side.

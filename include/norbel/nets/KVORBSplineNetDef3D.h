@@ -26,7 +26,8 @@ class NORBEL_API KVORBSplineNetDef3D : public KVORBSplineDefPolygon3D {
   KVORBSplineNetDef3D() = default;
 
   /// From its parts. The pole codes given hold only when a degree is 0; otherwise `setPoles`
-  /// replaces them, and with `collapse` rewrites the caller's net.
+  /// replaces them, and with `collapse` rewrites the caller's net. Rows that differ in length are
+  /// reported, and give the empty definition.
   KVORBSplineNetDef3D(Gk_Partition const& u, Gk_Partition const& v,
                       KVORPolynetWeightPoint3D const& net, bool uPeriodic, bool vPeriodic,
                       Pole uPole = kPoleNotComputed, Pole vPole = kPoleNotComputed,
@@ -38,9 +39,10 @@ class NORBEL_API KVORBSplineNetDef3D : public KVORBSplineDefPolygon3D {
 
   /// From Cartesian coordinates, row after row, and breaks in short form; null `weights` are all 1.
   /// Rows and columns beyond those that the knots imply are left out. Breaks within the knot
-  /// tolerance of each other are joined, as `Gk_Partition` does. Arrays that describe no net, or
-  /// one flagged periodic in a direction in which it does not close within `Gk_Def::FuzzPos`, are
-  /// reported, and give the empty definition.
+  /// tolerance of each other are joined, as `Gk_Partition` does. Arrays that describe no net,
+  /// points that are not finite or whose weights are not positive, or a net flagged periodic in a
+  /// direction in which it does not close within `Gk_Def::FuzzPos`, are reported, and give the
+  /// empty definition.
   KVORBSplineNetDef3D(int uDegree, int vDegree, int uCount, int vCount, double const* coordinates,
                       double const* weights, int uBreakCount, double const* uValues,
                       int const* uMultiplicities, int vBreakCount, double const* vValues,
@@ -98,7 +100,8 @@ class NORBEL_API KVORBSplineNetDef3D : public KVORBSplineDefPolygon3D {
   Pole vPole() const { return vPole_; }
 
   /// Computes both codes by the tests of `KVORPolynetUtil`, and with `collapse` makes the poles
-  /// exact. A direction that is not clamped at both ends has no pole.
+  /// exact. A direction that is not clamped at both ends has no pole. When rows have come to differ
+  /// in length, both codes are `kPoleNotComputed`.
   void setPoles(bool collapse, double tol);
 
   // Evaluation

@@ -77,15 +77,17 @@ class NORBEL_API KVORAssemblyToXML {
   void CloseAssembly();
   void ClosePart();
 
-  /// Opens a Child with its Position and its link to the Reference `refId`.
+  /// Opens a Child with its Position and its link to the Reference `refId`. A null transform is the
+  /// identity.
   void OpenChild(char const* name, char const* id, char const* refId, double const* transform);
   void CloseChild();
 
-  /// A whole Child.
+  /// A whole Child; a null transform is the identity.
   void WritePartInstance(char const* name, char const* id, char const* refId,
                          double const* transform);
 
-  /// A Position of 12 numbers: nine of a matrix, then three of a translation.
+  /// A Position of 12 numbers: nine of a matrix, then three of a translation. Null writes the
+  /// identity.
   void WriteTransform(double const* transform);
 
   /// The start tag of a Document, left open for further attributes.

@@ -24,8 +24,9 @@ class NORBEL_API KVORDirReader {
   /// other than 0, as in "part.prt.3".
   bool hasValidExtension(KVORString const& name) const;
 
-  /// Lists the accepted files and links to files, in the directory's order. False when it cannot be
-  /// opened or memory runs out. A reader that is already valid stays as it is and gives true.
+  /// Lists the accepted regular files and links to them, in the directory's order: no FIFOs,
+  /// devices or sockets. False when it cannot be opened or memory runs out. A reader that is
+  /// already valid stays as it is and gives true.
   bool readDir(KVORString const& dir);
 
   /// Whether a reading has succeeded, or entries were set.

@@ -1,0 +1,244 @@
+// The raw-array curve constructors, and what a converter does next with the curve.
+//
+// Input, as numbers (see fuzz.h):
+//   dimension (2 or 3), degree, point count, break count, periodic flag, rational flag
+//   the coordinates, point by point; the weights when rational; the break values; the
+//   multiplicities
+//   then steps until the input ends, each a code and its arguments:
+//     0 t          evaluate the definition and the curve object at t, with derivatives
+//     1 x y [z]    invert the point (two coordinates in 2D)
+//     2 t times    insert a knot
+//     3 times      elevate the degree
+//     4 t          split
+//     5 a b        cut out the piece over [a, b]
+//     6            reverse
+//     7 t          cut a closed curve open at t
+//
+// Checked: a query (evaluation, inversion) leaves a deep copy of the curve equal; on a curve whose
+// points are finite and below 1e100, a point within the domain is finite, and so is the parameter
+// of a point below 1e100; an edit keeps the homogeneous shape, compared at parameters between the
+// knots, within 1e-9 of the largest coordinate (and, after an elevation of a curve flagged closed,
+// the position tolerance by which its ends are made to meet). Not checked: the shape after a cut or
+// an insertion within the knot tolerance of a break, which moves that break by design; answers far
+// outside the domain, where the end spans may overflow; points that lie near overflow, whose
+// distances do.
+#include <norbel/bspline/KVORBSplineSplitUtil.h>
+#include <norbel/curves/KVORBSCurve.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "fuzz.h"
+
+namespace {
+
+constexpr int kMaxPoints = 64;
+constexpr int kMaxBreaks = 40;
+constexpr int kMaxDegree = 12;
+constexpr int kSamplesPerSpan = 3;
+
+template <int Dim>
+using Spline = norbel::BSpline<norbel::Weighted<Dim>>;
+
+/// The largest magnitude of a control point's component, at least 1.
+template <class Kind, int Dim = Kind::kDimension>
+double scaleOf(norbel::BSpline<Kind> const& spline) {
+  double scale = 1.0;
+  for (typename Kind::Element const& point : spline.controlPoints()) {
+    for (int i = 0; i < Kind::Element::kSize; ++i) scale = std::max(scale, std::abs(point[i]));
+  }
+  return scale;
+}
+
+/// Whether evaluation can be held to finite answers: the points are finite and far from overflow.
+template <class Kind, int Dim = Kind::kDimension>
+bool isTame(norbel::BSpline<Kind> const& spline) {
+  bool const finite = std::ranges::all_of(
+      spline.controlPoints(), [](auto const& point) { return fuzz::isFinitePoint(point); });
+  if (spline.isEmpty() || !finite || scaleOf(spline) > 1e100) return false;
+  Gk_Domain const domain = spline.domain();
+  return std::isfinite(domain.low()) && std::isfinite(domain.high()) && domain.length() > 1e-6 &&
+         std::abs(domain.low()) < 1e100 && std::abs(domain.high()) < 1e100;
+}
+
+/// Parameters between the knots of [a, b], each farther than twice the knot tolerance from every
+/// break, since a query nearer to one answers as at that break.
+template <class Kind, int Dim = Kind::kDimension>
+std::vector<double> samplesOf(norbel::BSpline<Kind> const& spline, double a, double b) {
+  double const clearance = 2 * spline.knots().tolerance();
+  std::vector<double> knots{a};
+  for (Gk_BreakPt const& knot : spline.knots().breaks()) {
+    if (knot.value > a && knot.value < b) knots.push_back(knot.value);
+  }
+  knots.push_back(b);
+  std::vector<double> samples;
+  for (std::size_t i = 0; i + 1 < knots.size() && samples.size() < 96; ++i) {
+    for (int j = 1; j <= kSamplesPerSpan; ++j) {
+      double const t = knots[i] + (knots[i + 1] - knots[i]) * j / (kSamplesPerSpan + 1);
+      if (t - knots[i] > clearance && knots[i + 1] - t > clearance) samples.push_back(t);
+    }
+  }
+  return samples;
+}
+
+template <class Point>
+bool isNear(Point const& a, Point const& b, double tol) {
+  for (int i = 0; i < Point::kSize; ++i) {
+    if (!(std::abs(a[i] - b[i]) <= tol)) return false;
+  }
+  return true;
+}
+
+/// Whether `edited` at t is `source` at map(t) for every sample t of [a, b].
+template <class Kind, int Dim = Kind::kDimension>
+bool keepsShape(norbel::BSpline<Kind> const& edited, norbel::BSpline<Kind> const& source, double a,
+                double b, double sign = 1.0, double slack = 0.0) {
+  double const tol = 1e-9 * scaleOf(source) + slack;
+  std::vector<double> const samples = samplesOf(edited, a, b);
+  return std::ranges::all_of(
+      samples, [&](double t) { return isNear(edited.eval(t), source.eval(sign * t), tol); });
+}
+
+template <class Kind, int Dim = Kind::kDimension>
+bool isNearBreak(norbel::BSpline<Kind> const& spline, double t) {
+  double const tol = 2 * spline.knots().tolerance();
+  return std::ranges::any_of(spline.knots().breaks(), [&](Gk_BreakPt const& knot) {
+    return std::abs(knot.value - t) <= tol;
+  });
+}
+
+template <class Kind, int Dim = Kind::kDimension>
+void query(norbel::BSpline<Kind> const& spline, double t) {
+  norbel::BSpline<Kind> const before = spline.Copy();
+  bool const expectFinite = isTame(spline) && spline.domain().isContained(t);
+
+  typename Kind::Element const point = spline.eval(t);
+  fuzz::expect(fuzz::sameSpline(spline, before), "evaluation leaves the curve as it was");
+  fuzz::expect(!expectFinite || fuzz::isFinitePoint(point), "a point in the domain is finite");
+
+  typename Kind::Element derivatives[4];
+  spline.evalDeriv(t, derivatives);
+  fuzz::expect(fuzz::sameSpline(spline, before), "derivatives leave the curve as they were");
+  fuzz::expect(!expectFinite || fuzz::isFinitePoint(derivatives[0]),
+               "the point with derivatives is finite");
+
+  auto const curve = KVORHandle<norbel::BSCurve<Dim>>(new norbel::BSCurve<Dim>(spline));
+  norbel::CurveDerivatives<Dim> record(3);
+  curve->eval(t, &record);
+  fuzz::expect(fuzz::sameSpline(spline, before), "a curve's evaluation leaves it as it was");
+}
+
+template <class Kind, int Dim = Kind::kDimension>
+void invert(norbel::BSpline<Kind> const& spline, norbel::Point<Dim> const& point) {
+  norbel::BSpline<Kind> const before = spline.Copy();
+  auto const curve = KVORHandle<norbel::BSCurve<Dim>>(new norbel::BSCurve<Dim>(spline));
+  double const t = curve->invert(point);
+  fuzz::expect(fuzz::sameSpline(spline, before), "inversion leaves the curve as it was");
+  fuzz::expect(!isTame(spline) || !fuzz::isModerate(point) || std::isfinite(t),
+               "a point on a finite curve inverts to a finite parameter");
+}
+
+template <int Dim>
+void run(fuzz::Input& in) {
+  int const degree = in.count(-1, kMaxDegree);
+  int const pointCount = in.count(0, kMaxPoints);
+  int const breakCount = in.count(0, kMaxBreaks);
+  bool const periodic = in.flag();
+  bool const rational = in.flag();
+  // Arrays of exactly the sizes given, so that any read past them is caught.
+  std::vector<double> coordinates(static_cast<std::size_t>(Dim * pointCount));
+  std::vector<double> weights(static_cast<std::size_t>(pointCount));
+  std::vector<double> values(static_cast<std::size_t>(breakCount));
+  std::vector<int> multiplicities(static_cast<std::size_t>(breakCount));
+  in.reals(coordinates);
+  if (rational) in.reals(weights);
+  in.reals(values);
+  for (int& multiplicity : multiplicities) multiplicity = in.count(-1, kMaxDegree + 1);
+
+  Spline<Dim> spline(norbel::BSplineDef<norbel::Weighted<Dim>>(
+      degree, pointCount, coordinates.data(), breakCount, values.data(), multiplicities.data(),
+      rational ? weights.data() : nullptr, periodic));
+
+  for (int step = 0; step < 16 && !in.empty(); ++step) {
+    Spline<Dim> const source = spline.Copy();
+    Gk_Domain const domain = spline.domain();
+    bool const tame = isTame(spline);
+    switch (in.count(0, 7)) {
+      case 0: query(spline, in.real()); break;
+      case 1: {
+        norbel::Point<Dim> point;
+        for (int i = 0; i < Dim; ++i) point[i] = in.real();
+        invert(spline, point);
+        break;
+      }
+      case 2: {
+        double const t = in.real();
+        int const times = in.count(-1, kMaxDegree + 1);
+        bool const moves = isNearBreak(spline, t);
+        spline.insertKnot(t, times);
+        fuzz::expect(!tame || moves || keepsShape(spline, source, domain.low(), domain.high()),
+                     "an insertion keeps the shape");
+        break;
+      }
+      case 3:
+        // The ends of a curve flagged closed are made to meet, which moves them by up to the
+        // position tolerance.
+        spline.degreeElevate(in.count(-1, 4));
+        fuzz::expect(!tame || keepsShape(spline, source, domain.low(), domain.high(), 1.0,
+                                         source.isPeriodic() ? Gk_Def::FuzzPos : 0.0),
+                     "an elevation keeps the shape");
+        break;
+      case 4: {
+        double const t = in.real();
+        Spline<Dim> left, right;
+        bool const moves = isNearBreak(spline, t);
+        norbel::SplitUtil<norbel::Weighted<Dim>>(spline).split(t, left, right);
+        if (tame && !moves) {
+          fuzz::expect(
+              left.isEmpty() || keepsShape(left, source, left.domain().low(), left.domain().high()),
+              "the left piece of a split keeps the shape");
+          fuzz::expect(right.isEmpty() ||
+                           keepsShape(right, source, right.domain().low(), right.domain().high()),
+                       "the right piece of a split keeps the shape");
+        }
+        if (!right.isEmpty()) spline = right;
+        break;
+      }
+      case 5: {
+        double const a = in.real();
+        double const b = in.real();
+        bool const moves = isNearBreak(spline, a) || isNearBreak(spline, b);
+        Spline<Dim> piece =
+            norbel::SplitUtil<norbel::Weighted<Dim>>(spline).subset(Gk_Domain(a, b));
+        fuzz::expect(!tame || moves || spline.isPeriodic() || piece.isEmpty() ||
+                         keepsShape(piece, source, piece.domain().low(), piece.domain().high()),
+                     "a piece keeps the shape");
+        if (!piece.isEmpty()) spline = piece;
+        break;
+      }
+      case 6:
+        spline.reverse();
+        fuzz::expect(!tame || keepsShape(spline, source, -domain.high(), -domain.low(), -1.0),
+                     "a reversed curve runs backwards");
+        break;
+      case 7: {
+        Spline<Dim> open = spline.splitOpen(in.real());
+        if (!open.isEmpty()) spline = open;
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
+  fuzz::silenceReports();
+  fuzz::Input in(data, size);
+  if (in.count(2, 3) == 2) {
+    run<2>(in);
+  } else {
+    run<3>(in);
+  }
+  return 0;
+}
