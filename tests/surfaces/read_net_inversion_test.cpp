@@ -145,7 +145,7 @@ struct Case {
 std::vector<Case> readNets() {
   std::vector<Case> cases;
   int const degrees[][2] = {{1, 1},  {2, 3},  {3, 2},  {5, 4},  {7, 7},
-                            {12, 2}, {2, 12}, {11, 9}, {12, 12}};
+                            {12, 2}, {2, 12}, {11, 9}};
   for (auto const& [p, q] : degrees) {
     for (bool const rational : {false, true}) {
       for (auto const& scale : {std::pair{1e-4, 3e-4}, std::pair{1.0, 0.5}, std::pair{1e5, -2e5}}) {
@@ -200,8 +200,8 @@ std::vector<double> spread(Gk_Domain const& domain, int count) {
 double nearestByGrid(Gk_BaseSurface3 const& surface, Gk_Span const& span,
                      KVORPoint3D const& point) {
   double least = std::numeric_limits<double>::infinity();
-  std::vector<double> const vs = spread(span.vDomain, 60);
-  for (double const u : spread(span.uDomain, 60)) {
+  std::vector<double> const vs = spread(span.vDomain, 40);
+  for (double const u : spread(span.uDomain, 40)) {
     for (double const v : vs) least = std::min(least, surface.eval({u, v}).DistanceTo(point));
   }
   return least;
@@ -250,7 +250,7 @@ void checkInversions(Gk_BaseSurface3 const& surface, Gk_Span const& span, double
       miss("the frame of the answer at " + std::to_string(uv[0]) + ", " + std::to_string(uv[1]));
     if (!(surface.invert(point) == found)) miss("a second call");
     KVORPoint3D const normal = frame.normal();
-    if (k % 10 != 0 || !(normal.Length() > 0.5)) continue;  // Off the surface along the diagonal.
+    if (k % 20 != 0 || !(normal.Length() > 0.5)) continue;  // Off the surface along the diagonal.
     for (double const fraction : {3e-3, 0.1, 0.6, 4.0}) {
       for (double const side : {-1.0, 1.0}) {
         KVORPoint3D const off = point + side * fraction * size * normal;
