@@ -144,8 +144,7 @@ struct Case {
 
 std::vector<Case> readNets() {
   std::vector<Case> cases;
-  int const degrees[][2] = {{1, 1},  {2, 3},  {3, 2},  {5, 4},  {7, 7},
-                            {12, 2}, {2, 12}, {11, 9}};
+  int const degrees[][2] = {{1, 1}, {2, 3}, {3, 2}, {5, 4}, {7, 7}, {12, 2}, {2, 12}, {11, 9}};
   for (auto const& [p, q] : degrees) {
     for (bool const rational : {false, true}) {
       for (auto const& scale : {std::pair{1e-4, 3e-4}, std::pair{1.0, 0.5}, std::pair{1e5, -2e5}}) {
