@@ -60,11 +60,14 @@ Gk_RegionHandle cylinderWall(int arcCount) {
   return new example::TrimmedFace(cylinder, {new example::ArcLoop(arcs)});
 }
 
-/// Null when the conversion gives nothing.
-Gk_ManiRegionHandle converted(Gk_Region const* face) {
+/// Null when the conversion gives nothing. The tight tolerance refines a full rim to thousands of
+/// samples; the loose one leaves seven on every arc, which is all that a search for leaks needs.
+Gk_ManiRegionHandle converted(Gk_Region const* face, double tolerance = 1e-6) {
   Gk_ManiRegionHandle const region = new Gk_ManiRegion(face, false);
-  return Gk_SplineConvertor(region).fetchSplineProcessor(1e-6) ? region : Gk_ManiRegionHandle();
+  return Gk_SplineConvertor(region).fetchSplineProcessor(tolerance) ? region
+                                                                    : Gk_ManiRegionHandle();
 }
+constexpr double kLoose = 0.5;
 
 bool followsItsEdges(Gk_Region const* region) {
   return region && std::ranges::all_of(region->getJordons(), [&](Gk_JordonHandle const& arc) {
@@ -81,7 +84,7 @@ bool leavesNothingListed(FaceMaker makeFace) {
   unsigned long pcurves[kArcs];
   {
     Gk_RegionHandle const face = makeFace(kArcs);
-    Gk_ManiRegionHandle const region = converted(face);
+    Gk_ManiRegionHandle const region = converted(face, kLoose);
     if (!region) return false;
     surfaces[0] = face->getSurface()->GetPersistentIdentifier();
     surfaces[1] = region->getSurface()->GetPersistentIdentifier();

@@ -2,6 +2,7 @@
 #include <norbel/polynomials/vave_util_module.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "curve_workload.h"
@@ -94,6 +95,74 @@ Row const roundTripRow("polynomials/arcs-and-back-102400-vs-256", 3.0, Heap::kAn
   RoundTrip const large(102'400), small(256);
   return Workload{large.restoresTheCurve() && small.restoresTheCurve(), large.perSpan(),
                   small.perSpan()};
+});
+
+/// The workload curve's Cartesian points as plain cubic arcs through four points of each span, and
+/// points on it and moved off it across the tangent by 1% of its size.
+struct InversionWorkload {
+  explicit InversionWorkload(int arcCount) {
+    RawCurve const raw(workloadCurve(arcCount + kCubic));
+    std::vector<VAVE_PP_Arc*> arcs;
+    for (int i = kCubic; i < arcCount + kCubic; ++i) {
+      double const start = raw.knots.values[i], end = raw.knots.values[i + 1];
+      auto const at = [&](double s) {
+        return VAVE_Point(3, referencePoint(raw, start + s * (end - start)).data());
+      };
+      VAVE_Point const p[] = {at(0.0), at(1.0 / 3), at(2.0 / 3), at(1.0)};
+      VAVE_Bez_CntrPts bezier(kCubic, 3, nullptr);
+      bezier.SetIthCtrlPt(p[0], 0);
+      bezier.SetIthCtrlPt((18 * p[1] - 5 * p[0] - 9 * p[2] + 2 * p[3]) / 6, 1);
+      bezier.SetIthCtrlPt((18 * p[2] - 5 * p[3] - 9 * p[1] + 2 * p[0]) / 6, 2);
+      bezier.SetIthCtrlPt(p[3], 3);
+      arcs.push_back(new VAVE_PP_Arc(start, end, false, bezier));
+    }
+    curve = std::make_shared<VAVE_PP_Crv>(arcCount, arcs.data(), 3);
+
+    auto const [low, high] = curve->GetInterval();
+    double const size = (curve->Eval(low) - curve->Eval(high)).Length() + 1.0;
+    for (double t : randomParameters(kPoints)) {
+      double const u = low + t * (high - low);
+      VAVE_Point tangent[1];
+      curve->EvalDeriv(u, 1, tangent);
+      VAVE_Point const axis(3, std::array<double, 3>{0, 0, 1}.data());
+      VAVE_Point across(3);
+      across[0] = tangent[0][1] * axis[2] - tangent[0][2] * axis[1];
+      across[1] = tangent[0][2] * axis[0] - tangent[0][0] * axis[2];
+      across[2] = tangent[0][0] * axis[1] - tangent[0][1] * axis[0];
+      across.Normalize();
+      on.push_back(curve->Eval(u));
+      off.push_back(on.back() + 0.01 * size * across);
+      offsets.push_back(0.01 * size);
+    }
+  }
+
+  bool invertsRight() const {
+    for (std::size_t i = 0; i < on.size(); ++i) {
+      VAVE_Point nearest;
+      curve->Invert(on[i], &nearest);
+      if (!((nearest - on[i]).Length() < VAVE_Shared::GetZero())) return false;
+      curve->Invert(off[i], &nearest);
+      if (!((nearest - off[i]).Length() <= offsets[i] * (1 + 1e-9))) return false;
+    }
+    return true;
+  }
+
+  Side inversions(std::vector<VAVE_Point> const& points) const {
+    return {static_cast<double>(points.size()), [curve = curve, &points] {
+              for (VAVE_Point const& q : points) keep(curve->Invert(q, nullptr));
+            }};
+  }
+
+  static constexpr int kPoints = 2048;
+  std::shared_ptr<VAVE_PP_Crv> curve;
+  std::vector<VAVE_Point> on, off;
+  std::vector<double> offsets;
+};
+
+Row const invertRow("polynomials/invert-off-vs-on", 1.5, Heap::kNone, [] {
+  static InversionWorkload const workload(64);
+  return Workload{workload.invertsRight(), workload.inversions(workload.off),
+                  workload.inversions(workload.on)};
 });
 
 Side binomials(int n, int r) {

@@ -1,6 +1,5 @@
 #include "report.h"
 
-#include <norbel/curves/KVOREllipse3D.h>
 #include <norbel/exchange/KVOIDocumentBRepInfo.h>
 #include <norbel/surfaces/gk_bssurface.h>
 #include <norbel/surfaces/gk_cone.h>
@@ -14,16 +13,11 @@
 namespace example {
 namespace {
 
-/// A parameter curve is a cubic through seven samples of its edge. Between them it strays from a
-/// quarter circle by about 1e-3 radii, at equal parameters. This allows half as much again.
-constexpr double kQuarterCircleError = 1.5e-3;
 constexpr int kStepsPerEdge = 96;
 
-/// The other edges of this model are straight in the parameter plane, and are met exactly.
-double allowedDistance(Gk_Jordon const& arc) {
-  auto const* const circle = dynamic_cast<KVOREllipse3D const*>(arc.getCurve()->getBase().get());
-  return circle ? kQuarterCircleError * circle->majorRadius() : Gk_Def::FuzzPos;
-}
+/// The conversion's tolerance: every parameter curve follows its edge that closely, or the face
+/// is refused.
+double allowedDistance(Gk_Jordon const&) { return Gk_Def::FuzzPos; }
 
 struct Fit {
   double largestDistance = 0.0;

@@ -9,6 +9,6 @@ void Gk_ConeProcessor::traverseParPoint(KVORWeightPoint2D* point) {
 
 Gk_SplineProcessorHandle Gk_ConeProcessor::convertToBSpline(double tolerance) {
   Gk_BaseSurface3Handle const cone = new Gk_Cone3(definition_);
-  sampleOn(cone);
-  return adopt(approximate(*cone, tolerance));
+  if (!sampleOn(cone, tolerance)) return {};
+  return adopt(approximate(*cone, tolerance), tolerance);
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "manifold/periods.h"
+#include "manifold/refusal.h"
 
 Gk_ManiRegion::Gk_ManiRegion(Gk_Region const* source, bool pcurvesValid)
     : pcurvesValid_(pcurvesValid) {
@@ -109,4 +110,26 @@ void Gk_ManiRegion::traverseAllParPoints() {
 
 void Gk_ManiRegion::snapPCurvesEnds() {
   for (Gk_ManiContour* contour : contours_) contour->snapEnds();
+}
+
+void Gk_ManiRegion::keepState(bool fresh) {
+  if (fresh || !kept_) kept_ = std::make_shared<norbel::RegionState const>(*this);
+}
+
+bool Gk_ManiRegion::restoreState() {
+  std::shared_ptr<norbel::RegionState const> const kept = std::exchange(kept_, nullptr);
+  if (kept) kept->restore(*this);
+  return kept != nullptr;
+}
+
+Gk_ManiJordon const* Gk_ManiRegion::fitAllPCurves(double tolerance, Gk_Span const* bounds,
+                                                  double& distance) {
+  for (Gk_ManiContour* contour : contours_) {
+    for (Gk_ManiJordon* arc : contour->arcs_) {
+      distance = arc->fitPCurve(tolerance, bounds);
+      if (!(distance <= tolerance)) return arc;
+    }
+  }
+  distance = 0.0;
+  return nullptr;
 }

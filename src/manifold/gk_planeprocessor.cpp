@@ -2,6 +2,6 @@
 
 Gk_SplineProcessorHandle Gk_PlaneProcessor::convertToBSpline(double tolerance) {
   Gk_BaseSurface3Handle const plane = new Gk_Plane3(definition_);
-  sampleOn(plane);
-  return adopt(approximate(*plane, tolerance));
+  if (!sampleOn(plane, tolerance)) return {};
+  return adopt(approximate(*plane, tolerance), tolerance);
 }

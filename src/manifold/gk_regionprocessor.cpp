@@ -3,7 +3,11 @@
 #include <norbel/manifold/gk_splineprocessor.h>
 #include <norbel/surfaces/gk_bssurface.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+
+#include "manifold/refusal.h"
 
 namespace {
 
@@ -25,10 +29,27 @@ void Gk_TypedRegionProcessor::install(Gk_BaseSurface3Handle const& surface) cons
   if (region_) region_->substituteSurface(Gk_Surface3::Create(surface, sense_, map_));
 }
 
-void Gk_TypedRegionProcessor::sampleOn(Gk_BaseSurface3Handle const& exact) {
+void Gk_TypedRegionProcessor::keepRegion() const {
+  if (region_) region_->keepState();
+}
+
+void Gk_TypedRegionProcessor::forgetRegion() const {
+  if (region_) region_->forgetState();
+}
+
+// The curves are fitted on the exact surface first, so that the net is built over all that they
+// cover once fitted.
+bool Gk_TypedRegionProcessor::sampleOn(Gk_BaseSurface3Handle const& exact, double tolerance) {
+  keepRegion();
   install(exact);
-  if (region_) region_->computeAllParPlgn();
+  if (region_) {
+    region_->computeAllParPlgn();
+    region_->computeAllPCurveFromPlgn();
+    if (!fitsEdges(tolerance)) return false;
+    region_->span_ = region_->computeSpan();
+  }
   span_ = regionSpan();
+  return true;
 }
 
 Gk_Span Gk_TypedRegionProcessor::regionSpan() const {
@@ -50,8 +71,10 @@ KVORBSplineNetDef3D Gk_TypedRegionProcessor::approximate(Gk_BaseSurface3 const& 
 }
 
 Gk_SplineProcessorHandle Gk_TypedRegionProcessor::adopt(KVORBSplineNetDef3D const& net,
-                                                        Polygons polygons) {
-  if (net.isEmpty() || !isFinite(net)) return {};
+                                                        double tolerance, Polygons polygons) {
+  if (!std::isfinite(tolerance)) return refuse(norbel::kToleranceNotFinite);
+  if (!spanHasArea()) return refuse(norbel::kNoArea);
+  if (net.isEmpty() || !isFinite(net)) return refuse(norbel::kNoFiniteNet);
   Gk_SplineProcessorHandle result = new Gk_SplineProcessor(net, map_, sense_);
   if (!region_) return result;
 
@@ -63,7 +86,49 @@ Gk_SplineProcessorHandle Gk_TypedRegionProcessor::adopt(KVORBSplineNetDef3D cons
     region_->traverseAllParPoints();
   }
   region_->computeAllPCurveFromPlgn();
+  if (!fitsEdges(tolerance, &net)) return {};
 
   Gk_RegionProcessorHandle const keptUntilReturn = region_->setProcessor(result);
+  region_->forgetState();
   return result;
+}
+
+bool Gk_TypedRegionProcessor::fitsEdges(double tolerance, KVORBSplineNetDef3D const* net) {
+  if (!region_) return true;
+  if (!std::isfinite(tolerance)) {
+    refuse(norbel::kToleranceNotFinite);
+    return false;
+  }
+  std::optional<Gk_Span> bounds;
+  if (net) {
+    bounds = net->span();
+    bounds->apply(map_);
+  }
+  double distance = 0.0;
+  Gk_ManiJordon const* const misfit = region_->fitAllPCurves(std::max(tolerance, Gk_Def::FuzzPos),
+                                                             bounds ? &*bounds : nullptr, distance);
+  if (!misfit) return true;
+  refuse(std::isfinite(distance) ? norbel::kCurveMissesEdge : norbel::kCurveNotFinite, misfit,
+         distance);
+  return false;
+}
+
+Gk_SplineProcessorHandle Gk_TypedRegionProcessor::refuse(norbel::Check const& rule) {
+  putBack();
+  norbel::reportRefusal(rule, region_);
+  return {};
+}
+
+Gk_SplineProcessorHandle Gk_TypedRegionProcessor::refuse(norbel::Check const& rule,
+                                                         Gk_Jordon const* arc, double distance) {
+  putBack();
+  norbel::reportRefusal(rule, region_, arc, &distance);
+  return {};
+}
+
+// The region may hold the last reference to this processor, and give it up.
+void Gk_TypedRegionProcessor::putBack() {
+  if (!region_) return;
+  Gk_RegionProcessorHandle const keptUntilReturn(this);
+  region_->restoreState();
 }

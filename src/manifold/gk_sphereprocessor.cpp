@@ -1,6 +1,9 @@
+#include <norbel/curves/KVOREllipse3D.h>
 #include <norbel/manifold/gk_maniregion.h>
 #include <norbel/manifold/gk_sphereprocessor.h>
+#include <norbel/manifold/gk_splineconvertor.h>
 #include <norbel/surfaces/gk_nurbssphere.h>
+#include <norbel/surfaces/gk_spunsurface.h>
 
 #include <algorithm>
 #include <cmath>
@@ -106,12 +109,36 @@ KVORPoint3D Gk_SphereProcessor::computeNorthPole() const {
 
 Gk_SplineProcessorHandle Gk_SphereProcessor::convertToBSpline(double tolerance) {
   KVORPoint3D const pole = computeNorthPole();
-  if (pole.Length() == 0.0 || !isSphere(definition_, std::max(tolerance, Gk_Def::FuzzPos)))
-    return {};
+  if (!isSphere(definition_, std::max(tolerance, Gk_Def::FuzzPos))) return {};
+  if (pole.Length() == 0.0) return region_ ? convertAsSpun(tolerance) : Gk_SplineProcessorHandle();
 
   Gk_BaseSurface3Handle const sphere =
       new Gk_StreoGraphicSphere(definition_.center, definition_.zAxis.Length(), pole);
+  keepRegion();
   region_->setPCurvesValid(false);
-  sampleOn(sphere);
-  return adopt(approximate(*sphere, Gk_Def::FuzzPos));
+  if (!sampleOn(sphere, tolerance)) return {};
+  return adopt(approximate(*sphere, Gk_Def::FuzzPos), tolerance);
+}
+
+// The meridian from pole to pole, spun about the axis, traces the sphere with the parameters
+// swapped: the angle of the turn is the sphere's u, and that of the meridian its v. The spun
+// surface knows its poles, and has an exact net.
+Gk_SplineProcessorHandle Gk_SphereProcessor::convertAsSpun(double tolerance) {
+  Gk_Ellipsoid3Def const& sphere = definition_;
+  bool const leftHanded = isLeftHanded(sphere);
+  KVORCurve3DHandle const meridian =
+      KVORCurve3D::Create(new KVOREllipse3D(sphere.center, sphere.xAxis, sphere.zAxis), nullptr);
+  Gk_SpunSurface3Def const spun{meridian, sphere.center, sphere.zAxis.Normalize(),
+                                Gk_Domain(-0.5 * Gk_Def::KVORPI, 0.5 * Gk_Def::KVORPI)};
+  Gk_BiLinMap const swapped({0, leftHanded ? -1.0 : 1.0, 0}, {1, 0, 0});
+  Gk_Surface3Handle const spunSphere =
+      Gk_Surface3::Create(new Gk_SpunSurface3(spun), true, swapped);
+
+  Gk_RegionCallback callback(region_->getSpan(), tolerance);
+  callback.setMap(map_);
+  callback.setSense(sense_ != leftHanded);  // The face's own, before the stereographic sphere's.
+  spunSphere->traverse(&callback);
+  if (!callback.getResult()) return {};
+  Gk_RegionProcessorHandle const keptUntilReturn = region_->setProcessor(callback.getResult());
+  return callback.getResult()->convertToBSpline(tolerance);
 }

@@ -8,20 +8,36 @@
 #include <norbel/manifold/gk_torusprocessor.h>
 #include <norbel/surfaces/gk_bssurface.h>
 
-Gk_SplineProcessorHandle Gk_SplineConvertor::fetchSplineProcessor(double tolerance) {
-  if (!region_ || !region_->getSurface()) return {};
-  Gk_RegionCallback callback(region_->getSpan(), tolerance);
-  region_->getSurface()->traverse(&callback);
-  Gk_RegionProcessorHandle const& processor = callback.getResult();
-  if (!processor) return {};
+#include <cmath>
 
+#include "manifold/refusal.h"
+
+// Whatever gives up without saying why, the region is put back and the face refused.
+Gk_SplineProcessorHandle Gk_SplineConvertor::fetchSplineProcessor(double tolerance) {
+  if (!region_) return {};
+  if (!std::isfinite(tolerance)) {
+    norbel::reportRefusal(norbel::kToleranceNotFinite, region_);
+    return {};
+  }
+  Gk_RegionCallback callback(region_->getSpan(), tolerance);
+  if (region_->getSurface()) region_->getSurface()->traverse(&callback);
+  Gk_RegionProcessorHandle const& processor = callback.getResult();
+  if (!processor) {
+    norbel::reportRefusal(norbel::kNoProcessor, region_);
+    return {};
+  }
+
+  region_->keepState(/*fresh=*/true);
   region_->setProcessor(processor);
   if (Gk_SurfApproxInfoHandle const& record = callback.getRecord();
       record && record->getPCurveState() != Gk_SurfApproxInfo::kPCurvesValid) {
     region_->setPCurvesValid(false);
   }
   if (callback.getApproximation()) region_->substituteSurface(callback.getApproximation());
-  return processor->convertToBSpline(tolerance);
+  Gk_SplineProcessorHandle result = processor->convertToBSpline(tolerance);
+  if (!result && region_->restoreState()) norbel::reportRefusal(norbel::kNotConverted, region_);
+  region_->forgetState();
+  return result;
 }
 
 Gk_RegionCallback::Gk_RegionCallback(Gk_Span const& span, double tolerance)

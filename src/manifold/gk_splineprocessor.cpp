@@ -36,8 +36,11 @@ KVORBSplineNetDef3D pieceOf(KVORBSplineNetPoint3D const& net, Gk_Span const& ran
 
 }  // namespace
 
-Gk_SplineProcessorHandle Gk_SplineProcessor::convertToBSpline(double) {
+Gk_SplineProcessorHandle Gk_SplineProcessor::convertToBSpline(double tolerance) {
+  keepRegion();
   if (region_) region_->computeAllPCurves();
+  if (!fitsEdges(tolerance, &net_)) return {};
+  forgetRegion();
   return new Gk_SplineProcessor(net_, map_, sense_);
 }
 
@@ -63,7 +66,9 @@ int Gk_SplineProcessor::stick(int sampleCount) {
 
 int Gk_SplineProcessor::subset() {
   if (!region_) return 1;
-  sampleOn(new Gk_BSSurface3(net_));
+  install(new Gk_BSSurface3(net_));
+  region_->computeAllParPlgn();
+  span_ = regionSpan();
 
   Gk_Span const whole = net_.span();
   span_ = {rangeToKeep(span_.uDomain, whole.uDomain, net_.isUPeriodic()),

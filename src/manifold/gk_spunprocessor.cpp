@@ -17,8 +17,8 @@ void Gk_SpunProcessor::traverseParPoint(KVORWeightPoint2D* point) {
 
 Gk_SplineProcessorHandle Gk_SpunProcessor::convertToBSpline(double tolerance) {
   Gk_SpunSurface3Handle const spun = new Gk_SpunSurface3(definition_);
-  sampleOn(spun);
-  return adopt(buildNet(*spun, tolerance));
+  if (!sampleOn(spun, tolerance)) return {};
+  return adopt(buildNet(*spun, tolerance), tolerance);
 }
 
 KVORBSplineNetDef3D Gk_SpunProcessor::buildNet(Gk_SpunSurface3 const& spun, double tolerance) {

@@ -10,6 +10,6 @@ void Gk_TorusProcessor::traverseParPoint(KVORWeightPoint2D* point) {
 
 Gk_SplineProcessorHandle Gk_TorusProcessor::convertToBSpline(double tolerance) {
   Gk_BaseSurface3Handle const torus = new Gk_Torus3(definition_);
-  sampleOn(torus);
-  return adopt(approximate(*torus, tolerance));
+  if (!sampleOn(torus, tolerance)) return {};
+  return adopt(approximate(*torus, tolerance), tolerance);
 }

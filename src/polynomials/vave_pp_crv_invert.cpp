@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 #include "polynomials/arc_geometry.h"
 
@@ -79,8 +81,8 @@ struct Foot {
 /// Newton's iteration from `guess`; the nearest of all points that it meets is the answer.
 /// `arcHolding(t)` is the arc that gives the derivatives at t.
 template <class Curve, class ArcHolding>
-double invert(Curve const& curve, ArcHolding arcHolding, NewtonRules const& rules,
-              VAVE_Point const& q, double guess, VAVE_Point* nearest) {
+Foot newton(Curve const& curve, ArcHolding arcHolding, NewtonRules const& rules,
+            VAVE_Point const& q, double guess) {
   Gk_Domain const domain = domainOf(curve.GetInterval());
   auto const footAt = [&](double t) {
     VAVE_Point const point = curve.Eval(t);
@@ -99,6 +101,77 @@ double invert(Curve const& curve, ArcHolding arcHolding, NewtonRules const& rule
 
     foot = footAt(next);
     if (foot.miss.Length() <= best.miss.Length()) best = foot;
+  }
+  return best;
+}
+
+/// Chords per arc in the second try: enough that each arc of a polynomial of this degree has a
+/// chord near every one of its feet.
+int secondTryChords(VAVE_PP_Arc const& arc) { return 2 * std::max(arc.m_Degree, 1) + 2; }
+
+/// The length of coefficient k of `p`.
+double lengthOf(power_basis::ConstPolynomial p, int k) {
+  double sum = 0.0;
+  for (int d = 0; d < p.dim; ++d) sum += p[k][d] * p[k][d];
+  return std::sqrt(sum);
+}
+
+/// The second try on one arc: Newton on the arc alone from the foot on each chord near which the
+/// arc may come nearer to q than `best`, judged by `curve`'s points, which just past a joint are
+/// those of the earlier arc. The bounds are strict: the arc lies within Σ|aₖ| (k ≥ 1) of a₀, and
+/// within h²/8 · Σ k(k − 1)|aₖ| of a chord over h of its fraction. A foot replaces `best` only when
+/// it is nearer by more than rounding, so that a right first answer stays as it was.
+template <class Curve>
+void searchArc(Curve const& curve, VAVE_PP_Arc const& arc, VAVE_Point const& q, Foot& best) {
+  double bestDistance = best.miss.Length();
+  power_basis::ConstPolynomial const p = polynomialOf(arc);
+  if (p.dim != q.m_Dim) return;
+  double reach = 0.0, bend = 0.0;
+  for (int k = 1; k <= p.degree; ++k) {
+    double const length = lengthOf(p, k);
+    reach += length;
+    bend += k * (k - 1) * length;
+  }
+  double fromStart = 0.0;
+  for (int d = 0; d < p.dim; ++d) fromStart += (q[d] - p[0][d]) * (q[d] - p[0][d]);
+  if (std::sqrt(fromStart) - reach >= bestDistance) return;
+
+  NewtonRules const rules{kMaxCurveSteps, std::min(arc.m_Degree, 2), VAVE_Shared::GetZero()};
+  auto const thisArc = [&arc](double) { return &arc; };
+  int const chords = secondTryChords(arc);
+  double const sag = bend / (8.0 * chords * chords);
+  VAVE_Point to = pointAtFraction(arc, 0.0);
+  for (int i = 0; i < chords && bestDistance >= VAVE_Shared::GetZero(); ++i) {
+    VAVE_Point const from = std::exchange(to, pointAtFraction(arc, (i + 1.0) / chords));
+    VAVE_Point const chord = to - from;
+    VAVE_Point const offset = q - from;
+    double const squaredLength = chord * chord;
+    double const ratio =
+        squaredLength > 0.0 ? std::clamp(offset * chord / squaredLength, 0.0, 1.0) : 0.0;
+    if (!(distanceBetween(offset, ratio * chord) - sag < bestDistance)) continue;
+
+    double const start =
+        arc.m_StartParam + (i + ratio) / chords * (arc.m_EndParam - arc.m_StartParam);
+    Foot foot = newton(arc, thisArc, rules, q, start);
+    if constexpr (!std::is_same_v<Curve, VAVE_PP_Arc>) {
+      foot.point = curve.Eval(foot.t);
+      foot.miss = q - foot.point;
+    }
+    double const distance = foot.miss.Length();
+    if (distance < bestDistance * (1.0 - 1e-9)) {
+      best = std::move(foot);
+      bestDistance = distance;
+    }
+  }
+}
+
+/// The first try from `guess`, then, unless it met q, the second try on each arc in `arcs`.
+template <class Curve, class ArcHolding, class Arcs>
+double invert(Curve const& curve, ArcHolding arcHolding, NewtonRules const& rules,
+              VAVE_Point const& q, double guess, VAVE_Point* nearest, Arcs arcs) {
+  Foot best = newton(curve, arcHolding, rules, q, guess);
+  if (best.miss.Length() >= VAVE_Shared::GetZero()) {
+    arcs([&](VAVE_PP_Arc const& arc) { searchArc(curve, arc, q, best); });
   }
   if (nearest) *nearest = std::move(best.point);
   return best.t;
@@ -119,7 +192,8 @@ double VAVE_PP_Arc::GuessParam(VAVE_Point const& q) const {
 double VAVE_PP_Arc::Invert(VAVE_Point const& q, double guess, VAVE_Point* nearest) const {
   NewtonRules const rules{kMaxArcSteps, std::min(m_Degree, 2), VAVE_Shared::GetZero()};
   auto const thisArc = [this](double) { return this; };
-  return invert(*this, thisArc, rules, q, guess, nearest);
+  auto const arcs = [this](auto&& search) { search(*this); };
+  return invert(*this, thisArc, rules, q, guess, nearest, arcs);
 }
 
 double VAVE_PP_Arc::Invert(VAVE_Point const& q, VAVE_Point* nearest) const {
@@ -147,7 +221,12 @@ double VAVE_PP_Crv::Invert(VAVE_Point const& q, double guess, VAVE_Point* neares
   int const order = std::min(GetMinDegree(), 2);
   NewtonRules const rules{kMaxCurveSteps, order, order == 1 ? VAVE_Shared::GetZero() : 0.0};
   auto const arcHolding = [this](double t) { return arcAt(firstArcHolding(t, 0.0)); };
-  return invert(*this, arcHolding, rules, q, guess, nearest);
+  auto const arcs = [this](auto&& search) {
+    for (int i = 0; i < NumArcs(); ++i) {
+      if (VAVE_PP_Arc const* arc = arcAt(i)) search(*arc);
+    }
+  };
+  return invert(*this, arcHolding, rules, q, guess, nearest, arcs);
 }
 
 double VAVE_PP_Crv::Invert(VAVE_Point const& q, VAVE_Point* nearest) const {

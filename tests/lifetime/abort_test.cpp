@@ -89,7 +89,8 @@ long convertUntilAborted(Sample const& sample, long when) {
   if (Gk_SplineConvertor(region).fetchSplineProcessor(1e-6)) {
     EXPECT_TRUE(followsEdges(*region, Gk_Def::FuzzPos));
   } else {
-    EXPECT_TRUE(reported({"gk_nurbssphere:100"})) << "only a stereographic sphere is a dead end";
+    EXPECT_TRUE(reported({"gk_nurbssphere:100", "gk_splineprocessor:301"}))
+        << "only a stereographic sphere is a dead end";
   }
   return made;
 }

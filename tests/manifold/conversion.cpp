@@ -104,6 +104,23 @@ double largestError(Gk_Region const& region) {
   return largest;
 }
 
+double largestErrorBetweenKnots(Gk_Region const& region) {
+  constexpr int kBetween = 8;
+  double largest = 0.0;
+  for (Gk_JordonHandle const& arc : region.getJordons()) {
+    if (!arc->isDefined()) continue;
+    std::vector<double> const knots = knotsOf(*arc);
+    for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
+      for (int i = 0; i <= kBetween; ++i) {
+        double const error =
+            errorAt(region, *arc, knots[k] + (knots[k + 1] - knots[k]) * i / kBetween);
+        if (!(error <= largest)) largest = error;
+      }
+    }
+  }
+  return largest;
+}
+
 AssertionResult followsEdges(Gk_Region const& region, double tol) {
   int index = 0;
   for (Gk_JordonHandle const& arc : region.getJordons()) {
@@ -156,7 +173,10 @@ AssertionResult liesOnNet(Gk_Region const& region, double tol) {
       KVORPoint2D inside = net.span().stick(uv);
       if (net.isUPeriodic()) inside[0] = uv[0];
       if (net.isVPeriodic()) inside[1] = uv[1];
-      if (!inside.IsWithinTolerance(uv, tol)) return AssertionFailure() << uv << " is off the net";
+      if (!inside.IsWithinTolerance(uv, tol)) {
+        return AssertionFailure() << uv << " is off the net over " << net.span().corner(0) << " to "
+                                  << net.span().corner(2);
+      }
     }
   }
   return AssertionSuccess();

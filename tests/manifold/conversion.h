@@ -31,6 +31,9 @@ double signedArea(Gk_Contour const& contour);
 /// The largest distance from surface(pcurve(t)) to edge(t), at and between the knots.
 double largestError(Gk_Region const& region);
 
+/// The same, at each knot of each parameter curve and at seven places between each two.
+double largestErrorBetweenKnots(Gk_Region const& region);
+
 /// Whether surface(pcurve(t)) is edge(t) at every knot of every parameter curve. Only an arc with a
 /// domain of no length may lack one.
 testing::AssertionResult followsEdges(Gk_Region const& region, double tol = 1e-9);

@@ -116,16 +116,13 @@ TEST(SphereFace, AHoleListedFirstSetsThePoleAndTheFaceStaysTheSame) {
   EXPECT_FALSE(holds(*conversion.region, base->eval({4, -1})));
 }
 
-TEST(SphereFace, IsLeftAsItWasWhenItIsNoSphereOrHasNoPole) {
+TEST(SphereFace, IsLeftAsItWasWhenItIsNoSphereOrHasNoArea) {
   Gk_Ellipsoid3Def sheared = skew::ellipsoid(2, 2, 2);
   sheared.yAxis = skew::vector(1.2, 1.6, 0);
   Outline const patch = rectangle({{0, 1}, {0, 1}});
-  Outline const seam = rectangle({{1, 1 + kTurn}, {-kPi / 2, kPi / 2}});
   std::pair<Gk_BaseSurface3Handle, Outline> const cases[] = {
       {new Gk_Ellipsoid3(skew::ellipsoid(2, 2, 1)), patch},
       {new Gk_Ellipsoid3(sheared), patch},
-      {sphere(), seam},
-      {offset(sphere(), 1), seam},
       {sphere(), {line({0, kPi / 2}, {kTurn, kPi / 2})}},
       {new Gk_Ellipsoid3(skew::ellipsoid(0, 0, 0)), patch}};
   for (auto const& [base, outline] : cases) {
@@ -135,10 +132,12 @@ TEST(SphereFace, IsLeftAsItWasWhenItIsNoSphereOrHasNoPole) {
     EXPECT_FALSE(Gk_SplineConvertor(region).fetchSplineProcessor(1e-3));
     EXPECT_EQ(Snapshot(*region), before);
     EXPECT_TRUE(region->arePCurvesValid());
+    EXPECT_FALSE(takeReports().empty());
   }
 
   Gk_RegionHandle const nearly = faceOn(new Gk_Ellipsoid3(skew::ellipsoid(2, 2, 2.0001)), {patch});
   EXPECT_FALSE(Conversion(nearly, false, 1e-5).result);
+  EXPECT_TRUE(reported({"gk_splineprocessor:306"}));
   EXPECT_TRUE(convertsFaithfully(nearly, false, 1e-3));
 }
 
@@ -159,7 +158,8 @@ TEST(SphereProcessor, FindsTheInsideAndThePoleOnTheSideOfTheFace) {
 TEST(SphereProcessor, ReportsThatItHasNoContour) {
   EXPECT_FALSE(Gk_SphereProcessor(skew::ellipsoid(2, 2, 2), {}, true).convertToBSpline(1e-6));
   EXPECT_FALSE(Conversion(faceOn(sphere(), {})).result);
-  EXPECT_TRUE(reported({"gk_sphereprocessor:50", "gk_sphereprocessor:50"}));
+  EXPECT_TRUE(
+      reported({"gk_sphereprocessor:50", "gk_sphereprocessor:50", "gk_splineprocessor:302"}));
 }
 
 }  // namespace

@@ -89,22 +89,31 @@ TEST(Conversion, RoundEdgesAreMetAsSevenPointsAllowAndStayOnTheNet) {
   }
 }
 
-TEST(Conversion, GivesNothingForAFaceWithoutArea) {
+TEST(Conversion, RefusesAFaceWithoutAreaAndSaysSo) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-  std::vector<Outline> const cases[] = {{},
-                                        {polygon({{0, 1}, {2, 1}})},
-                                        {polygon({{0, 1}, {2, 1}, {1, 1 + 5e-11}})},
-                                        {{line({1, 1}, {1, 1})}},
-                                        {polygon({{0, 0}, {1, 0}, {1, 1}, {kNaN, 1}})}};
-  for (std::vector<Outline> const& outlines : cases) {
-    EXPECT_FALSE(Conversion(faceOn(plane(), outlines)).result) << &outlines - cases;
+  std::pair<std::vector<Outline>, char const*> const cases[] = {
+      {{}, "gk_splineprocessor:302"},
+      {{polygon({{0, 1}, {2, 1}})}, "gk_splineprocessor:302"},
+      {{polygon({{0, 1}, {2, 1}, {1, 1 + 5e-11}})}, "gk_splineprocessor:302"},
+      {{{line({1, 1}, {1, 1})}}, "gk_splineprocessor:302"},
+      {{polygon({{0, 0}, {1, 0}, {1, 1}, {kNaN, 1}})}, "gk_splineprocessor:305"}};
+  for (auto const& [outlines, report] : cases) {
+    SCOPED_TRACE(report);
+    Gk_ManiRegionHandle const region = new Gk_ManiRegion(faceOn(plane(), outlines), false);
+    Snapshot const before(*region);
+    EXPECT_FALSE(Gk_SplineConvertor(region).fetchSplineProcessor(1e-6));
+    EXPECT_TRUE(reported({report}));
+    EXPECT_EQ(Snapshot(*region).objects, before.objects);
+    EXPECT_EQ(region->getSurface(), before.objects.front());
   }
   EXPECT_FALSE(Gk_PlaneProcessor(unitPlane(), {}, true).convertToBSpline(1e-6));
+  EXPECT_TRUE(reported({"gk_splineprocessor:302"}));
 }
 
 TEST(Conversion, LeavesARegionUntouchedWhenNoProcessorTakesItsSurface) {
   EXPECT_FALSE(Gk_SplineConvertor(nullptr).fetchSplineProcessor(1e-6));
   EXPECT_FALSE(Conversion(nullptr).result);
+  EXPECT_TRUE(reported({"gk_splineprocessor:301"}));
 
   Gk_JordonHandle const arc =
       arcAlong(Gk_Surface3::Create(plane(), true, {}), circle({0, 0}, 1).front(), true);
@@ -117,6 +126,7 @@ TEST(Conversion, LeavesARegionUntouchedWhenNoProcessorTakesItsSurface) {
     EXPECT_EQ(conversion.region->getSurface(), surface);
     EXPECT_EQ(conversion.region->getJordons()[0]->getPCurve(), arc->getPCurve());
     EXPECT_FALSE(conversion.region->setProcessor(nullptr));
+    EXPECT_TRUE(reported({"gk_splineprocessor:301"}));
   }
 }
 
@@ -218,7 +228,7 @@ TEST(Stick, MovesNothingOnANetThatHoldsTheEdges) {
   }
 }
 
-/// A planar face whose edges hover `lift` above its surface.
+/// A planar face whose edges hover `lift` above its surface: a conversion within less refuses it.
 Gk_RegionHandle hovering(double lift, Placement const& placement) {
   Gk_BaseSurface3Handle const above =
       new Gk_Plane3({skew::at(0, 0, lift), skew::vector(1, 0, 0), skew::vector(0, 1, 0)});
@@ -231,7 +241,8 @@ Gk_RegionHandle hovering(double lift, Placement const& placement) {
 TEST(Stick, PullsTheNetOntoNearEdgesAndEndsAtTheStartOfTheLast) {
   for (Placement const& placement : samplePlacements()) {
     SCOPED_TRACE(placement.name);
-    Conversion const near(hovering(0.01, placement)), far(hovering(0.2, placement));
+    Conversion const near(hovering(0.01, placement), false, 0.02);
+    Conversion const far(hovering(0.2, placement), false, 0.4);
     KVORBSplineNetDef3D const flat = netOf(*far.region).Copy();
     near.result->stick(7);
     far.result->stick(7);
@@ -250,7 +261,7 @@ TEST(Stick, AndSubsetDoNothingWithoutARegion) {
   EXPECT_EQ(onNet.result->stick(7), 1);
   EXPECT_TRUE(sameNet(netOf(*onNet.region), freeNet(), Gk_Def::FuzzKnot));
 
-  Conversion released(hovering(0.01, {}));
+  Conversion released(hovering(0.01, {}), false, 0.02);
   KVORBSplineNetDef3D const net = netOf(*released.region), before = net.Copy();
   unsigned long const surfaceId = released.region->getSurface()->GetPersistentIdentifier();
   unsigned long const curveId =

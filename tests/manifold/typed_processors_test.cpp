@@ -117,8 +117,11 @@ TEST(TypedProcessors, GiveNothingForAFaceWithoutAreaOrWithoutARegion) {
           << "face " << &outlines - flatFaces << ", surface " << &base - bases;
     }
   }
-  // A loop with NaN in it does not close.
-  for (std::string const& report : takeReports()) EXPECT_EQ(report, "gk_maniregion:245");
+  // A loop with NaN in it does not close. Each face is refused, and it is said why.
+  for (std::string const& report : takeReports()) {
+    EXPECT_TRUE(report == "gk_maniregion:245" || report.starts_with("gk_splineprocessor:30"))
+        << report;
+  }
 }
 
 TEST(TypedProcessors, GiveNothingForAnEmptyDefinition) {
@@ -136,10 +139,14 @@ TEST(TypedProcessors, GiveNothingForAnEmptyDefinition) {
           Conversion(faceOf(Gk_Surface3::Create(base, true, {}), {loop}), pcurvesValid).result);
     }
   }
-  for (std::string const& report : takeReports()) EXPECT_EQ(report, "KVORBSCurve3D:48");
+  for (std::string const& report : takeReports()) {
+    EXPECT_TRUE(report == "KVORBSCurve3D:48" || report.starts_with("gk_splineprocessor:30"))
+        << report;
+  }
 
   Gk_Surface3Handle const allNaN = Gk_Surface3::Create(new Gk_Cone3(Gk_Cone3Def()), true, {});
   EXPECT_FALSE(Conversion(faceOf(allNaN, {loop}), true).result);
+  EXPECT_FALSE(takeReports().empty());
 }
 
 TEST(SweepProcessor, NeedsASnapsWorthOfTheProfileInItsOwnParameter) {
@@ -148,6 +155,8 @@ TEST(SweepProcessor, NeedsASnapsWorthOfTheProfileInItsOwnParameter) {
     Outline const strip = rectangle({{0, width * Gk_Def::FuzzSnap}, {0, 1}});
     Conversion const conversion(faceOn(swept(registered(slant())), {strip}, magnified), true);
     EXPECT_EQ(conversion.result.IsValid(), width > 1);
+    EXPECT_TRUE(reported(width > 1 ? std::vector<std::string>{}
+                                   : std::vector<std::string>{"gk_splineprocessor:306"}));
   }
 }
 
@@ -180,7 +189,8 @@ TEST(OffsetProcessor, AFittedNetKeepsTheParametersAndTheNormalOfTheFace) {
         // The fit passes through the offset at its samples alone, among which are these corners.
         Gk_Span const span({0, 1}, {-kTurn / 10, kTurn / 5});
         Gk_RegionHandle const face = faceOn(base, {rectangle(span)}, placement);
-        Conversion const conversion(face, placement.withPCurves);
+        // Its fit strays from the offset by 1.3e-3 between the samples, and the curves with it.
+        Conversion const conversion(face, placement.withPCurves, 1e-2);
         ASSERT_TRUE(conversion.result);
         Gk_ManiRegion const& region = *conversion.region;
         EXPECT_TRUE(liesOnNet(region));
@@ -201,7 +211,8 @@ TEST(OffsetProcessor, GivesNothingWhereTheFlattenedSurfaceIsAnotherOne) {
 
   Outline const patch = rectangle({{0, 1}, {0.3, 1}});
   EXPECT_FALSE(Conversion(faceOn(offset(flatCone(), 0.5), {patch})).result);
-  EXPECT_TRUE(reported({"gk_offsetsurface:286"}));
+  EXPECT_TRUE(
+      reported({"gk_splineprocessor:306", "gk_offsetsurface:286", "gk_splineprocessor:306"}));
 }
 
 TEST(ParamTraversers, LeadToTheSamePointOnTheSplineOfTheDefinitionAndOfTheCurve) {

@@ -46,6 +46,7 @@ class NORBEL_API Gk_ManiContour : public Gk_Contour {
 
  private:
   friend class Gk_ManiRegion;
+  friend class norbel::RegionState;
 
   Gk_ManiJordonHandle newPoleArc(Gk_SurfacePole const& pole);
 

@@ -8,6 +8,10 @@
 class Gk_ManiContour;
 class Gk_ManiRegion;
 
+namespace norbel {
+class RegionState;
+}
+
 /// The working copy of a trimming arc, with its polygon of (u, v) points on the current surface.
 ///
 /// The polygon holds samples at equal steps of the arc's domain, and two tangent slots, at 1 and at
@@ -76,8 +80,16 @@ class NORBEL_API Gk_ManiJordon : public Gk_Jordon {
 
  private:
   friend class Gk_ManiContour;
+  friend class Gk_ManiRegion;
+  friend class norbel::RegionState;
 
   Gk_ManiRegion* region() const;
+
+  /// Samples the arc again, at twice as many steps each time, until its parameter curve on the
+  /// region's surface comes within `tolerance` of the edge between the samples as well as at them.
+  /// New samples stay within `bounds`, if given, in each direction without a period. Returns the
+  /// distance that remains, NaN where it is not finite. An arc that is a point passes.
+  double fitPCurve(double tolerance, Gk_Span const* bounds);
 
   /// Whether the arc has no curve, or one that never left a pole at the last fill.
   bool isPoint() const { return restsInPole_ || !isDefined(); }

@@ -5,6 +5,8 @@
 #include <norbel/manifold/gk_region.h>
 #include <norbel/manifold/gk_regionprocessor.h>
 
+#include <memory>
+
 /// The working copy of a face region, which can exchange its surface and keep its trimming arcs.
 /// `Gk_SplineConvertor` works on it, and the source is never changed. It must outlive the use of
 /// its contours and arcs.
@@ -80,7 +82,24 @@ class NORBEL_API Gk_ManiRegion : public Gk_Region {
   void snapPCurvesEnds();
 
  private:
+  friend class Gk_SplineConvertor;
+  friend class Gk_TypedRegionProcessor;
+  friend class norbel::RegionState;
+
   void gatherContours();
+
+  /// Keeps what a conversion may change, to be put back if it refuses the face; `fresh` replaces a
+  /// state that is kept already.
+  void keepState(bool fresh = false);
+
+  /// Puts the kept state back and forgets it; false when none is kept.
+  bool restoreState();
+  void forgetState() { kept_.reset(); }
+
+  /// Fits every parameter curve to its edge within `tolerance`, and within `bounds` where given,
+  /// and returns the first arc that cannot be fitted, or null. `distance` gets its distance from
+  /// the edge.
+  Gk_ManiJordon const* fitAllPCurves(double tolerance, Gk_Span const* bounds, double& distance);
 
   Gk_Span span_;
   KVORDynamicArray<Gk_ManiContourHandle> contours_;
@@ -90,6 +109,7 @@ class NORBEL_API Gk_ManiRegion : public Gk_Region {
   Gk_RegionProcessorHandle processor_;
   preferedCurve preference_ = kDefaultPreference;
   bool pcurvesValid_;
+  std::shared_ptr<norbel::RegionState const> kept_;
 };
 
 using Gk_ManiRegionHandle = KVORHandle<Gk_ManiRegion>;

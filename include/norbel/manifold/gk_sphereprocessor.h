@@ -5,7 +5,9 @@
 #include <norbel/surfaces/gk_ellipsoid.h>
 
 /// Converts a region on a sphere to the exact net of a `Gk_StreoGraphicSphere` whose south pole
-/// lies outside the face, so that the result has neither a seam nor a collapsed boundary.
+/// lies outside the face, so that the result has neither a seam nor a collapsed boundary. A face
+/// that leaves no such pole, such as a whole sphere bounded by its seam, gets the exact net of the
+/// sphere over its own parameters instead, with the poles collapsed.
 class NORBEL_API Gk_SphereProcessor : public Gk_TypedRegionProcessor {
  public:
   /// The stereographic sphere is right-handed: for left-handed axes `getSense()` is not `sense`.
@@ -18,13 +20,16 @@ class NORBEL_API Gk_SphereProcessor : public Gk_TypedRegionProcessor {
   /// first contour; zero when none is found. It is reported that there is no contour.
   KVORPoint3D computeNorthPole() const;
 
-  /// Null, with the region as it was, without such a pole, and for an ellipsoid that is not a
-  /// sphere within `tolerance` or `Gk_Def::FuzzPos`. Parameter curves are never read.
+  /// Null, with the region as it was, for an ellipsoid that is not a sphere within `tolerance` or
+  /// `Gk_Def::FuzzPos`, and without a region. Parameter curves are never read.
   Gk_SplineProcessorHandle convertToBSpline(double tolerance) override;
 
  private:
   /// 1 when the normal of the face points away from the centre, else −1.
   double outwardness() const;
+
+  /// The sphere as the surface that its meridian spins, in its own parameters.
+  Gk_SplineProcessorHandle convertAsSpun(double tolerance);
 
   Gk_Ellipsoid3Def definition_;
 };

@@ -136,7 +136,10 @@ class NORBEL_API VAVE_PP_Arc {
   double GuessParam(VAVE_Point const& q) const;
 
   /// The parameter of the point nearest to q, by at most 10 Newton steps from `guess` or from
-  /// `GuessParam`. It stops within the VAVE zero of q. `nearest`, unless null, receives the point.
+  /// `GuessParam`. Unless they end within the VAVE zero of q, Newton starts again from the foot on
+  /// each of 2·degree + 2 equal chords near which the arc, by a strict bound of its bending, may
+  /// come nearer than the best yet, and the nearest point wins. `nearest`, unless null, receives
+  /// the point.
   double Invert(VAVE_Point const& q, double guess, VAVE_Point* nearest) const;
   double Invert(VAVE_Point const& q, VAVE_Point* nearest) const;
 

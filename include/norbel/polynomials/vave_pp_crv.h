@@ -94,8 +94,9 @@ class NORBEL_API VAVE_PP_Crv {
   double GuessParam(VAVE_Point const& q) const;
 
   /// The parameter of the point nearest to q, by at most 50 Newton steps from `guess` or from
-  /// `GuessParam`. It stops within the VAVE zero of q, and does not cross the seam. `nearest`,
-  /// unless null, receives the point.
+  /// `GuessParam`, which do not cross the seam. Unless they end within the VAVE zero of q, each
+  /// arc starts Newton again from its chords as `VAVE_PP_Arc::Invert` does, and the
+  /// nearest point of the curve wins. `nearest`, unless null, receives the point.
   double Invert(VAVE_Point const& q, double guess, VAVE_Point* nearest) const;
   double Invert(VAVE_Point const& q, VAVE_Point* nearest) const;
 
