@@ -374,16 +374,27 @@ double SplineCurve<Dim>::invert(Point<Dim> const& point, CurveDerivatives<Dim>* 
   Point<Dim> const target = point;  // It may be an entry of the record.
   CurveDerivatives<Dim> scratch(kNewtonEntries);
   CurveDerivatives<Dim>& record = derivatives ? *derivatives : scratch;
-  double const first = AbstractCurve<Dim>::invertNewton(target, &record, startNear(data_, target));
+  double const start = startNear(data_, target);
+  double first = AbstractCurve<Dim>::invertNewton(target, &record, start);
 
   // A foot on the point, or one that no span can beat, stands.
-  Point<Dim> const foot = eval(first);
+  Point<Dim> foot = eval(first);
   if (!(record.location().DistanceTo(foot) <= onGeometryTolerance(foot, Gk_Def::FuzzReal))) {
     eval(first, &record);  // Newton ran out of steps: the record lags one behind.
   }
-  double const distance = foot.DistanceTo(target);
-  double const tol = onGeometryTolerance(foot, Gk_Def::FuzzPos);
+  double distance = foot.DistanceTo(target);
+  double tol = onGeometryTolerance(foot, Gk_Def::FuzzPos);
   if (distance <= tol) return first;
+  // Off the point, a first try that ran beyond the ends of an open curve, where a high degree or a
+  // weight soon makes the continuation wild or undefined, gives way to a descent within them.
+  Gk_Domain const domain = data_.domain();
+  if (!data_.isPeriodic() && !(domain.isContained(first) && std::isfinite(distance))) {
+    first = descendWithin(*this, target, record, domain.stick(start), domain);
+    foot = eval(first, &record);
+    distance = foot.DistanceTo(target);
+    tol = onGeometryTolerance(foot, Gk_Def::FuzzPos);
+    if (distance <= tol) return first;
+  }
   CurveSpans spans = spansNear(data_, target, distance, foot);
   if (spans.size() == 0) return first;
   auto const refine = [&](double start, Gk_Domain const& cell) {

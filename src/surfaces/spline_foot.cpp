@@ -1,8 +1,10 @@
 #include "surfaces/spline_foot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "PrivateInterfaces/bezier_pieces.h"
 
@@ -175,15 +177,23 @@ class PatchSearch {
 
   Foot run() {
     int processed = 0;
-    for (; stack_.size() > 0 && processed < kMostPatches; ++processed) {
-      Patch patch = stack_.pop();
-      visit(patch);
-    }
+    for (; stack_.size() > 0 && processed < kMostPatches; ++processed) visit(takeLeastBound());
     return best_;
   }
 
  private:
   double* at(int slot) { return pool_.begin() + slot * size_; }
+
+  /// The waiting patch of the least bound, the shallowest among equals. Taking the deepest first
+  /// would let one span, whose points crowd around a near foot that is not the nearest, use up
+  /// the search before a span that holds the point is opened.
+  Patch takeLeastBound() {
+    Patch* const least = std::min_element(stack_.begin(), stack_.end(), [](auto& a, auto& b) {
+      return a.bound < b.bound || (a.bound == b.bound && a.depth < b.depth);
+    });
+    std::swap(*least, *(stack_.end() - 1));
+    return stack_.pop();
+  }
 
   int acquire() {
     if (free_.size() > 0) return free_.pop();

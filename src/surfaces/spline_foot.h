@@ -54,7 +54,7 @@ class Refiner {
 };
 
 /// The nearest foot of `point` over `spans` of the net, or `best` when none is nearer by more than
-/// `tol`. Each span becomes its Bézier patch, and patches are halved, nearer half first, while the
+/// `tol`. Each span becomes its Bézier patch, and patches are halved, least bound first, while the
 /// hull of one may hold a point nearer than the best: its box, or its extent along and across the
 /// line from the point to the best foot, says when none can; so does, on a patch that holds the
 /// best foot, a proof that the squared distance less that of the best, times the squared weight,

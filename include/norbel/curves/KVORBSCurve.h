@@ -23,7 +23,8 @@ class NORBEL_API SplineCurve : public BaseCurve<Dim>, public BSCurveDef<Dim> {
   /// The nearest point of the curve, to within `Gk_Def::FuzzPos` (times the coordinates where
   /// those exceed 1), on curves whose weights are positive. The first try is Newton's method from
   /// the nearest place on the legs beside the nearest control point; it is neither clamped nor
-  /// folded into the domain, and it stands when it lies that near `point`. Otherwise every span
+  /// folded into the domain, and it stands when it lies that near `point`; off it, a first try
+  /// beyond the ends of an open curve gives way to a descent within them. Otherwise every span
   /// whose control points' box comes nearer, and that does not lie wholly beyond the plane that
   /// touches that sphere at the answer, becomes a Bézier piece; pieces are halved while the hull
   /// of one may hold a nearer point, and an end nearer than the best so far starts a new descent
