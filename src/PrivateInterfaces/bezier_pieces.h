@@ -10,6 +10,11 @@ namespace norbel {
 /// knots, into the Bézier points of that span.
 void toBezier(Gk_Partition const& knots, int first, double* points, int stride, int components);
 
+/// The same for `count` sets of control points of that span, `step` numbers apart, at the cost of
+/// little more than one.
+void toBezier(Gk_Partition const& knots, int first, double* points, int stride, int components,
+              int count, int step);
+
 /// Splits the Bézier curve of `order` points at its middle by de Casteljau's algorithm: the first
 /// half stays, and the second half goes to `second`.
 void halve(double* points, double* second, int order, int stride, int components);

@@ -33,20 +33,32 @@ class BallScreen {
   }
 
   std::uint32_t code(WeightPoint<Dim> const& q) const {
+    return boxCode(q) | (isBeyondPlane(q) ? kBeyondPlane : 0u);
+  }
+
+  /// The bits of the faces of the box alone, which rule out most hulls; the plane is for the few
+  /// that are left.
+  std::uint32_t boxCode(WeightPoint<Dim> const& q) const {
     double const* const h = &q[0];
     double const w = h[Dim];
     if (!(w > 0.0)) return 0;
     double const reach = w * radius_;
-    double along = -reach;
     unsigned bits = 0;
     for (int c = 0; c < Dim; ++c) {
       double const d = h[c] - w * centre_[c];
       bits |= (d < -reach ? 1u : 0u) << (2 * c);
       bits |= (d > reach ? 2u : 0u) << (2 * c);
-      along += d * away_[c];
     }
-    if (hasPlane_ && along >= 0.0) bits |= kBeyondPlane;
     return bits;
+  }
+
+  bool isBeyondPlane(WeightPoint<Dim> const& q) const {
+    double const* const h = &q[0];
+    double const w = h[Dim];
+    if (!hasPlane_ || !(w > 0.0)) return false;
+    double along = -w * radius_;
+    for (int c = 0; c < Dim; ++c) along += (h[c] - w * centre_[c]) * away_[c];
+    return along >= 0.0;
   }
 
  private:

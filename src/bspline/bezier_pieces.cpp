@@ -35,6 +35,33 @@ void toBezier(Gk_Partition const& knots, int first, double* points, int stride, 
   }
 }
 
+void toBezier(Gk_Partition const& knots, int first, double* points, int stride, int components,
+              int count, int step) {
+  // The triangle, run once on the unit points, gives the matrix that takes any control points of
+  // the span to their Bézier points.
+  int const order = knots.degree() + 1;
+  SmallArray<double, 400> matrix(order * order, 0.0);
+  for (int j = 0; j < order; ++j) matrix[j * order + j] = 1.0;
+  toBezier(knots, first, matrix.begin(), order, order);
+  SmallArray<double, 256> bezier(order * components);
+  for (int set = 0; set < count; ++set) {
+    double* const given = points + set * step;
+    std::fill(bezier.begin(), bezier.end(), 0.0);
+    for (int m = 0; m < order; ++m) {
+      for (int j = 0; j < order; ++j) {
+        double const factor = matrix[m * order + j];
+        if (factor == 0.0) continue;
+        for (int c = 0; c < components; ++c) {
+          bezier[m * components + c] += factor * given[j * stride + c];
+        }
+      }
+    }
+    for (int m = 0; m < order; ++m) {
+      for (int c = 0; c < components; ++c) given[m * stride + c] = bezier[m * components + c];
+    }
+  }
+}
+
 void halve(double* points, double* second, int order, int stride, int components) {
   int const last = (order - 1) * stride;
   for (int c = 0; c < components; ++c) second[last + c] = points[last + c];

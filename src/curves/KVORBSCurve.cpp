@@ -141,7 +141,7 @@ CurveSpans spansNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& 
   SmallArray<std::uint32_t, kEntriesOnStack * 4> ring(order);
   WeightPoint<Dim> const* const begin = points.begin();
   for (int i = 0, size = points.size(); i < size; ++i) {
-    ring[i % order] = screen.code(begin[i]);
+    ring[i % order] = screen.boxCode(begin[i]);
     int const first = i - order + 1;
     if (first < 0) continue;
     std::uint32_t common = ring[0];
@@ -150,7 +150,12 @@ CurveSpans spansNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& 
     Gk_Domain const range(knots.knot(first + order - 2), knots.knot(first + order - 1));
     if (!(range.length() > 0.0)) continue;
     PointBox<Dim> box;
-    for (int k = first; k <= i; ++k) box.add(points[k].GetCoords());
+    bool isBeyond = true;
+    for (int k = first; k <= i; ++k) {
+      isBeyond = isBeyond && screen.isBeyondPlane(begin[k]);
+      box.add(begin[k].GetCoords());
+    }
+    if (isBeyond) continue;
     if (double const bound = box.distanceTo(point); bound < radius) {
       spans.add({first, range, bound});
     }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "manifold/refusal.h"
+
 // A flattened surface has the points of the offset at the same parameters, and so the same Su × Sv.
 // The face keeps its normal under the sense that it had, whatever the flattened surface's own flag.
 
@@ -47,6 +49,8 @@ Gk_SplineProcessorHandle Gk_OffsetProcessor::convertToBSpline(double tolerance) 
   if (!sampleOn(offset, tolerance)) return {};
   Gk_SurfApproxInfoHandle record;
   KVORBSplineNetDef3D const net = approximate(*offset, tolerance, &record);
+  // A fit that cannot meet the tolerance leaves no net, and a record of how far it got.
+  if (net.isEmpty() && record) return refuse(norbel::kNetMissesSurface, nullptr, record->tolerance);
   bool const keepsParameters =
       !record || record->getPCurveState() == Gk_SurfApproxInfo::kPCurvesValid;
   return adopt(net, tolerance, keepsParameters ? Polygons::kRemapped : Polygons::kResampled);

@@ -25,6 +25,8 @@ constexpr Check kCurveMissesEdge{"gk_splineprocessor", 304,
 constexpr Check kCurveNotFinite{"gk_splineprocessor", 305,
                                 "a rebuilt parameter curve is not finite"};
 constexpr Check kNotConverted{"gk_splineprocessor", 306, "the processor gives up on the face"};
+constexpr Check kNetMissesSurface{"gk_splineprocessor", 310,
+                                  "the net of the surface misses it by more than the tolerance"};
 
 /// What a conversion may change in a working region: its surface, span, flag and processor, the
 /// arcs of its contours, and each arc's polygon, parameter curve and place in the ring.

@@ -1,11 +1,49 @@
+#include <norbel/surfaces/gk_bssurface.h>
 #include <norbel/surfaces/gk_offsetsurface.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "surfaces/surface_kit.h"
 #include "surfaces/unit_normal.h"
 
 using namespace norbel;
+
+namespace {
+
+/// At most this many starts along each direction of a net.
+constexpr int kMostStartsAlong = 33;
+
+/// The breaks of a direction within its domain and the midpoints between them, or as many even
+/// parameters over the domain where there are more.
+std::vector<double> startsAlong(Gk_Partition const& knots) {
+  Gk_Domain const range = knots.domain();
+  std::vector<double> starts;
+  for (double const t : interpArray(knots)) {
+    if (range.isContained(t)) starts.push_back(t);
+  }
+  if (starts.size() <= std::size_t(kMostStartsAlong)) return starts;
+  starts.clear();
+  for (int i = 0; i < kMostStartsAlong; ++i) {
+    starts.push_back(range.locate(i / (kMostStartsAlong - 1.0)));
+  }
+  return starts;
+}
+
+/// A grid over the net of a B-spline reference, in the reference's parameters; none for any other
+/// kind, whose own inversion finds the nearest foot.
+std::vector<KVORPoint2D> gridOver(Gk_Surface3 const& reference) {
+  auto const* const net = dynamic_cast<Gk_BSSurface3 const*>(reference.getBase().get());
+  if (!net) return {};
+  std::vector<KVORPoint2D> grid;
+  std::vector<double> const vs = startsAlong(net->vKnots());
+  for (double const u : startsAlong(net->uKnots())) {
+    for (double const v : vs) grid.push_back(reference.getMap().apply(KVORPoint2D(u, v)));
+  }
+  return grid;
+}
+
+}  // namespace
 
 Gk_OffsetSurface3Def::Gk_OffsetSurface3Def(Gk_BaseSurface3Handle const& base, double distance)
     : distance(distance), reference_(Gk_Surface3::Create(base, true, Gk_BiLinMap())) {}
@@ -57,8 +95,30 @@ KVORPoint3D Gk_OffsetSurface3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const
   return frame.elem(0, 0);
 }
 
+// Near the offset the normal line through a point meets both surfaces at the same parameters, so
+// the foot on the reference starts the search. Where that foot is not the nearest, as a local
+// inversion of a free-form reference may find, a grid over the reference's net gives other starts.
 KVORPoint2D Gk_OffsetSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
-  return invertNewton(point, flat, reference_ ? reference_->invert(point) : KVORPoint2D());
+  if (!reference_) return invertNewton(point, flat, {});
+  KVORPoint2D best = invertNewton(point, nullptr, reference_->invert(point));
+  double bestDistance = eval(best).DistanceTo(point);
+  if (!(bestDistance <= Gk_Def::FuzzPos)) {
+    KVORPoint2D nearest;
+    double nearestDistance = bestDistance;
+    for (KVORPoint2D const& start : gridOver(*reference_)) {
+      double const distance = eval(start).DistanceTo(point);
+      if (distance < nearestDistance) {
+        nearest = start;
+        nearestDistance = distance;
+      }
+    }
+    if (nearestDistance < bestDistance) {
+      KVORPoint2D const foot = invertNewton(point, nullptr, nearest);
+      if (eval(foot).DistanceTo(point) < bestDistance) best = foot;
+    }
+  }
+  if (flat) eval(best, flat);
+  return best;
 }
 
 Gk_Domain Gk_OffsetSurface3::uPrincipalRange() const {
@@ -79,8 +139,12 @@ Gk_BaseSurface3Handle Gk_OffsetSurface3::flatten(Gk_Span const& span, Gk_ApproxI
 
 KVORBSplineNetDef3D Gk_OffsetSurface3::bspline(Gk_Span const& span, Gk_ApproxInfo const* request,
                                                Gk_SurfApproxInfoHandle* result) const {
-  Gk_BaseSurface3Handle const flattened = flatten(span, request, result);
-  return flattened ? flattened->bspline(span, request, result) : KVORBSplineNetDef3D();
+  Gk_SurfApproxInfoHandle fit;
+  Gk_BaseSurface3Handle const flattened = flatten(span, request, &fit);
+  if (result) *result = fit;
+  if (!flattened) return {};
+  // A fitted net comes with the record of its fit; an exact surface records its own net.
+  return flattened->bspline(span, request, fit ? nullptr : result);
 }
 
 KVOIResult Gk_OffsetSurface3::GetBoundingBox(Gk_Span const& span, KVORBox3D& box) const {

@@ -5,8 +5,6 @@
 #include <norbel/surfaces/gk_plane.h>
 #include <norbel/surfaces/gk_torus.h>
 
-#include <algorithm>
-
 #include "PrivateInterfaces/check.h"
 
 // An offset that takes the radius of a cone or a tube through zero turns Su × Sv round. Such a
@@ -32,15 +30,13 @@ bool isLeftHanded(Gk_Ellipsoid3Def const& shape) {
   return KVORPoint3D::VectorProduct(shape.xAxis, shape.yAxis) * shape.zAxis < 0.0;
 }
 
-/// Whether the sections of the cone, with `growth` added to each radius, have negative radii all
-/// over `range`. A range without length stands for the side on which they are positive.
+/// Whether the sections of the cone, with `growth` added to each radius, have negative radii over
+/// most of `range`. The radius is linear in u, so that is the sign at its middle: a face that
+/// reaches across an apex is taken on the side where most of it lies, and is regular there. A
+/// range without length stands for the side on which they are positive.
 bool isInsideOut(Gk_Cone3Def const& cone, double growth, Gk_Domain const& range) {
   if (range.isDegenerate() && !cone.isCylinder()) return false;
-  auto const radiusAt = [&](double fraction) {
-    return cone.baseEllipse.majorRadius() + growth +
-           range.locate(fraction) * cone.scale * cone.sine;
-  };
-  return radiusAt(0.5) < 0.0 && std::max(radiusAt(0.0), radiusAt(1.0)) <= Gk_Def::FuzzPos;
+  return cone.baseEllipse.majorRadius() + growth + range.locate(0.5) * cone.scale * cone.sine < 0.0;
 }
 
 /// The section at u of the cone that has been moved by d along cosine·e + sine·n, e being the unit

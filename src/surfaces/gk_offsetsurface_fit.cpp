@@ -6,6 +6,13 @@
 #include <norbel/surfaces/gk_sweptsurface.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "PrivateInterfaces/clamped_knots.h"
 #include "surfaces/surface_kit.h"
@@ -18,6 +25,23 @@ using Samples = KVORDynamicArray<double>;
 
 constexpr int kEvenIntervals = 20;
 
+/// How often a fit that misses may halve its intervals, and how many samples it may take at most
+/// along one direction and in all.
+constexpr int kMaxHalvings = 12;
+constexpr int kMaxSamplesAlong = 1025;
+constexpr int kMaxSamples = 1 << 18;
+constexpr double kLeastGain = 0.25;
+
+/// The middles of the cells see most of a fit's miss, but not all of it. The deviation that a fit
+/// is taken to reach is what they see over this share.
+constexpr double kMidpointShare = 0.5;
+
+/// The step inside a crease from which its one-sided derivatives are extrapolated, relative to
+/// the parameter.
+constexpr double kCreaseStep = 1e-6;
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
 // Where to sample
 
 Samples evenSamples(Gk_Domain const& range, int intervals = kEvenIntervals) {
@@ -26,17 +50,34 @@ Samples evenSamples(Gk_Domain const& range, int intervals = kEvenIntervals) {
   return samples;
 }
 
+/// Where a fit samples along one direction, and at which of those values the offset may turn its
+/// tangent. A reference of less than C² has such creases: its normal is only C¹ there.
+struct Direction {
+  Samples samples;
+  Samples creases;
+};
+
+/// The inner breaks of a spline at which it lacks a second derivative.
+Samples creasesOf(Gk_Partition const& knots) {
+  Samples creases;
+  for (int i = 1; i + 1 < knots.breakCount(); ++i) {
+    if (knots.degree() - knots.breaks()[i].multiplicity < 2) creases.add(knots.value(i));
+  }
+  return creases;
+}
+
 /// `interpArray` without the breaks that lie outside the domain.
-Samples domainSamples(Gk_Partition const& knots) {
+Direction domainSamples(Gk_Partition const& knots) {
   if (!knots.hasSpan()) return {};
   auto const breaks = knots.breaks().subspan(knots.begin(), knots.end() - knots.begin() + 1);
-  return interpArray({knots.degree(), breaks, knots.tolerance()});
+  Gk_Partition const inside(knots.degree(), breaks, knots.tolerance());
+  return {interpArray(inside), creasesOf(inside)};
 }
 
 /// Only a B-spline has breaks of its own; any other profile is sampled over `range`.
-Samples profileSamples(KVORCurve3D const* profile, Gk_Domain const& range, double tol) {
+Direction profileSamples(KVORCurve3D const* profile, Gk_Domain const& range, double tol) {
   if (!profile) return {};
-  if (profile->GetKVORCurveType() != KVORCurveType::kBSpline) return evenSamples(range);
+  if (profile->GetKVORCurveType() != KVORCurveType::kBSpline) return {evenSamples(range), {}};
   return domainSamples(profile->bspline(Gk_Domain(), tol, nullptr).knots());
 }
 
@@ -47,37 +88,333 @@ Samples ascendingImages(Samples const& samples, Gk_LinMap const& map) {
   return images;
 }
 
+// What the offset is at a sample
+
+/// The point of the offset, its tangents and its twist.
+struct HermiteData {
+  KVORPoint3D point;
+  KVORPoint3D du;
+  KVORPoint3D dv;
+  KVORPoint3D twist;
+};
+
+/// The offset at the samples of a fit, each evaluated once, however often the grid is refined.
+class OffsetSampler {
+ public:
+  explicit OffsetSampler(Gk_OffsetSurface3 const& offset) : offset_(offset) {}
+
+  HermiteData const& at(double u, double v) {
+    auto const [where, isNew] = taken_.try_emplace({u, v});
+    if (isNew) where->second = evaluate({u, v});
+    return where->second;
+  }
+
+ private:
+  struct Hash {
+    std::size_t operator()(std::pair<double, double> const& uv) const {
+      return std::hash<double>()(uv.first) * 0x9e3779b97f4a7c15ULL ^ std::hash<double>()(uv.second);
+    }
+  };
+
+  HermiteData evaluate(KVORPoint2D const& uv) const {
+    std::optional<HermiteData> const exact = fromCurvature(uv);
+    return exact ? *exact : byDifferences(uv);
+  }
+
+  /// With W = Su × Sv = w·N: N′ = (W′ − w′N)/w, and one more derivative of W = w·N gives the twist
+  /// of N from the third derivatives of the reference. None at a pole or over an offset or an
+  /// unknown kind, whose normal is not that of its own derivatives.
+  std::optional<HermiteData> fromCurvature(KVORPoint2D const& uv) const {
+    Gk_Surface3Handle const reference = offset_.ReferenceSurface();
+    if (!reference) return {};
+    int const type = reference->GetGkSurfaceType3();
+    if (type == Gk_SurfaceType3::kOffset || type == Gk_SurfaceType3::kOther) return {};
+
+    Gk_Flat3 frame(kTwistFrameSize);
+    reference->eval(uv, &frame);
+    KVORPoint3D const& su = frame.elem(1, 0);
+    KVORPoint3D const& sv = frame.elem(0, 1);
+    if (std::min(su.Length(), sv.Length()) <= Gk_Def::FuzzPos) return {};
+    KVORPoint3D const n = frame.normal().Normalize();
+    double const w = cross(su, sv) * n;
+    if (w == 0.0) return {};
+
+    KVORPoint3D const& suu = frame.elem(2, 0);
+    KVORPoint3D const& suv = frame.elem(1, 1);
+    KVORPoint3D const& svv = frame.elem(0, 2);
+    KVORPoint3D const wu = cross(suu, sv) + cross(su, suv);
+    KVORPoint3D const wv = cross(suv, sv) + cross(su, svv);
+    KVORPoint3D const wuv =
+        cross(frame.elem(2, 1), sv) + cross(suu, svv) + cross(su, frame.elem(1, 2));
+    double const wuLength = wu * n;
+    double const wvLength = wv * n;
+    KVORPoint3D const nu = (wu - wuLength * n) / w;
+    KVORPoint3D const nv = (wv - wvLength * n) / w;
+    double const wuvLength = wuv * n + wu * nv;
+    KVORPoint3D const nuv = (wuv - wuvLength * n - wuLength * nv - wvLength * nu) / w;
+
+    double const d = offset_.distance;
+    return HermiteData{frame.elem(0, 0) + d * n, su + d * nu, sv + d * nv, suv + d * nuv};
+  }
+
+  /// The offset's own point and tangents, and the twist as the rate of Pu along v.
+  HermiteData byDifferences(KVORPoint2D const& uv) const {
+    Gk_Flat3 frame(2);
+    offset_.eval(uv, &frame);
+    double const step = kTwistStep * std::max(1.0, std::abs(uv[1]));
+    Gk_Flat3 ahead(2);
+    Gk_Flat3 behind(2);
+    offset_.eval({uv[0], uv[1] + step}, &ahead);
+    offset_.eval({uv[0], uv[1] - step}, &behind);
+    return {frame.elem(0, 0), frame.elem(1, 0), frame.elem(0, 1),
+            (ahead.elem(1, 0) - behind.elem(1, 0)) / (2.0 * step)};
+  }
+
+  static KVORPoint3D cross(KVORPoint3D const& a, KVORPoint3D const& b) {
+    return KVORPoint3D::VectorProduct(a, b);
+  }
+
+  static constexpr int kTwistFrameSize = 4;  ///< Up to Suuv and Suvv.
+  static constexpr double kTwistStep = 1e-5;
+
+  Gk_OffsetSurface3 const& offset_;
+  std::unordered_map<std::pair<double, double>, HermiteData, Hash> taken_;
+};
+
 // The net through the samples
 
-/// The clamped knots of a C¹ cubic with a break at each sample that is apart from the one before.
-Gk_Partition hermiteKnots(Samples const& samples) {
-  Samples apart;
-  for (double const t : samples) {
-    if (apart.empty() || t - apart.back() > Gk_Def::FuzzKnot) apart.add(t);
+/// The clamped knots of a cubic with a break at each sample that is apart from the one before: C¹
+/// there, or C⁰ at a crease.
+Gk_Partition hermiteKnots(Direction const& along) {
+  Gk_Partition knots(kCubic, Gk_Def::FuzzKnot);
+  double last = -kInfinity;
+  for (double const t : along.samples) {
+    if (!std::isfinite(t) || t - last <= Gk_Def::FuzzKnot) continue;
+    knots.insert(t, kCubic - 1);
+    last = t;
   }
-  return cubicKnots(apart, kCubic - 1);
+  if (knots.breakCount() < 2) return Gk_Partition(kCubic, Gk_Def::FuzzKnot);
+  Gk_Partition clamped(kCubic, Gk_Def::FuzzKnot);
+  for (int i = 0; i < knots.breakCount(); ++i) {
+    bool const isEnd = i == 0 || i + 1 == knots.breakCount();
+    bool const isCrease = std::ranges::any_of(along.creases, [&](double crease) {
+      return std::abs(crease - knots.value(i)) <= Gk_Def::FuzzKnot;
+    });
+    clamped.insert(knots.value(i), isEnd || isCrease ? kCubic : kCubic - 1);
+  }
+  return clamped;
 }
 
-/// The tangent of the first break follows its point; those of the others precede theirs.
-int pointSlot(int i) { return i == 0 ? 0 : 2 * i + 1; }
-int tangentSlot(int i) { return i == 0 ? 1 : 2 * i; }
+Samples valuesOf(Gk_Partition const& knots) {
+  Samples values;
+  for (Gk_BreakPt const& point : knots.breaks()) values.add(point.value);
+  return values;
+}
 
-/// The point, the tangents and the twist at each pair of breaks, laid out for the interpolator.
-KVORPolynetWeightPoint3D hermiteData(Gk_BaseSurface3 const& surface, Gk_Partition const& u,
-                                     Gk_Partition const& v) {
+Samples creaseValues(Gk_Partition const& knots) {
+  Samples creases;
+  for (int i = 1; i + 1 < knots.breakCount(); ++i) {
+    if (knots.breaks()[i].multiplicity == kCubic) creases.add(knots.value(i));
+  }
+  return creases;
+}
+
+/// The sides of break i from which a derivative is taken: before it (−1), after it (+1), or the
+/// point itself (0) where the two agree.
+struct Sides {
+  int count = 0;
+  int side[2] = {};
+};
+
+Sides sidesOf(bool before, bool after) {
+  Sides sides;
+  if (before) sides.side[sides.count++] = -1;
+  if (after) sides.side[sides.count++] = 1;
+  return sides;
+}
+
+/// The slot of the interpolator beside the point (i, j), on these sides of it.
+KVORWeightPoint3D& slot(KVORBInterpNetWeightPoint3D& net, int i, int j, int uSide, int vSide) {
+  if (uSide == 0) {
+    if (vSide == 0) return net.iPoint(i, j);
+    return vSide > 0 ? net.eastTangent(i, j) : net.westTangent(i, j);
+  }
+  if (vSide == 0) return uSide > 0 ? net.northTangent(i, j) : net.southTangent(i, j);
+  if (uSide > 0) return vSide > 0 ? net.northEastTangent(i, j) : net.northWestTangent(i, j);
+  return vSide > 0 ? net.southEastTangent(i, j) : net.southWestTangent(i, j);
+}
+
+/// Where the tangents across the boundary of the net come from: the first fit estimates them from
+/// the points, as the interpolator's end rule does; a refined one takes the offset's own.
+enum class BoundaryTangents { kEstimated, kSampled };
+
+KVORBSplineNetDef3D hermiteNet(OffsetSampler& offset, Gk_Partition const& u, Gk_Partition const& v,
+                               BoundaryTangents boundary) {
+  if (u.breakCount() < 2 || v.breakCount() < 2) return {};
   auto const asVector = [](KVORPoint3D const& d) { return KVORWeightPoint3D(d, 0.0, false); };
-  KVORPolynetWeightPoint3D data(2 * u.breakCount(), 2 * v.breakCount(), {});
+  KVORPolynetWeightPoint3D data;
+  for (int i = 0; i < u.pointCount(); ++i) data.add(KVORPolygonWeight3D(v.pointCount(), {}));
+  KVORBInterpNetWeightPoint3D interpolator(u, v, data, false, false);
+
+  // At a crease the derivatives on either side are extrapolated from two steps inside it.
+  auto const step = [](Gk_Partition const& knots, int i, int side) {
+    bool const isCrease =
+        i > 0 && i + 1 < knots.breakCount() && knots.breaks()[i].multiplicity == kCubic;
+    return isCrease ? side * kCreaseStep * std::max(1.0, std::abs(knots.value(i))) : 0.0;
+  };
+  auto const sided = [&](int i, int uSide, int j, int vSide) {
+    double const s = u.value(i);
+    double const t = v.value(j);
+    double const ds = step(u, i, uSide);
+    double const dt = step(v, j, vSide);
+    HermiteData at = offset.at(s, t);
+    if (ds == 0.0 && dt == 0.0) return at;
+    HermiteData const& near = offset.at(s + ds, t + dt);
+    HermiteData const& far = offset.at(s + 2.0 * ds, t + 2.0 * dt);
+    at.du = 2.0 * near.du - far.du;
+    at.dv = 2.0 * near.dv - far.dv;
+    at.twist = 2.0 * near.twist - far.twist;
+    return at;
+  };
   for (int i = 0; i < u.breakCount(); ++i) {
+    Sides const across = sidesOf(interpolator.hasSouthTangent(i), interpolator.hasNorthTangent(i));
     for (int j = 0; j < v.breakCount(); ++j) {
-      Gk_Flat3 frame(2);
-      surface.eval({u.value(i), v.value(j)}, &frame);
-      data[pointSlot(i)][pointSlot(j)] = KVORWeightPoint3D(frame.elem(0, 0), 1.0, true);
-      data[tangentSlot(i)][pointSlot(j)] = asVector(frame.elem(1, 0));
-      data[pointSlot(i)][tangentSlot(j)] = asVector(frame.elem(0, 1));
-      data[tangentSlot(i)][tangentSlot(j)] = asVector(frame.elem(1, 1));
+      Sides const along = sidesOf(interpolator.hasWestTangent(j), interpolator.hasEastTangent(j));
+      slot(interpolator, i, j, 0, 0) =
+          KVORWeightPoint3D(offset.at(u.value(i), v.value(j)).point, 1.0, true);
+      for (int a = 0; a < across.count; ++a) {
+        slot(interpolator, i, j, across.side[a], 0) = asVector(sided(i, across.side[a], j, 0).du);
+      }
+      for (int b = 0; b < along.count; ++b) {
+        slot(interpolator, i, j, 0, along.side[b]) = asVector(sided(i, 0, j, along.side[b]).dv);
+        for (int a = 0; a < across.count; ++a) {
+          slot(interpolator, i, j, across.side[a], along.side[b]) =
+              asVector(sided(i, across.side[a], j, along.side[b]).twist);
+        }
+      }
     }
   }
-  return data;
+
+  if (boundary == BoundaryTangents::kEstimated) {
+    for (bool const inU : {true, false}) interpolator.computeBeginTangent(inU);
+    for (bool const inU : {true, false}) interpolator.computeEndTangent(inU);
+  }
+  for (bool const inU : {true, false}) interpolator.fixTangents(inU);
+
+  KVORPolynetWeightPoint3D const net = interpolator.bsplineNet().controlNet();
+  return {u, v, net, KVORPolynetUtil::isUPlgnClosed(net, Gk_Def::FuzzPos),
+          KVORPolynetUtil::isVPlgnClosed(net, Gk_Def::FuzzPos)};
+}
+
+// How far the net is from the offset
+
+/// The intervals between samples, in each direction, at whose middles the net misses.
+struct Misses {
+  std::vector<char> u;
+  std::vector<char> v;
+  double worst = 0.0;  ///< Infinite where the offset or the net is not finite.
+};
+
+/// Compares the net with the offset at the middle of each interval between two of its breaks, and
+/// at the middle of each cell. The fit is a tensor product, so a miss is charged to the interval
+/// along which it lies, and one inside a cell to both of that cell's intervals. The first and the
+/// last interval, beside a boundary or a pole, are looked at in quarters.
+Misses misses(KVORBSplineNetDef3D const& net, OffsetSampler& offset, Samples const& u,
+              Samples const& v, double tolerance) {
+  Misses found{std::vector<char>(u.size() - 1), std::vector<char>(v.size() - 1)};
+  auto const missesAt = [&](double s, double t) {
+    double const distance = net.eval({s, t}).GetCoords().DistanceTo(offset.at(s, t).point);
+    double const counted = std::isfinite(distance) ? distance : kInfinity;
+    found.worst = std::max(found.worst, counted);
+    return counted > tolerance;
+  };
+  auto const fractions = [](Samples const& along, int i) -> std::span<double const> {
+    static constexpr double kMiddle[] = {0.5};
+    static constexpr double kQuarters[] = {0.25, 0.5, 0.75};
+    if (i == 0 || i + 2 == along.size()) return kQuarters;
+    return kMiddle;
+  };
+  auto const within = [](Samples const& along, int i, double fraction) {
+    return along[i] + fraction * (along[i + 1] - along[i]);
+  };
+  for (int i = 0; i < u.size(); ++i) {
+    bool const inner = i + 1 < u.size();
+    for (int j = 0; j < v.size(); ++j) {
+      if (inner) {
+        for (double const f : fractions(u, i)) {
+          if (missesAt(within(u, i, f), v[j])) found.u[i] = true;
+        }
+      }
+      if (j + 1 == v.size()) continue;
+      for (double const f : fractions(v, j)) {
+        if (missesAt(u[i], within(v, j, f))) found.v[j] = true;
+      }
+      if (!inner) continue;
+      for (double const f : fractions(u, i)) {
+        for (double const g : fractions(v, j)) {
+          if (missesAt(within(u, i, f), within(v, j, g))) found.u[i] = found.v[j] = true;
+        }
+      }
+    }
+  }
+  return found;
+}
+
+/// The samples with the middle of each flagged interval added.
+Samples halved(Samples const& samples, std::vector<char> const& flagged) {
+  Samples finer;
+  for (int i = 0; i < samples.size(); ++i) {
+    finer.add(samples[i]);
+    if (i < int(flagged.size()) && flagged[i]) finer.add(0.5 * (samples[i] + samples[i + 1]));
+  }
+  return finer;
+}
+
+/// A fitted net, or none, and the record of the deviation that it reached.
+struct FitOutcome {
+  Gk_BaseSurface3Handle surface;
+  Gk_SurfApproxInfoHandle record;
+};
+
+/// The fit at the samples, refined where it misses until it meets the tolerance.
+FitOutcome checkedFit(Gk_OffsetSurface3 const& surface, Direction const& uSamples,
+                      Direction const& vSamples, double tolerance) {
+  OffsetSampler offset(surface);
+  Gk_Partition u = hermiteKnots(uSamples);
+  Gk_Partition v = hermiteKnots(vSamples);
+  BoundaryTangents boundary = BoundaryTangents::kEstimated;
+  FitOutcome outcome;
+  double before = kInfinity;
+  for (int halvings = 0;; ++halvings) {
+    KVORBSplineNetDef3D const net = hermiteNet(offset, u, v, boundary);
+    if (net.isEmpty()) return outcome;
+
+    Samples const uBreaks = valuesOf(u);
+    Samples const vBreaks = valuesOf(v);
+    Misses const found = misses(net, offset, uBreaks, vBreaks, kMidpointShare * tolerance);
+    double const deviation = found.worst / kMidpointShare;
+    outcome.record = new Gk_SurfApproxInfo(net.span(), net.span(), Gk_SurfApproxInfo::kPCurvesValid,
+                                           deviation, Gk_ApproxInfo::kNonRational);
+    if (deviation <= tolerance) {
+      outcome.surface = new Gk_BSSurface3(net);
+      return outcome;
+    }
+
+    Gk_Partition const finerU = hermiteKnots({halved(uBreaks, found.u), creaseValues(u)});
+    Gk_Partition const finerV = hermiteKnots({halved(vBreaks, found.v), creaseValues(v)});
+    bool const refines =
+        finerU.breakCount() + finerV.breakCount() > u.breakCount() + v.breakCount();
+    // A smooth offset misses 16 times less with each halving. One that gains less has a crease
+    // or a singularity that the samples do not catch.
+    bool const converges = halvings == 0 || found.worst < kLeastGain * before;
+    before = found.worst;
+    bool const fits = std::max(finerU.breakCount(), finerV.breakCount()) <= kMaxSamplesAlong &&
+                      finerU.breakCount() * finerV.breakCount() <= kMaxSamples;
+    if (halvings == kMaxHalvings || !refines || !converges || !fits) return outcome;
+    u = finerU;
+    v = finerV;
+    boundary = BoundaryTangents::kSampled;
+  }
 }
 
 }  // namespace
@@ -93,45 +430,45 @@ KVORDynamicArray<double> interpArray(Gk_Partition const& knots) {
 
 KVORBSplineNetDef3D OffsetSurfaceCallback::getBSpline(Samples const& uSamples,
                                                       Samples const& vSamples) const {
-  Gk_Partition const u = hermiteKnots(uSamples);
-  Gk_Partition const v = hermiteKnots(vSamples);
-  if (u.breakCount() < 2 || v.breakCount() < 2) return {};
-
-  KVORBInterpNetWeightPoint3D interpolator(u, v, hermiteData(*offset_, u, v), false, false);
-  for (bool const inU : {true, false}) interpolator.computeBeginTangent(inU);
-  for (bool const inU : {true, false}) interpolator.computeEndTangent(inU);
-  for (bool const inU : {true, false}) interpolator.fixTangents(inU);
-
-  KVORPolynetWeightPoint3D const net = interpolator.bsplineNet().controlNet();
-  return {u, v, net, KVORPolynetUtil::isUPlgnClosed(net, Gk_Def::FuzzPos),
-          KVORPolynetUtil::isVPlgnClosed(net, Gk_Def::FuzzPos)};
+  OffsetSampler offset(*offset_);
+  return hermiteNet(offset, hermiteKnots({uSamples, {}}), hermiteKnots({vSamples, {}}),
+                    BoundaryTangents::kEstimated);
 }
 
-void OffsetSurfaceCallback::fitAt(Samples const& uSamples, Samples const& vSamples) {
+void OffsetSurfaceCallback::fitAt(Samples const& uSamples, Samples const& uCreases,
+                                  Samples const& vSamples, Samples const& vCreases) {
   bool const swaps = map_.isCross();
-  Samples const u = swaps ? ascendingImages(vSamples, map_.uRow.getVMap())
-                          : ascendingImages(uSamples, map_.uRow.getUMap());
-  Samples const v = swaps ? ascendingImages(uSamples, map_.vRow.getUMap())
-                          : ascendingImages(vSamples, map_.vRow.getVMap());
-  result_ = Gk_Surface3::Create(new Gk_BSSurface3(getBSpline(u, v)), sense_, Gk_BiLinMap());
+  Gk_LinMap const uMap = swaps ? map_.uRow.getVMap() : map_.uRow.getUMap();
+  Gk_LinMap const vMap = swaps ? map_.vRow.getUMap() : map_.vRow.getVMap();
+  Direction const u{ascendingImages(swaps ? vSamples : uSamples, uMap),
+                    ascendingImages(swaps ? vCreases : uCreases, uMap)};
+  Direction const v{ascendingImages(swaps ? uSamples : vSamples, vMap),
+                    ascendingImages(swaps ? uCreases : vCreases, vMap)};
+  FitOutcome const fit =
+      checkedFit(*offset_, u, v, tolerance_ > 0.0 ? tolerance_ : Gk_Def::FuzzPos);
+  record_ = fit.record;
+  result_ = fit.surface ? Gk_Surface3::Create(fit.surface, sense_, Gk_BiLinMap()) : nullptr;
 }
 
 void OffsetSurfaceCallback::doCallback(Gk_BSSurface3Def const& net, bool) {
-  fitAt(domainSamples(net.uKnots()), domainSamples(net.vKnots()));
+  Direction const u = domainSamples(net.uKnots());
+  Direction const v = domainSamples(net.vKnots());
+  fitAt(u.samples, u.creases, v.samples, v.creases);
 }
 
 void OffsetSurfaceCallback::doCallback(Gk_SpunSurface3Def const& spun, bool) {
-  fitAt(profileSamples(spun.RevolvedCurve(), definitionSpan().uDomain, tolerance_),
-        evenSamples(fullTurn()));
+  Direction const u = profileSamples(spun.RevolvedCurve(), definitionSpan().uDomain, tolerance_);
+  fitAt(u.samples, u.creases, evenSamples(fullTurn()), {});
 }
 
 // The normal is the same all along a ruling, so the offset is linear in v.
 void OffsetSurfaceCallback::doCallback(Gk_SweptSurface3Def const& swept, bool) {
   Gk_Span const span = definitionSpan();
-  fitAt(profileSamples(swept.SweptCurve(), span.uDomain, tolerance_), evenSamples(span.vDomain, 1));
+  Direction const u = profileSamples(swept.SweptCurve(), span.uDomain, tolerance_);
+  fitAt(u.samples, u.creases, evenSamples(span.vDomain, 1), {});
 }
 
 void OffsetSurfaceCallback::doDefaultCallback(Gk_BaseSurface3 const*) {
   Gk_Span const span = definitionSpan();
-  fitAt(evenSamples(span.uDomain), evenSamples(span.vDomain));
+  fitAt(evenSamples(span.uDomain), {}, evenSamples(span.vDomain), {});
 }

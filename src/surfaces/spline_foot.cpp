@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "PrivateInterfaces/bezier_pieces.h"
 
@@ -22,7 +23,7 @@ void screenRow(BallScreen<3> const& screen, KVORPolygonWeight3D const& row, int 
                std::uint32_t* windowed, int windows, std::uint32_t* scratch) {
   BallScreen<3> const local = screen;
   KVORWeightPoint3D const* const points = row.begin();
-  for (int j = 0, size = row.size(); j < size; ++j) scratch[j] = local.code(points[j]);
+  for (int j = 0, size = row.size(); j < size; ++j) scratch[j] = local.boxCode(points[j]);
   for (int j = 0; j < windows; ++j) {
     std::uint32_t common = scratch[j];
     for (int k = 1; k < order; ++k) common &= scratch[j + k];
@@ -30,13 +31,20 @@ void screenRow(BallScreen<3> const& screen, KVORPolygonWeight3D const& row, int 
   }
 }
 
-double boxDistance(KVORBSplineNetDef3D const& net, int row, int column, KVORPoint3D const& point) {
+/// The distance from `point` to the box of the span's control points; infinite when they all lie
+/// beyond the screen's plane.
+double boxDistance(KVORBSplineNetDef3D const& net, int row, int column, KVORPoint3D const& point,
+                   BallScreen<3> const& screen) {
   PointBox<3> box;
+  bool isBeyond = true;
   for (int i = row; i <= row + net.uDegree(); ++i) {
     KVORPolygonWeight3D const& points = net.controlNet()[i];
-    for (int j = column; j <= column + net.vDegree(); ++j) box.add(points[j].GetCoords());
+    for (int j = column; j <= column + net.vDegree(); ++j) {
+      isBeyond = isBeyond && screen.isBeyondPlane(points[j]);
+      box.add(points[j].GetCoords());
+    }
   }
-  return box.distanceTo(point);
+  return isBeyond ? std::numeric_limits<double>::infinity() : box.distanceTo(point);
 }
 
 }  // namespace
@@ -69,7 +77,7 @@ NetSpans spansNear(KVORBSplineNetDef3D const& net, KVORPoint3D const& point, dou
       if (common != 0) continue;
       Gk_Domain const vRange = windowRange(net.vKnots(), j);
       if (!(vRange.length() > 0.0)) continue;
-      double const bound = boxDistance(net, first, j, point);
+      double const bound = boxDistance(net, first, j, point, screen);
       if (bound < radius) spans.add({first, j, {uRange, vRange}, bound});
     }
   }
@@ -87,6 +95,37 @@ constexpr int kMostPatches = 4000;
 constexpr int kMostDepth = 60;
 constexpr int kPointsOnStack = 4096;
 constexpr int kPatchesOnStack = 128;
+constexpr int kMostCertifiedDegree = 7;
+constexpr double kCertifiedReach = 0.5;
+
+double binomial(int n, int k) {
+  double value = 1.0;
+  for (int i = 1; i <= k; ++i) value = value * (n - k + i) / i;
+  return value;
+}
+
+/// The Bernstein polynomials of `degree` at `s` and their slopes.
+void bernstein(int degree, double s, double* values, double* slopes) {
+  // Those of one degree less first, by the triangle of de Casteljau.
+  values[0] = 1.0;
+  for (int p = 1; p < degree; ++p) {
+    values[p] = 0.0;
+    for (int k = p; k > 0; --k) values[k] = (1.0 - s) * values[k] + s * values[k - 1];
+    values[0] *= 1.0 - s;
+  }
+  if (degree == 0) {
+    slopes[0] = 0.0;
+    return;
+  }
+  for (int k = 0; k <= degree; ++k) {
+    double const before = k > 0 ? values[k - 1] : 0.0;
+    double const here = k < degree ? values[k] : 0.0;
+    slopes[k] = degree * (before - here);
+  }
+  values[degree] = 0.0;
+  for (int k = degree; k > 0; --k) values[k] = (1.0 - s) * values[k] + s * values[k - 1];
+  values[0] *= 1.0 - s;
+}
 
 struct Patch {
   Gk_Span range;
@@ -127,14 +166,10 @@ class PatchSearch {
       free_.add(slot);
       return;
     }
-    for (int i = 0; i < rows_; ++i) {
-      toBezier(net.vKnots(), span.column, points + i * columns_ * kComponents, kComponents,
-               kComponents);
-    }
-    for (int j = 0; j < columns_; ++j) {
-      toBezier(net.uKnots(), span.row, points + j * kComponents, columns_ * kComponents,
-               kComponents);
-    }
+    toBezier(net.vKnots(), span.column, points, kComponents, kComponents, rows_,
+             columns_ * kComponents);
+    toBezier(net.uKnots(), span.row, points, columns_ * kComponents, kComponents, columns_,
+             kComponents);
     offer({span.range, 0, slot, 0.0, -1});
   }
 
@@ -199,6 +234,113 @@ class PatchSearch {
 
   bool mayHoldNearer(int slot) const { return bound(slot) < best_.distance - tol_; }
 
+  /// Whether the patch, holding the best foot, is shown to hold no point nearer than the best by
+  /// `tol` without halving it. With H = W − w·point in homogeneous coordinates and r the best
+  /// distance less `tol`, g = |H|² − r²w² is a polynomial of twice the degrees that is negative
+  /// just where the surface comes nearer than r. Where the Bernstein coefficients of its second
+  /// derivatives show it convex over the patch, g lies above its tangent plane at the foot, and
+  /// that plane stays positive over the patch. Near a foot that is a true minimum this holds on
+  /// patches far larger than those whose hulls stay out of the ball.
+  bool isCertifiedBeyond(Patch const& patch) const {
+    int const m = rows_ - 1;
+    int const n = columns_ - 1;
+    if (m > kMostCertifiedDegree || n > kMostCertifiedDegree) return false;
+    Gk_Domain const& uRange = patch.range.uDomain;
+    Gk_Domain const& vRange = patch.range.vDomain;
+    double const s = (best_.uv[0] - uRange.low()) / uRange.length();
+    double const t = (best_.uv[1] - vRange.low()) / vRange.length();
+    double const r = best_.distance - tol_;
+    if (!(s >= 0.0 && s <= 1.0 && t >= 0.0 && t <= 1.0 && r > 0.0)) return false;
+    // A hull that reaches far into the ball holds a nearer point more often than not.
+    if (patch.bound < kCertifiedReach * r) return false;
+
+    double const* const points = pool_.begin() + patch.slot * size_;
+    constexpr int kMostPoints = (kMostCertifiedDegree + 1) * (kMostCertifiedDegree + 1);
+    double offsets[kMostPoints][3];
+    double weights[kMostPoints];
+    double largest = 0.0;
+    for (int k = 0; k < rows_ * columns_; ++k) {
+      double const* const h = points + k * kComponents;
+      weights[k] = h[3];
+      if (!(weights[k] > 0.0)) return false;
+      double square = 0.0;
+      for (int c = 0; c < 3; ++c) {
+        offsets[k][c] = h[c] - h[3] * point_[c];
+        square += offsets[k][c] * offsets[k][c];
+      }
+      largest = std::max(largest, square + r * r * weights[k] * weights[k]);
+    }
+
+    // The coefficients of g, each a weighted mean of the products of pairs.
+    constexpr int kMostSide = 2 * kMostCertifiedDegree + 1;
+    int const gRows = 2 * m + 1;
+    int const gColumns = 2 * n + 1;
+    double g[kMostSide][kMostSide] = {};
+    for (int i = 0; i <= m; ++i) {
+      for (int j = 0; j <= n; ++j) {
+        int const a = i * columns_ + j;
+        double const wa = binomial(m, i) * binomial(n, j);
+        for (int i2 = 0; i2 <= m; ++i2) {
+          for (int j2 = 0; j2 <= n; ++j2) {
+            int const b = i2 * columns_ + j2;
+            double const product = offsets[a][0] * offsets[b][0] + offsets[a][1] * offsets[b][1] +
+                                   offsets[a][2] * offsets[b][2] - r * r * weights[a] * weights[b];
+            g[i + i2][j + j2] += wa * binomial(m, i2) * binomial(n, j2) * product;
+          }
+        }
+      }
+    }
+    for (int k = 0; k < gRows; ++k) {
+      for (int l = 0; l < gColumns; ++l) g[k][l] /= binomial(2 * m, k) * binomial(2 * n, l);
+    }
+
+    // Rounding of a coefficient stays below this; each difference and evaluation adds a few.
+    double const noise = 256.0 * std::numeric_limits<double>::epsilon() * largest;
+    double least[2] = {std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::infinity()};
+    double most = 0.0;
+    for (int k = 0; k < gRows; ++k) {
+      for (int l = 0; l < gColumns; ++l) {
+        if (k + 2 < gRows) least[0] = std::min(least[0], g[k + 2][l] - 2 * g[k + 1][l] + g[k][l]);
+        if (l + 2 < gColumns)
+          least[1] = std::min(least[1], g[k][l + 2] - 2 * g[k][l + 1] + g[k][l]);
+        if (k + 1 < gRows && l + 1 < gColumns) {
+          most = std::max(most, std::abs(g[k + 1][l + 1] - g[k + 1][l] - g[k][l + 1] + g[k][l]));
+        }
+      }
+    }
+    // The second derivatives in s and t are these differences times 2m(2m − 1), 2n(2n − 1) and
+    // 2m·2n; a degree of 0 leaves the curvature in that direction at none.
+    double const uu = m > 0 ? 2.0 * m * (2.0 * m - 1) * (least[0] - 4 * noise) : 0.0;
+    double const vv = n > 0 ? 2.0 * n * (2.0 * n - 1) * (least[1] - 4 * noise) : 0.0;
+    double const uv = 4.0 * m * n * (most + 4 * noise);
+    if (!(uu > 0.0 && vv > 0.0 && uu * vv > uv * uv)) return false;
+
+    double uBasis[kMostSide];
+    double uSlope[kMostSide];
+    double vBasis[kMostSide];
+    double vSlope[kMostSide];
+    bernstein(2 * m, s, uBasis, uSlope);
+    bernstein(2 * n, t, vBasis, vSlope);
+    double value = 0.0;
+    double alongU = 0.0;
+    double alongV = 0.0;
+    for (int k = 0; k < gRows; ++k) {
+      double across = 0.0;
+      double acrossSlope = 0.0;
+      for (int l = 0; l < gColumns; ++l) {
+        across += g[k][l] * vBasis[l];
+        acrossSlope += g[k][l] * vSlope[l];
+      }
+      value += uBasis[k] * across;
+      alongU += uSlope[k] * across;
+      alongV += uBasis[k] * acrossSlope;
+    }
+    double const lowest = value + std::min(-alongU * s, alongU * (1.0 - s)) +
+                          std::min(-alongV * t, alongV * (1.0 - t));
+    return lowest > 4.0 * (m + n + 2) * noise;
+  }
+
   /// Whether the patch may hold a nearer point, with its bound brought up to the present aim.
   bool mayHoldNearer(Patch& patch) const {
     if (patch.aim != aims_) {
@@ -262,7 +404,7 @@ class PatchSearch {
       return;
     }
     tryCorners(patch);
-    if (patch.depth >= kMostDepth || !mayHoldNearer(patch)) {
+    if (patch.depth >= kMostDepth || !mayHoldNearer(patch) || isCertifiedBeyond(patch)) {
       free_.add(patch.slot);
       return;
     }

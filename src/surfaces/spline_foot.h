@@ -56,9 +56,12 @@ class Refiner {
 /// The nearest foot of `point` over `spans` of the net, or `best` when none is nearer by more than
 /// `tol`. Each span becomes its Bézier patch, and patches are halved, nearer half first, while the
 /// hull of one may hold a point nearer than the best: its box, or its extent along and across the
-/// line from the point to the best foot, says when none can. The corners of the patches lie on the
-/// surface; one nearer than the best is taken to a foot by `refine`. Gives up, with the best so
-/// far, after some thousands of patches. Allocates only for high degrees or many patches.
+/// line from the point to the best foot, says when none can; so does, on a patch that holds the
+/// best foot, a proof that the squared distance less that of the best, times the squared weight,
+/// is convex there, so above its tangent plane at the foot, and that plane positive over it. The
+/// corners of the patches lie on the surface; one nearer than the best is taken to a foot by
+/// `refine`. Gives up, with the best so far, after some thousands of patches. Allocates only for
+/// high degrees or many patches.
 Foot searchPatches(Gk_BaseSurface3 const& surface, KVORBSplineNetDef3D const& net,
                    KVORPoint3D const& point, NetSpans& spans, Foot best, double tol,
                    Refiner const& refine);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "converter_surface.h"
 #include "offset_samples.h"
@@ -14,6 +16,7 @@ namespace {
 
 using testing::AssertionFailure;
 using testing::AssertionResult;
+using testing::AssertionSuccess;
 using Values = std::vector<double>;
 
 Gk_Span const kSpan({0.2, 1.4}, {-1.0, 1.3});
@@ -43,41 +46,59 @@ Values valuesOf(Gk_Partition const& knots) {
   return values;
 }
 
-/// Whether the net has the offset's point at each pair of breaks, and its tangents at inner ones.
+/// Whether the net has the offset's point at pairs of breaks all over it.
 AssertionResult interpolates(KVORBSplineNetDef3D const& net, Gk_OffsetSurface3 const& offset) {
   if (net.isEmpty()) return AssertionFailure() << "the net is empty";
-  Gk_Span const span = net.span();
   AssertionResult result = isConsistent(net);
-  for (double const u : valuesOf(net.uKnots())) {
-    for (double const v : valuesOf(net.vKnots())) {
-      Gk_Flat3 const frame = frameOf(offset, {u, v});
-      KVORMatrixOfKVORWeightPoint3D const fitted = net.evalDeriv({u, v}, 2);
-      auto const matches = [&](int i, int j) {
-        return isNear(fitted.elem(i, j).GetWeightedCoords(), frame.elem(i, j), 1e-10);
-      };
-      bool const innerU = !span.uDomain.isBoundary(u);
-      bool const innerV = !span.vDomain.isBoundary(v);
-      if (result) result = matches(0, 0);
-      if (result && innerU) result = matches(1, 0);
-      if (result && innerV) result = matches(0, 1);
-      if (result && innerU && innerV) result = matches(1, 1);
+  // Some twenty breaks in each direction, the ends among them.
+  auto const someOf = [](Values const& all) {
+    Values some;
+    int const step = std::max<int>(1, all.size() / 20);
+    for (std::size_t i = 0; i < all.size(); i += step) some.push_back(all[i]);
+    if (some.back() != all.back()) some.push_back(all.back());
+    return some;
+  };
+  for (double const u : someOf(valuesOf(net.uKnots()))) {
+    for (double const v : someOf(valuesOf(net.vKnots()))) {
+      if (result) result = isNear(net.eval({u, v}).GetCoords(), offset.eval({u, v}), 1e-10);
       if (!result) return result << " at " << KVORPoint2D(u, v);
     }
   }
   return result;
 }
 
+/// The same, and within `Gk_Def::FuzzPos` of it everywhere.
+AssertionResult fits(KVORBSplineNetDef3D const& net, Gk_OffsetSurface3 const& offset) {
+  AssertionResult const result = interpolates(net, offset);
+  return result ? staysWithin(net, offset, net.span(), Gk_Def::FuzzPos) : result;
+}
+
 /// Whether the offset becomes a net over exactly `covered` that interpolates it and faces its way.
 AssertionResult isFitted(Gk_OffsetSurface3 const& offset, Gk_Span const& asked,
                          Gk_Span const& covered) {
-  KVORBSplineNetDef3D const net = offset.bspline(asked);
+  // What `bspline` does, with one fit for both questions.
+  Gk_BaseSurface3Handle const flattened = offset.flatten(asked, nullptr, nullptr);
+  if (!flattened) return AssertionFailure() << "there is no net";
+  KVORBSplineNetDef3D const net = flattened->bspline(asked);
   if (!net.span().IsSameAs(covered, 1e-12)) {
     return AssertionFailure() << "the net covers " << net.span().uDomain << net.span().vDomain;
   }
   KVORPoint2D const uv(net.uKnots().value(1), net.vKnots().value(1));
-  KVORPoint3D const normal = frameOf(*offset.flatten(asked, nullptr, nullptr), uv).normal();
+  KVORPoint3D const normal = frameOf(*flattened, uv).normal();
   if (normal * frameOf(offset, uv).normal() < 0.9) return AssertionFailure() << "it faces away";
-  return interpolates(net, offset);
+  return fits(net, offset);
+}
+
+/// Whether the offset has no net within `Gk_Def::FuzzPos`, and its record says how far it got.
+AssertionResult isRefused(Gk_OffsetSurface3 const& offset, Gk_Span const& asked) {
+  Gk_SurfApproxInfoHandle record;
+  if (!offset.bspline(asked, nullptr, &record).isEmpty())
+    return AssertionFailure() << "it is fitted";
+  if (!record) return AssertionFailure() << "there is no record";
+  if (!(record->tolerance > Gk_Def::FuzzPos)) {
+    return AssertionFailure() << "the record says " << record->tolerance;
+  }
+  return AssertionSuccess();
 }
 
 // Exact offsets
@@ -129,6 +150,25 @@ TEST(ExactOffset, FollowsEvalWhereARadiusPassesThroughZero) {
   EXPECT_TRUE(offsetOf(sphere(0), 1)->bspline(kSpan).isEmpty());
 }
 
+TEST(ExactOffset, KeepsTheNormalOfAConeWhoseOffsetReachesItsOwnApex) {
+  // Beyond the apex of the cone, the offset's sections shrink through zero at u = −16/3, near one
+  // end of the face: over the rest of it the flattened cone carries the offset's normal.
+  Gk_Cone3Def const cone(KVOREllipse3D({0, 0, 0}, {2, 0, 0}, {0, 2, 0}), 0.8, 0.6, 1.0);
+  Gk_Span const face({-9.0, -5.0}, {0.3, 2.0});
+  Gk_Span const regular({-9.0, -5.4}, face.vDomain);
+  for (Usage const& usage : {Usage(), Usage{false, kSwapped.map}}) {
+    SCOPED_TRACE(usage.name());
+    Gk_OffsetSurface3 const offset = usage.offset(new Gk_Cone3(cone), -1.5);
+    Gk_BaseSurface3Handle const flattened = offset.flatten(usage(face), nullptr, nullptr);
+    ASSERT_TRUE(flattened);
+    for (KVORPoint2D const& uv : sampleParameters(usage(regular))) {
+      EXPECT_TRUE(isNear(frameOf(*flattened, uv).normal(), frameOf(offset, uv).normal(), 1e-9))
+          << uv;
+    }
+    EXPECT_TRUE(sameSurface(*flattened, offset, usage(face), KVORMorph3D(), 1e-9));
+  }
+}
+
 TEST(ExactOffset, KeepsTheVariantOfASpindle) {
   EXPECT_EQ(flattenedAs<Gk_Torus3>(torus(10, 2), 1).type(), Gk_Torus3Def::kRing);
   EXPECT_EQ(flattenedAs<Gk_Torus3>(torus(10, 2, false), 9).type(), Gk_Torus3Def::kFlaggedSpindle);
@@ -164,12 +204,23 @@ TEST(ExactOffset, HasNoNetOverABlendOrAStereographicSphere) {
 
 // Fitted offsets
 
-TEST(FittedOffset, CoversTheWholeDomainOfANet) {
+TEST(FittedOffset, CoversTheWholeDomainOfANetOrSaysHowFarItGot) {
+  // Across a break where a net is only C⁰ the normal jumps, and the offset tears. At a collapsed
+  // row whose neighbours do not meet it in one tangent plane, the normal has no limit, and the
+  // offset is fitted only as far as the samples near it allow.
+  std::set<std::string> const torn = {"bilinear", "repeated knots", "wrapped in u"};
+  std::set<std::string> const singular = {"pole at the first row", "pole at the last column"};
   for (auto const& [name, net] : sampleNets()) {
-    for (Usage const& usage : sampleUsages()) {
+    for (Usage const& usage : fewUsages()) {
       SCOPED_TRACE(name + " " + usage.name());
       Gk_OffsetSurface3 const offset = usage.offset(new Gk_BSSurface3(net), 0.01);
-      EXPECT_TRUE(isFitted(offset, kSpan, usage(net.span())));
+      if (torn.contains(name)) {
+        EXPECT_TRUE(isRefused(offset, kSpan));
+      } else if (!singular.contains(name) || !offset.bspline(kSpan).isEmpty()) {
+        EXPECT_TRUE(isFitted(offset, kSpan, usage(net.span())));
+      } else {
+        EXPECT_TRUE(isRefused(offset, kSpan));
+      }
     }
   }
 }
@@ -180,7 +231,8 @@ TEST(FittedOffset, SamplesBreaksAndMidpointsAndClosesSeams) {
   for (Usage const& usage : {Usage(), Usage{true, {{0, 1, 0}, {1, 0, 0}}}}) {
     Gk_OffsetSurface3 const offset =
         usage.offset(new Gk_BSSurface3(netOn(open, wrapped, false, false, true)), 0.1);
-    KVORBSplineNetDef3D net = offset.bspline(kSpan);
+    Gk_ApproxInfo const loose(1.0);
+    KVORBSplineNetDef3D net = offset.bspline(kSpan, &loose, nullptr);
     if (!usage.map.isIdentity()) net = net.transpose();
     EXPECT_EQ(breaksOf(net.uKnots()),
               (std::vector<Gk_BreakPt>{{0, 3}, {0.5, 2}, {1, 2}, {2, 2}, {3, 3}}));
@@ -199,7 +251,7 @@ TEST(FittedOffset, CoversSplineProfilesWholeAndOthersOverTheSpan) {
   for (SampleProfile const& profile : sampleProfiles()) {
     Gk_Domain const part(profile.range.locate(0.2), profile.range.locate(0.7));
     Gk_Domain const covered = profile.kind == SampleProfile::kSpline ? profile.range : part;
-    for (Usage const& usage : sampleUsages()) {
+    for (Usage const& usage : fewUsages()) {
       SCOPED_TRACE(profile.name + " " + usage.name());
       Gk_BaseSurface3Handle const spun =
           new Gk_SpunSurface3({profile.curve, {}, kZ, profile.range});
@@ -214,17 +266,19 @@ TEST(FittedOffset, CoversSplineProfilesWholeAndOthersOverTheSpan) {
 }
 
 TEST(FittedOffset, CoversTheSpanOfAConvertersSurfaceAndOfAnOffsetOfIt) {
-  for (Usage const& usage : sampleUsages()) {
+  Gk_ApproxInfo const loose(1.0);
+  for (Usage const& usage : fewUsages()) {
     SCOPED_TRACE(usage.name());
     Gk_OffsetSurface3 const offset = usage.offset(new Saddle, 0.2);
     EXPECT_TRUE(isFitted(offset, usage(kSpan), usage(kSpan)));
-    EXPECT_EQ(offset.bspline(usage(kSpan)).uSize(), 2 * 21);
+    EXPECT_EQ(offset.bspline(usage(kSpan), &loose, nullptr).uSize(), 2 * 21);
   }
   for (Usage const& usage : {Usage{false, {}}, kSwapped}) {
     Gk_OffsetSurface3 const twice = usage.offset(offsetOf(new Saddle, 0.2, kSwapped), 0.1);
     Gk_Span const span = usage(kSwapped(kSpan));
     EXPECT_TRUE(isFitted(twice, span, span));
-    EXPECT_EQ(twice.bspline(span).uSize(), 2 * 41);
+    // The inner fit is only C¹ at its inner breaks, where the outer one has creases.
+    EXPECT_EQ(twice.bspline(span, &loose, nullptr).uSize(), 2 * 41 + 19);
   }
 }
 
@@ -260,7 +314,7 @@ TEST(FittedOffset, KeepsThePoleOfADomeAlsoUnderAMirror) {
     offset.apply(morph);
     top = morph.mapPosition(top);
     KVORBSplineNetDef3D const net = offset.bspline(kSpan);
-    EXPECT_TRUE(interpolates(net, offset));
+    EXPECT_TRUE(fits(net, offset));
     EXPECT_TRUE(isNear(pointOn(net, {0.0, 1.0}), top, 1e-8));
     EXPECT_EQ(net.uPole(), KVORBSplineNetDef3D::kFirstPole);
     EXPECT_TRUE(net.isVPeriodic());

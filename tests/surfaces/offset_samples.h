@@ -11,6 +11,8 @@
 
 #include "analytic_samples.h"
 #include "profiles.h"
+#include "support/matchers.h"
+#include "support/random.h"
 #include "support/surfaces.h"
 
 /// A surface to be offset, made afresh for each registration, and a part of it that has no pole.
@@ -51,6 +53,12 @@ inline std::vector<Usage> sampleUsages() {
 
 /// Reverses the normal, by a map that exchanges u and v.
 inline Usage const kSwapped{true, {{0.0, 2.0, 0.5}, {0.5, 0.0, -1.0}}};
+
+/// For fits, whose samples the usage only maps: the identity, a reversed crossing map, and a
+/// reversing one that scales.
+inline std::vector<Usage> fewUsages() {
+  return {Usage(), Usage{false, kSwapped.map}, Usage{true, {{-0.5, 0.0, 1.0}, {0.0, 2.0, -0.5}}}};
+}
 
 inline Gk_BaseSurface3Handle offsetOf(Gk_BaseSurface3Handle const& base, double distance,
                                       Usage const& usage = {}) {
@@ -111,4 +119,37 @@ inline Gk_Flat3 frameOf(Gk_BaseSurface3 const& surface, KVORPoint2D const& uv, i
   Gk_Flat3 frame(size);
   surface.eval(uv, &frame);
   return frame;
+}
+
+/// Parameters all over the span: a grid that misses the breaks, and scattered ones.
+inline std::vector<KVORPoint2D> probes(Gk_Span const& span) {
+  std::vector<KVORPoint2D> uvs;
+  for (int i = 0; i < 37; ++i) {
+    for (int j = 0; j < 37; ++j) {
+      uvs.emplace_back(span.uDomain.locate((i + 0.37) / 37.0),
+                       span.vDomain.locate((j + 0.61) / 37.0));
+    }
+  }
+  Random random(7);
+  for (int k = 0; k < 400; ++k) {
+    uvs.emplace_back(span.uDomain.locate(random.real()), span.vDomain.locate(random.real()));
+  }
+  return uvs;
+}
+
+/// Whether the net stays within `tol` of the offset wherever it is probed.
+inline testing::AssertionResult staysWithin(KVORBSplineNetDef3D const& net,
+                                            Gk_BaseSurface3 const& offset, Gk_Span const& span,
+                                            double tol) {
+  double worst = 0.0;
+  KVORPoint2D where;
+  for (KVORPoint2D const& uv : probes(span)) {
+    double const distance = net.eval(uv).GetCoords().DistanceTo(offset.eval(uv));
+    if (!(distance <= worst)) {
+      worst = distance;
+      where = uv;
+    }
+  }
+  if (worst <= tol) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the net is " << worst << " from the offset at " << where;
 }

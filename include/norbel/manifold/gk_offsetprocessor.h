@@ -6,7 +6,8 @@
 
 /// Converts a region on an offset surface through the surface that it flattens to. The offset of a
 /// cone, a torus or a sphere goes to the processor of that kind. Any other keeps its parameters,
-/// and its net is as good as `Gk_OffsetSurface3::flatten` makes it.
+/// and its net is within the tolerance of the offset, or the face is refused with the deviation
+/// that the fit reached.
 class NORBEL_API Gk_OffsetProcessor : public Gk_TypedRegionProcessor {
  public:
   /// Shares the reference.

@@ -17,7 +17,8 @@ class NORBEL_API Gk_SweepProcessor : public Gk_TypedRegionProcessor {
   void traverseParPoint(KVORWeightPoint2D* point) override;
 
   /// `tolerance` is that of the profile's B-spline. Null also when the face takes up less than
-  /// `Gk_Def::FuzzSnap` of the profile's parameter.
+  /// `Gk_Def::FuzzSnap` of the profile's parameter, or when a profile of no kind of the kernel's
+  /// own has a B-spline that misses it by more than `tolerance` or `Gk_Def::FuzzPos`.
   Gk_SplineProcessorHandle convertToBSpline(double tolerance) override;
 
  private:

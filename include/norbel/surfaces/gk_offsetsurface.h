@@ -60,7 +60,9 @@ class NORBEL_API Gk_OffsetSurface3 : public Gk_BaseSurface3, public Gk_OffsetSur
   /// reference's. At a pole N is the limit from the inside of the reference.
   KVORPoint3D eval(KVORPoint2D const& uv, Gk_Flat3* flat = nullptr) const override;
 
-  /// `invertNewton` from the foot on the reference.
+  /// `invertNewton` from the foot on the reference. Unless that comes back to the point within
+  /// `Gk_Def::FuzzPos`, also from the nearest of a grid of parameters over a B-spline reference's
+  /// net, keeping the nearer foot.
   KVORPoint2D invert(KVORPoint3D const& point, Gk_Flat3* flat = nullptr) const override;
 
   /// The reference's.
@@ -73,7 +75,8 @@ class NORBEL_API Gk_OffsetSurface3 : public Gk_BaseSurface3, public Gk_OffsetSur
   [[nodiscard]] Gk_BaseSurface3Handle flatten(Gk_Span const& span, Gk_ApproxInfo const* request,
                                               Gk_SurfApproxInfoHandle* result) const;
 
-  /// The net of the flattened surface; empty when there is none.
+  /// The net of the flattened surface; empty when there is none. A fitted one leaves the record of
+  /// its fit, whose tolerance is the deviation reached, also when that is too far for a net.
   [[nodiscard]] KVORBSplineNetDef3D bspline(Gk_Span const& span, Gk_ApproxInfo const* request,
                                             Gk_SurfApproxInfoHandle* result) const override;
   using Gk_BaseSurface3::bspline;
@@ -117,9 +120,12 @@ class NORBEL_API OffsetSurfaceCallback : public Gk_SurfaceCallback3 {
   /// Flattens the inner offset and visits the outcome; reports when there is none.
   void doCallback(Gk_OffsetSurface3Def const& inner, bool sense) override;
 
-  /// Rough fits by `getBSpline`, which heed no tolerance. A net or a B-spline profile is sampled at
-  /// and between the breaks of its whole domain, a turn at 21 angles from 0 to 2π, a sweep at the
-  /// two ends of the span, and any other direction at 21 parameters of the span.
+  /// Fits within the visitor's tolerance, or `Gk_Def::FuzzPos` for none, that leave a record of the
+  /// deviation reached; no result where that misses the tolerance. The first fit is `getBSpline` at
+  /// and between the breaks of the whole domain of a net or a B-spline profile, at 21 angles from 0
+  /// to 2π for a turn, at the two ends of the span for a sweep, and at 21 parameters of the span in
+  /// any other direction. Where it misses, the intervals beside the misses are halved, at most 12
+  /// times. A break where the reference lacks a second derivative is a crease of the fit.
   void doCallback(Gk_BSSurface3Def const& net, bool sense) override;
   void doCallback(Gk_SpunSurface3Def const& spun, bool sense) override;
   void doCallback(Gk_SweptSurface3Def const& swept, bool sense) override;
@@ -137,8 +143,10 @@ class NORBEL_API OffsetSurfaceCallback : public Gk_SurfaceCallback3 {
   double definitionDistance() const;
   Gk_Span definitionSpan() const;
 
-  /// Makes the result of a fit at samples in the parameters of the visited definition.
-  void fitAt(KVORDynamicArray<double> const& uSamples, KVORDynamicArray<double> const& vSamples);
+  /// Makes the result, and the record, of a fit at samples in the parameters of the visited
+  /// definition. The offset may turn its tangent at the creases.
+  void fitAt(KVORDynamicArray<double> const& uSamples, KVORDynamicArray<double> const& uCreases,
+             KVORDynamicArray<double> const& vSamples, KVORDynamicArray<double> const& vCreases);
 
   Gk_BaseSurface3Handle result_;
   Gk_OffsetSurface3 const* offset_;
