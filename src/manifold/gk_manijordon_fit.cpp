@@ -26,8 +26,9 @@ constexpr int kSamplesBeforeStall = 8 * (norbel::kSamplesPerArc - 1) + 1;
 constexpr double kLeastGain = 0.5;
 
 /// Where a curve is measured between two of its knots, as fractions of the span. The distance of
-/// a cubic through the samples has one bump in each span, which these meet near its top.
-constexpr std::array kBetweenKnots{0.25, 0.5, 0.75};
+/// a cubic through the samples has one bump in each span, but not always in its middle: near the
+/// ends of an arc, and where the edge's speed changes, it leans to one side, beyond the quarters.
+constexpr std::array kBetweenKnots{0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875};
 
 /// A sample of the coarser polygon that is off its edge by less than this part of the tolerance
 /// is kept as it is; new ones are always inverted.

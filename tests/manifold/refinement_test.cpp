@@ -73,6 +73,27 @@ Path wave(double u, double from, double to, double waves, double height) {
   };
 }
 
+/// A slot of two straight sides and two round ends about `center`, counter-clockwise.
+Outline slot(KVORPoint2D const& center, double halfLength, double radius) {
+  auto const end = [=](double x, double from) -> Path {
+    return [=](double f) {
+      double const angle = from + f * kPi;
+      return KVORPoint2D(x + radius * std::cos(angle), center[1] + radius * std::sin(angle));
+    };
+  };
+  double const left = center[0] - halfLength, right = center[0] + halfLength;
+  return {line({left, center[1] - radius}, {right, center[1] - radius}), end(right, -kPi / 2),
+          line({right, center[1] + radius}, {left, center[1] + radius}), end(left, kPi / 2)};
+}
+
+/// A closed wavy loop, five lobes about a circle, counter-clockwise.
+Outline lobes(KVORPoint2D const& center, double radius) {
+  return {[=](double f) {
+    double const angle = f * kTurn, r = radius * (1 + 0.2 * std::sin(5 * angle));
+    return KVORPoint2D(center[0] + r * std::cos(angle), center[1] + r * std::sin(angle));
+  }};
+}
+
 Gk_BaseSurface3Handle wideCylinder() { return new Gk_Cone3(skew::ellipse(10, 10), 1, 0, 10); }
 
 /// Radius 30 at u = 0, and a half-angle of 60°.
@@ -185,6 +206,20 @@ std::vector<Case> faceKinds() {
        [] {
          return faceOn(cylinder(), {{line({0, 0}, {2, 0}), wave(2, 0, kTurn, 2, 0.2),
                                      line({2, kTurn}, {0, kTurn}), line({0, kTurn}, {0, 0})}});
+       }},
+      // Their curves missed the tolerance where no measure between the knots looked.
+      {"PlaneWithALobedHoleAndASlot",
+       [] {
+         return faceOn(flat(), {rectangle({{0, 6}, {0, 3}}), hole(lobes({3, 1.5}, 0.6)),
+                                hole(slot({5, 1.5}, 0.4, 0.3))});
+       }},
+      {"EllipticConeAwayFromItsApex",
+       [] {
+         return faceOn(flatCone(), {rectangle({{-1, 2}, {0.3, 5}})});
+       }},
+      {"TorusPatchWithALobedHole",
+       [] {
+         return faceOn(ringTorus(), {rectangle({{0.2, 2}, {-1, 1.5}}), hole(lobes({1, 0.2}, 0.3))});
        }},
       {"ConeToItsApex",
        [] {
