@@ -60,6 +60,8 @@ std::vector<FreeForm> freeForms() {
   Gk_Partition const even = cubicOn({0.25, 0.5, 0.75});
   Gk_Partition const uneven = cubicOn({0.03, 0.07, 0.5, 0.93});
   Gk_Partition const few = cubicOn({0.4});
+  // Only C¹ at each inner break, where its offset has a crease of curvature.
+  Gk_Partition const quadratic = knotsOf(2, {{0, 2}, {0.15, 1}, {0.2, 1}, {0.7, 1}, {1, 2}});
 
   KVORCurve3DHandle const profile = KVORCurve3D::Create(
       splineCurve(knotsOf(3, {{0.5, 3}, {1.2, 1}, {3, 3}}),
@@ -76,6 +78,7 @@ std::vector<FreeForm> freeForms() {
       {"rational", new Gk_BSSurface3(patch(random, even, few, true, 0.0)), whole},
       {"uneven knots", new Gk_BSSurface3(patch(random, uneven, even, false, 0.0)), whole},
       {"skew", new Gk_BSSurface3(patch(random, few, uneven, true, 3.0)), whole},
+      {"biquadratic", new Gk_BSSurface3(patch(random, quadratic, quadratic, false, 1.0)), whole},
       {"spun spline, full turn",
        new Gk_SpunSurface3({profile, {}, axis, {0.5, 3.0}}),
        {{0.5, 3.0}, {0.0, Gk_Def::KVOR2PI}}},
