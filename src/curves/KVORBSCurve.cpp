@@ -126,10 +126,12 @@ struct CurveSpan {
 using CurveSpans = Pile<CurveSpan, 64>;
 
 /// The spans whose control points' box comes nearer to `point` than `radius`, nearest first. The
-/// plane that touches the ball at `foot` screens out those beyond it.
+/// plane that touches the ball at `foot` screens out those beyond it. A block of spans whose control
+/// points all lie beyond one face of the ball's box goes at the cost of one comparison a point.
 template <int Dim>
 CurveSpans spansNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& point,
                      double radius, Point<Dim> const& foot) {
+  constexpr int kBlock = 64;
   CurveSpans spans;
   Polygon<WeightPoint<Dim>> const& points = spline.controlPoints();
   Gk_Partition const& knots = spline.knots();
@@ -138,26 +140,36 @@ CurveSpans spansNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& 
   if (order < 2 || windows < 1) return spans;
   BallScreen<Dim> const screen(point, radius, &foot);
   // Codes are kept wider than a byte, which the compiler would take to alias everything.
-  SmallArray<std::uint32_t, kEntriesOnStack * 4> ring(order);
+  SmallArray<std::uint32_t, kBlock + kEntriesOnStack * 4> codes(kBlock + order - 1);
   WeightPoint<Dim> const* const begin = points.begin();
-  for (int i = 0, size = points.size(); i < size; ++i) {
-    ring[i % order] = screen.boxCode(begin[i]);
-    int const first = i - order + 1;
-    if (first < 0) continue;
-    std::uint32_t common = ring[0];
-    for (int k = 1; k < order; ++k) common &= ring[k];
-    if (common != 0) continue;
-    Gk_Domain const range(knots.knot(first + order - 2), knots.knot(first + order - 1));
-    if (!(range.length() > 0.0)) continue;
-    PointBox<Dim> box;
-    bool isBeyond = true;
-    for (int k = first; k <= i; ++k) {
-      isBeyond = isBeyond && screen.isBeyondPlane(begin[k]);
-      box.add(begin[k].GetCoords());
+  for (int block = 0; block < windows; block += kBlock) {
+    int const count = std::min(kBlock, windows - block);
+    WeightPoint<Dim> const* const from = begin + block;
+    int const reach = count + order - 1;
+    if (screen.allBeyondOneFace(from, reach)) continue;
+    std::uint32_t shared = ~0u;
+    for (int k = 0; k < reach; ++k) {
+      codes[k] = screen.boxCode(from[k]);
+      shared &= codes[k];
     }
-    if (isBeyond) continue;
-    if (double const bound = box.distanceTo(point); bound < radius) {
-      spans.add({first, range, bound});
+    if (shared != 0) continue;
+    for (int s = 0; s < count; ++s) {
+      std::uint32_t common = codes[s];
+      for (int k = 1; k < order; ++k) common &= codes[s + k];
+      if (common != 0) continue;
+      int const first = block + s;
+      Gk_Domain const range(knots.knot(first + order - 2), knots.knot(first + order - 1));
+      if (!(range.length() > 0.0)) continue;
+      PointBox<Dim> box;
+      bool isBeyond = true;
+      for (int k = first; k < first + order; ++k) {
+        isBeyond = isBeyond && screen.isBeyondPlane(begin[k]);
+        box.add(begin[k].GetCoords());
+      }
+      if (isBeyond) continue;
+      if (double const bound = box.distanceTo(point); bound < radius) {
+        spans.add({first, range, bound});
+      }
     }
   }
   std::sort(spans.begin(), spans.end(), [](CurveSpan const& a, CurveSpan const& b) {
