@@ -23,6 +23,7 @@ constexpr double kSnapLimit = 0.1;
 constexpr int kEntriesOnStack = 8;
 constexpr int kNewtonEntries = 3;
 constexpr int kMostSteps = 60;
+constexpr double kTurnShare = 0.01;  // Of the tolerance, along the tangent at a turn.
 
 /// The parameter in `cell` of the nearest point to `point` that safeguarded Newton steps reach
 /// from `start`: steps that would leave the part of the cell where the slope of the distance
@@ -126,8 +127,9 @@ struct CurveSpan {
 using CurveSpans = Pile<CurveSpan, 64>;
 
 /// The spans whose control points' box comes nearer to `point` than `radius`, nearest first. The
-/// plane that touches the ball at `foot` screens out those beyond it. A block of spans whose control
-/// points all lie beyond one face of the ball's box goes at the cost of one comparison a point.
+/// plane that touches the ball at `foot` screens out those beyond it. A block of spans whose
+/// control points all lie beyond one face of the ball's box goes at the cost of one comparison a
+/// point.
 template <int Dim>
 CurveSpans spansNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& point,
                      double radius, Point<Dim> const& foot) {
@@ -178,6 +180,138 @@ CurveSpans spansNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& 
   return spans;
 }
 
+/// How the distance from a point varies along a Bézier piece.
+enum class Course {
+  kUnknown,      ///< It may fall and rise more than once.
+  kLeastAtEnds,  ///< It is least at an end.
+  kOneDip,       ///< It has at most one least point inside, and no other turn.
+};
+
+/// Binomial coefficients, exact in doubles up to this row.
+constexpr int kBinomialRows = 57;
+
+struct BinomialTable {
+  double value[kBinomialRows][kBinomialRows] = {};
+  double inverse[kBinomialRows][kBinomialRows] = {};
+
+  constexpr BinomialTable() {
+    for (int n = 0; n < kBinomialRows; ++n) {
+      value[n][0] = value[n][n] = 1.0;
+      for (int k = 1; k < n; ++k) value[n][k] = value[n - 1][k - 1] + value[n - 1][k];
+      for (int k = 0; k <= n; ++k) inverse[n][k] = 1.0 / value[n][k];
+    }
+  }
+};
+
+constexpr BinomialTable kBinomials;
+
+/// The course of the distance from `point` over the Bézier piece of `order` homogeneous points
+/// (W, w), all of positive weight. With V = W − w·P, the slope of |C − P|² has the sign of
+/// N = w·(V·V′) − w′·|V|², a polynomial of degree 3p − 1, and N has no more roots inside the piece
+/// than its Bernstein coefficients change sign. Coefficients within their rounding may take either
+/// sign.
+template <int Dim>
+Course courseOfDistance(double const* points, int order, Point<Dim> const& point) {
+  constexpr int kComponents = Dim + 1;
+  constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+  int const p = order - 1;
+  SmallArray<double, 4 * kEntriesOnStack * 3> offsets(order * Dim);
+  SmallArray<double, kEntriesOnStack * 3> weights(order);
+  double size = 0.0;
+  double longest = 0.0;
+  double heaviest = 0.0;
+  bool isPolynomial = true;
+  for (int i = 0; i < order; ++i) {
+    double const* const h = points + i * kComponents;
+    double const w = h[Dim];
+    if (!(w > 0.0)) return Course::kUnknown;
+    weights[i] = w;
+    isPolynomial = isPolynomial && w == weights[0];
+    heaviest = std::max(heaviest, w);
+    double square = 0.0;
+    for (int c = 0; c < Dim; ++c) {
+      double const v = h[c] - w * point[c];
+      offsets[i * Dim + c] = v;
+      square += v * v;
+      size = std::max(size, std::abs(h[c]) + std::abs(w * point[c]));
+    }
+    longest = std::max(longest, std::sqrt(square));
+  }
+  if (3 * p - 1 >= kBinomialRows) return Course::kUnknown;
+  double const* const ofP = kBinomials.value[p];
+  double const* const ofP1 = kBinomials.value[p - 1];
+  double const* const of2P = kBinomials.value[2 * p];
+  double const* const of2P1 = kBinomials.value[2 * p - 1];
+
+  // |V|² and the differences of its coefficients, which give V·V′.
+  SmallArray<double, 4 * kEntriesOnStack * 3> squares(2 * order + 3 * order);
+  double* const g = squares.begin();
+  double* const n = g + 2 * order;
+  double largest = 0.0;
+  for (int k = 0; k <= 2 * p; ++k) {
+    double sum = 0.0;
+    for (int i = std::max(0, k - p), last = std::min(p, k); i <= last; ++i) {
+      double dot = 0.0;
+      for (int c = 0; c < Dim; ++c) dot += offsets[i * Dim + c] * offsets[(k - i) * Dim + c];
+      sum += ofP[i] * ofP[k - i] * dot;
+    }
+    g[k] = sum * kBinomials.inverse[2 * p][k];
+    largest = std::max(largest, std::abs(g[k]));
+  }
+  // Each offset is off by up to a few units of rounding of the coordinates that it cancels.
+  double const offsetError = 4.0 * kEpsilon * size * std::sqrt(double(Dim));
+  double const squareError =
+      2.0 * offsetError * longest + offsetError * offsetError + 8.0 * kEpsilon * largest;
+  // The coefficients of N, each times a positive factor that leaves its sign, and their rounding
+  // times the same factor.
+  int count = 2 * p;
+  SmallArray<double, kEntriesOnStack * 9> noises(3 * order);
+  if (isPolynomial) {
+    for (int k = 0; k < count; ++k) {
+      n[k] = g[k + 1] - g[k];
+      noises[k] = 4.0 * squareError;
+    }
+  } else {
+    count = 3 * p;
+    double const noise = heaviest * (16.0 * squareError + 32.0 * kEpsilon * largest);
+    for (int k = 0; k < count; ++k) {
+      double sum = 0.0;
+      for (int i = std::max(0, k - (2 * p - 1)), last = std::min(p, k); i <= last; ++i) {
+        sum += ofP[i] * of2P1[k - i] * weights[i] * (g[k - i + 1] - g[k - i]);
+      }
+      for (int i = std::max(0, k - 2 * p), last = std::min(p - 1, k); i <= last; ++i) {
+        sum -= ofP1[i] * of2P[k - i] * (weights[i + 1] - weights[i]) * g[k - i];
+      }
+      n[k] = sum;
+      noises[k] = noise * kBinomials.value[3 * p - 1][k];
+    }
+  }
+
+  // The most sign changes that the coefficients may show, and whether N may run from below zero
+  // to above it.
+  constexpr int kNone = -1000;
+  int endingBelow = 0;
+  int endingAbove = 0;
+  bool mayStartBelow = false;
+  for (int k = 0; k < count; ++k) {
+    bool const mayBeBelow = n[k] < noises[k];
+    bool const mayBeAbove = n[k] > -noises[k];
+    if (k == 0) {
+      mayStartBelow = mayBeBelow;
+      endingBelow = mayBeBelow ? 0 : kNone;
+      endingAbove = mayBeAbove ? 0 : kNone;
+      continue;
+    }
+    int const below = mayBeBelow ? std::max(endingBelow, endingAbove + 1) : kNone;
+    int const above = mayBeAbove ? std::max(endingAbove, endingBelow + 1) : kNone;
+    endingBelow = below;
+    endingAbove = above;
+    if (std::max(endingBelow, endingAbove) > 1) return Course::kUnknown;
+  }
+  bool const mayEndAbove = endingAbove > kNone / 2;
+  return mayStartBelow && mayEndAbove ? Course::kOneDip : Course::kLeastAtEnds;
+}
+
 /// A Bézier piece of a span: where its points lie in the pool, and its parameters.
 struct Piece {
   Gk_Domain range;
@@ -193,16 +327,17 @@ template <int Dim, class Refine>
 class PieceSearch {
  public:
   PieceSearch(BaseCurve<Dim> const& curve, Point<Dim> const& point, int order, double first,
-              double distance, double tol, Refine const& refine)
+              Point<Dim> const& foot, double tol, double dip, Refine const& refine)
       : curve_(curve),
         point_(point),
         order_(order),
         size_(order * kComponents),
         best_(first),
-        least_(distance),
+        least_(foot.DistanceTo(point)),
         tol_(tol),
+        dip_(dip),
         refine_(refine) {
-    aim();
+    aim(foot);
   }
 
   void add(BSplineDef<Weighted<Dim>> const& spline, CurveSpan const& span) {
@@ -241,8 +376,9 @@ class PieceSearch {
     return slots_++;
   }
 
-  void aim() {
-    Point<Dim> const away = curve_.eval(best_) - point_;
+  /// Frames the bound on the way from the point to `foot`, the curve's point at the best so far.
+  void aim(Point<Dim> const& foot) {
+    Point<Dim> const away = foot - point_;
     double const length = away.Length();
     hasAim_ = length > 0.0;
     if (!hasAim_) return;
@@ -314,11 +450,25 @@ class PieceSearch {
       if (!(distance < least_ - tol_)) continue;
       double const t = end == 0 ? piece.range.low() : piece.range.high();
       double const found = refine_(t, piece.range);
-      double const reached = curve_.eval(found).DistanceTo(point_);
+      Point<Dim> const foot = curve_.eval(found);
+      double const reached = foot.DistanceTo(point_);
       bool const isNearer = reached < distance;
       best_ = isNearer ? found : t;
       least_ = isNearer ? reached : distance;
-      aim();
+      aim(isNearer ? foot : cartesian(h));
+    }
+  }
+
+  /// The one least point inside a piece whose ends have been tried. A foot of the first try within
+  /// the piece is that point.
+  void settleDip(Piece const& piece) {
+    if (piece.range.low() <= dip_ && dip_ <= piece.range.high()) return;
+    double const found = refine_(0.5 * (piece.range.low() + piece.range.high()), piece.range);
+    Point<Dim> const foot = curve_.eval(found);
+    if (double const reached = foot.DistanceTo(point_); reached < least_) {
+      best_ = found;
+      least_ = reached;
+      aim(foot);
     }
   }
 
@@ -329,6 +479,12 @@ class PieceSearch {
     }
     tryEnds(piece);
     if (piece.depth >= kMostDepth || !mayHoldNearer(piece.slot)) {
+      free_.add(piece.slot);
+      return;
+    }
+    if (Course const course = courseOfDistance<Dim>(at(piece.slot), order_, point_);
+        course != Course::kUnknown) {
+      if (course == Course::kOneDip) settleDip(piece);
       free_.add(piece.slot);
       return;
     }
@@ -350,6 +506,7 @@ class PieceSearch {
   double best_;
   double least_;
   double tol_;
+  double dip_;
   Refine const& refine_;
   bool hasAim_ = false;
   Point<Dim> along_;
@@ -411,10 +568,17 @@ double SplineCurve<Dim>::invert(Point<Dim> const& point, CurveDerivatives<Dim>* 
   if (spans.size() == 0) return first;
   auto const refine = [&](double start, Gk_Domain const& cell) {
     double const inCell = descendWithin(*this, target, record, start, cell);
-    return AbstractCurve<Dim>::invertNewton(target, &record, inCell);
+    double const polished = AbstractCurve<Dim>::invertNewton(target, &record, inCell);
+    return eval(polished).DistanceTo(target) < eval(inCell).DistanceTo(target) ? polished : inCell;
   };
-  PieceSearch<Dim, decltype(refine)> search(*this, target, data_.degree() + 1, first, distance, tol,
-                                            refine);
+  // Where the first try ends on a turn of the distance, a piece around it that has one dip has it
+  // there: the offset along the tangent is far below the tolerance, and so is what the turn may
+  // lie nearer.
+  bool const isTurn =
+      std::abs((foot - target) * record[1]) <= kTurnShare * tol * record[1].Length();
+  double const dip = isTurn ? folded(data_, first) : std::numeric_limits<double>::quiet_NaN();
+  PieceSearch<Dim, decltype(refine)> search(*this, target, data_.degree() + 1, first, foot, tol,
+                                            dip, refine);
   for (CurveSpan const& span : spans) search.add(data_, span);
   double const best = search.run();
   eval(best, &record);
