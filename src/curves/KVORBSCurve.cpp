@@ -129,11 +129,13 @@ using CurveSpans = Pile<CurveSpan, 64>;
 /// The spans whose control points' box comes nearer to `point` than `radius`, nearest first. The
 /// plane that touches the ball at `foot` screens out those beyond it. A block of spans whose
 /// control points all lie beyond one face of the ball's box goes at the cost of one comparison a
-/// point.
+/// point; the blocks that are left are looked at again in smaller ones, and only those left then
+/// point by point.
 template <int Dim>
 CurveSpans spansNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& point,
                      double radius, Point<Dim> const& foot) {
   constexpr int kBlock = 64;
+  constexpr int kSmallBlock = 8;
   CurveSpans spans;
   Polygon<WeightPoint<Dim>> const& points = spline.controlPoints();
   Gk_Partition const& knots = spline.knots();
@@ -142,19 +144,16 @@ CurveSpans spansNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& 
   if (order < 2 || windows < 1) return spans;
   BallScreen<Dim> const screen(point, radius, &foot);
   // Codes are kept wider than a byte, which the compiler would take to alias everything.
-  SmallArray<std::uint32_t, kBlock + kEntriesOnStack * 4> codes(kBlock + order - 1);
+  SmallArray<std::uint32_t, kSmallBlock + kEntriesOnStack * 4> codes(kSmallBlock + order - 1);
   WeightPoint<Dim> const* const begin = points.begin();
-  for (int block = 0; block < windows; block += kBlock) {
-    int const count = std::min(kBlock, windows - block);
+  auto const screenPointByPoint = [&](int block, int count) {
     WeightPoint<Dim> const* const from = begin + block;
-    int const reach = count + order - 1;
-    if (screen.allBeyondOneFace(from, reach)) continue;
     std::uint32_t shared = ~0u;
-    for (int k = 0; k < reach; ++k) {
+    for (int k = 0, reach = count + order - 1; k < reach; ++k) {
       codes[k] = screen.boxCode(from[k]);
       shared &= codes[k];
     }
-    if (shared != 0) continue;
+    if (shared != 0) return;
     for (int s = 0; s < count; ++s) {
       std::uint32_t common = codes[s];
       for (int k = 1; k < order; ++k) common &= codes[s + k];
@@ -172,6 +171,15 @@ CurveSpans spansNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& 
       if (double const bound = box.distanceTo(point); bound < radius) {
         spans.add({first, range, bound});
       }
+    }
+  };
+  for (int block = 0; block < windows; block += kBlock) {
+    int const count = std::min(kBlock, windows - block);
+    if (screen.allBeyondOneFace(begin + block, count + order - 1)) continue;
+    for (int small = block; small < block + count; small += kSmallBlock) {
+      int const smallCount = std::min(kSmallBlock, block + count - small);
+      if (screen.allBeyondOneFace(begin + small, smallCount + order - 1)) continue;
+      screenPointByPoint(small, smallCount);
     }
   }
   std::sort(spans.begin(), spans.end(), [](CurveSpan const& a, CurveSpan const& b) {
@@ -312,11 +320,14 @@ Course courseOfDistance(double const* points, int order, Point<Dim> const& point
   return mayStartBelow && mayEndAbove ? Course::kOneDip : Course::kLeastAtEnds;
 }
 
-/// A Bézier piece of a span: where its points lie in the pool, and its parameters.
+/// A Bézier piece of a span: where its points lie in the pool, its parameters, and the bound on its
+/// distance that held after as many improvements of the best as `aims`.
 struct Piece {
   Gk_Domain range;
   int depth;
   int slot;
+  double bound;
+  int aims;
 };
 
 /// The nearest foot over spans of a curve, found by halving their Bézier pieces, nearer half first,
@@ -348,12 +359,12 @@ class PieceSearch {
         points[k * kComponents + c] = spline.controlPoint(span.first + k)[c];
       }
     }
-    if (!mayHoldNearer(slot)) {  // The hull of the control points holds that of the piece.
+    if (!(bound(slot) < least_ - tol_)) {  // The hull of the control points holds the piece's.
       free_.add(slot);
       return;
     }
     toBezier(spline.knots(), span.first, points, kComponents, kComponents);
-    offer({span.range, 0, slot});
+    offer({span.range, 0, slot, bound(slot), aims_});
   }
 
   double run() {
@@ -378,6 +389,7 @@ class PieceSearch {
 
   /// Frames the bound on the way from the point to `foot`, the curve's point at the best so far.
   void aim(Point<Dim> const& foot) {
+    ++aims_;
     Point<Dim> const away = foot - point_;
     double const length = away.Length();
     hasAim_ = length > 0.0;
@@ -430,10 +442,13 @@ class PieceSearch {
     return std::max(boxed, std::sqrt(square));
   }
 
-  bool mayHoldNearer(int slot) const { return bound(slot) < least_ - tol_; }
+  /// The piece's bound, worked out again if the best has moved since.
+  double boundNow(Piece const& piece) const {
+    return piece.aims == aims_ ? piece.bound : bound(piece.slot);
+  }
 
   void offer(Piece const& piece) {
-    if (mayHoldNearer(piece.slot)) {
+    if (piece.bound < least_ - tol_) {
       stack_.add(piece);
     } else {
       free_.add(piece.slot);
@@ -472,13 +487,13 @@ class PieceSearch {
     }
   }
 
-  void visit(Piece const& piece) {
-    if (!mayHoldNearer(piece.slot)) {
+  void visit(Piece piece) {
+    if (!(boundNow(piece) < least_ - tol_)) {
       free_.add(piece.slot);
       return;
     }
     tryEnds(piece);
-    if (piece.depth >= kMostDepth || !mayHoldNearer(piece.slot)) {
+    if (piece.depth >= kMostDepth || !(boundNow(piece) < least_ - tol_)) {
       free_.add(piece.slot);
       return;
     }
@@ -491,10 +506,11 @@ class PieceSearch {
     int const other = acquire();
     halve(at(piece.slot), at(other), order_, kComponents, kComponents);
     double const middle = 0.5 * (piece.range.low() + piece.range.high());
-    Piece const halves[2] = {{{piece.range.low(), middle}, piece.depth + 1, piece.slot},
-                             {{middle, piece.range.high()}, piece.depth + 1, other}};
+    Piece const halves[2] = {
+        {{piece.range.low(), middle}, piece.depth + 1, piece.slot, bound(piece.slot), aims_},
+        {{middle, piece.range.high()}, piece.depth + 1, other, bound(other), aims_}};
     // The nearer half goes last, to be taken first.
-    bool const secondIsNearer = bound(other) < bound(piece.slot);
+    bool const secondIsNearer = halves[1].bound < halves[0].bound;
     offer(halves[secondIsNearer ? 0 : 1]);
     offer(halves[secondIsNearer ? 1 : 0]);
   }
@@ -509,6 +525,7 @@ class PieceSearch {
   double dip_;
   Refine const& refine_;
   bool hasAim_ = false;
+  int aims_ = 0;
   Point<Dim> along_;
   Point<Dim> across_[Dim - 1];
   Pile<double, 1024> pool_;
