@@ -175,7 +175,7 @@ CurveSpans spansNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& 
   };
   for (int block = 0; block < windows; block += kBlock) {
     int const count = std::min(kBlock, windows - block);
-    if (screen.allBeyondOneFace(begin + block, count + order - 1)) continue;
+    if (windows > kBlock && screen.allBeyondOneFace(begin + block, count + order - 1)) continue;
     for (int small = block; small < block + count; small += kSmallBlock) {
       int const smallCount = std::min(kSmallBlock, block + count - small);
       if (screen.allBeyondOneFace(begin + small, smallCount + order - 1)) continue;
@@ -223,7 +223,12 @@ Course courseOfDistance(double const* points, int order, Point<Dim> const& point
   constexpr int kComponents = Dim + 1;
   constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
   int const p = order - 1;
-  SmallArray<double, 4 * kEntriesOnStack * 3> offsets(order * Dim);
+  if (3 * p - 1 >= kBinomialRows) return Course::kUnknown;
+  double const* const ofP = kBinomials.value[p];
+  double const* const ofP1 = kBinomials.value[p - 1];
+  double const* const of2P = kBinomials.value[2 * p];
+  double const* const of2P1 = kBinomials.value[2 * p - 1];
+  SmallArray<Point<Dim>, kEntriesOnStack * 3> scaled(order);  // C(p, i)·V(i)
   SmallArray<double, kEntriesOnStack * 3> weights(order);
   double size = 0.0;
   double longest = 0.0;
@@ -236,20 +241,15 @@ Course courseOfDistance(double const* points, int order, Point<Dim> const& point
     weights[i] = w;
     isPolynomial = isPolynomial && w == weights[0];
     heaviest = std::max(heaviest, w);
-    double square = 0.0;
+    Point<Dim> offset;
     for (int c = 0; c < Dim; ++c) {
-      double const v = h[c] - w * point[c];
-      offsets[i * Dim + c] = v;
-      square += v * v;
+      offset[c] = h[c] - w * point[c];
       size = std::max(size, std::abs(h[c]) + std::abs(w * point[c]));
     }
-    longest = std::max(longest, std::sqrt(square));
+    longest = std::max(longest, offset * offset);
+    scaled[i] = ofP[i] * offset;
   }
-  if (3 * p - 1 >= kBinomialRows) return Course::kUnknown;
-  double const* const ofP = kBinomials.value[p];
-  double const* const ofP1 = kBinomials.value[p - 1];
-  double const* const of2P = kBinomials.value[2 * p];
-  double const* const of2P1 = kBinomials.value[2 * p - 1];
+  longest = std::sqrt(longest);
 
   // |V|² and the differences of its coefficients, which give V·V′.
   SmallArray<double, 4 * kEntriesOnStack * 3> squares(2 * order + 3 * order);
@@ -257,12 +257,11 @@ Course courseOfDistance(double const* points, int order, Point<Dim> const& point
   double* const n = g + 2 * order;
   double largest = 0.0;
   for (int k = 0; k <= 2 * p; ++k) {
+    int low = std::max(0, k - p);
+    int high = std::min(p, k);
     double sum = 0.0;
-    for (int i = std::max(0, k - p), last = std::min(p, k); i <= last; ++i) {
-      double dot = 0.0;
-      for (int c = 0; c < Dim; ++c) dot += offsets[i * Dim + c] * offsets[(k - i) * Dim + c];
-      sum += ofP[i] * ofP[k - i] * dot;
-    }
+    for (; low < high; ++low, --high) sum += 2.0 * (scaled[low] * scaled[high]);
+    if (low == high) sum += scaled[low] * scaled[low];
     g[k] = sum * kBinomials.inverse[2 * p][k];
     largest = std::max(largest, std::abs(g[k]));
   }
