@@ -265,10 +265,12 @@ Course courseOfDistance(double const* points, int order, Point<Dim> const& point
     g[k] = sum * kBinomials.inverse[2 * p][k];
     largest = std::max(largest, std::abs(g[k]));
   }
-  // Each offset is off by up to a few units of rounding of the coordinates that it cancels.
+  // Each offset is off by up to a few units of rounding of the coordinates that it cancels, and
+  // each coefficient of |V|², a blend of products no larger than the longest offset squared, by
+  // those and by a unit of rounding for each of its sums.
   double const offsetError = 4.0 * kEpsilon * size * std::sqrt(double(Dim));
-  double const squareError =
-      2.0 * offsetError * longest + offsetError * offsetError + 8.0 * kEpsilon * largest;
+  double const squareError = 2.0 * offsetError * longest + offsetError * offsetError +
+                             (4 * p + 2 * Dim) * kEpsilon * longest * longest;
   // The coefficients of N, each times a positive factor that leaves its sign, and their rounding
   // times the same factor.
   int count = 2 * p;
@@ -276,11 +278,13 @@ Course courseOfDistance(double const* points, int order, Point<Dim> const& point
   if (isPolynomial) {
     for (int k = 0; k < count; ++k) {
       n[k] = g[k + 1] - g[k];
-      noises[k] = 4.0 * squareError;
+      noises[k] = 4.0 * (squareError + kEpsilon * longest * longest);
     }
   } else {
     count = 3 * p;
-    double const noise = heaviest * (16.0 * squareError + 32.0 * kEpsilon * largest);
+    // Both sums blend their products with factors that add up to the binomial below.
+    double const noise =
+        2.0 * heaviest * (4.0 * squareError + 24.0 * p * kEpsilon * (longest * longest + largest));
     for (int k = 0; k < count; ++k) {
       double sum = 0.0;
       for (int i = std::max(0, k - (2 * p - 1)), last = std::min(p, k); i <= last; ++i) {
