@@ -116,11 +116,21 @@ double startNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& poin
   return spline.knots().guessKnotCPData(index, fraction);
 }
 
+/// Parameters from `lowEnd` to `highEnd`: lists of them, on every search, cost nothing to set up.
+struct Range {
+  double lowEnd;
+  double highEnd;
+
+  double low() const { return lowEnd; }
+  double high() const { return highEnd; }
+  Gk_Domain domain() const { return {lowEnd, highEnd}; }
+};
+
 /// A span of a curve: the control points from `first` on, one more than the degree, the
 /// parameters that they govern, and a distance that no point of it comes nearer than.
 struct CurveSpan {
   int first;
-  Gk_Domain range;
+  Range range;
   double bound;
 };
 
@@ -169,7 +179,7 @@ CurveSpans spansNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& 
       }
       if (isBeyond) continue;
       if (double const bound = box.distanceTo(point); bound < radius) {
-        spans.add({first, range, bound});
+        spans.add({first, {range.low(), range.high()}, bound});
       }
     }
   };
@@ -326,7 +336,7 @@ Course courseOfDistance(double const* points, int order, Point<Dim> const& point
 /// A Bézier piece of a span: where its points lie in the pool, its parameters, and the bound on its
 /// distance that held after as many improvements of the best as `aims`.
 struct Piece {
-  Gk_Domain range;
+  Range range;
   int depth;
   int slot;
   double bound;
@@ -467,7 +477,7 @@ class PieceSearch {
       double const distance = cartesian(h).DistanceTo(point_);
       if (!(distance < least_ - tol_)) continue;
       double const t = end == 0 ? piece.range.low() : piece.range.high();
-      double const found = refine_(t, piece.range);
+      double const found = refine_(t, piece.range.domain());
       Point<Dim> const foot = curve_.eval(found);
       double const reached = foot.DistanceTo(point_);
       bool const isNearer = reached < distance;
@@ -481,7 +491,8 @@ class PieceSearch {
   /// the piece is that point.
   void settleDip(Piece const& piece) {
     if (piece.range.low() <= dip_ && dip_ <= piece.range.high()) return;
-    double const found = refine_(0.5 * (piece.range.low() + piece.range.high()), piece.range);
+    double const found =
+        refine_(0.5 * (piece.range.low() + piece.range.high()), piece.range.domain());
     Point<Dim> const foot = curve_.eval(found);
     if (double const reached = foot.DistanceTo(point_); reached < least_) {
       best_ = found;
