@@ -11,6 +11,7 @@
 #include "PrivateInterfaces/bezier_pieces.h"
 #include "PrivateInterfaces/check.h"
 #include "PrivateInterfaces/hull_screen.h"
+#include "PrivateInterfaces/newton_step.h"
 
 namespace norbel {
 namespace {
@@ -577,11 +578,10 @@ double SplineCurve<Dim>::invert(Point<Dim> const& point, CurveDerivatives<Dim>* 
   double const start = startNear(data_, target);
   double first = AbstractCurve<Dim>::invertNewton(target, &record, start);
 
-  // A foot on the point, or one that no span can beat, stands.
-  Point<Dim> foot = eval(first);
-  if (!(record.location().DistanceTo(foot) <= onGeometryTolerance(foot, Gk_Def::FuzzReal))) {
-    eval(first, &record);  // Newton ran out of steps: the record lags one behind.
-  }
+  // Newton stops where its next step is small, with the record there; when it runs out of steps
+  // the record lags one behind. A foot on the point, or one that no span can beat, stands.
+  Point<Dim> foot = record.location();
+  if (!(std::abs(dampedStep(target, record)) <= Gk_Def::FuzzReal)) foot = eval(first, &record);
   double distance = foot.DistanceTo(target);
   double tol = onGeometryTolerance(foot, Gk_Def::FuzzPos);
   if (distance <= tol) return first;
