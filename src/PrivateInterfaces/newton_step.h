@@ -11,7 +11,8 @@ namespace norbel {
 /// The Newton step towards the foot of `point`. Its denominator is 1 + |bend| in place of 1 − bend,
 /// so that curvature only ever shortens it. Not finite where the tangent vanishes.
 template <int Dim>
-double dampedStep(Point<Dim> const& point, CurveDerivatives<Dim> const& at) {
+[[gnu::always_inline]] inline double dampedStep(Point<Dim> const& point,
+                                                CurveDerivatives<Dim> const& at) {
   double const speed = at[1].Length();
   Point<Dim> const tangent = at[1] / speed;
   Point<Dim> const offset = (point - at[0]) / speed;
