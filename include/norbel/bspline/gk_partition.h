@@ -58,6 +58,12 @@ class NORBEL_API Gk_Partition {
   /// From breaks in short form, taken as they are.
   Gk_Partition(int degree, std::span<Gk_BreakPt const> breaks, double tolerance);
 
+  /// The breaks of two ascending lists in short form, merged in order. A break of `added` at the
+  /// very value of the break before it raises that one to its multiplicity; one without knots is
+  /// left out.
+  Gk_Partition(int degree, std::span<Gk_BreakPt const> own, std::span<Gk_BreakPt const> added,
+               double tolerance);
+
   [[nodiscard]] Gk_Partition Copy() const;
   bool sharesWith(Gk_Partition const& other) const { return breaks_.sharesWith(other.breaks_); }
 
