@@ -104,58 +104,6 @@ Gk_Partition::Gk_Partition(int degree, std::span<Gk_BreakPt const> breaks, doubl
   reindex();
 }
 
-Gk_Partition::Gk_Partition(int degree, std::span<Gk_BreakPt const> own,
-                           std::span<Gk_BreakPt const> added, double tolerance)
-    : Gk_Partition(degree, tolerance) {
-  auto const knotsOf = [](std::span<Gk_BreakPt const> breaks) {
-    int count = 0;
-    for (Gk_BreakPt const& each : breaks) count += std::max(each.multiplicity, 0);
-    return count;
-  };
-  int const mostBreaks = static_cast<int>(own.size() + added.size());
-  breaks_.resize(mostBreaks);
-  lastKnots_.resize(mostBreaks);
-  knots_.resize(knotsOf(own) + knotsOf(added));
-
-  // Written in one pass, and cut to what it gave.
-  Gk_BreakPt* nextBreak = breaks_.data();
-  int* nextLast = lastKnots_.data();
-  double* const firstKnot = knots_.data();
-  double* nextKnot = firstKnot;
-  auto const append = [&](Gk_BreakPt const& each) {
-    int const multiplicity = std::max(each.multiplicity, 0);
-    *nextBreak++ = {each.value, multiplicity};
-    nextKnot = std::fill_n(nextKnot, multiplicity, each.value);
-    *nextLast++ = static_cast<int>(nextKnot - firstKnot) - 1;
-  };
-
-  // The last break is held back, since a break of `added` may still raise it.
-  Gk_BreakPt held;
-  bool isHeld = false;
-  auto next = own.begin();
-  for (Gk_BreakPt const& each : added) {
-    for (; next != own.end() && next->value <= each.value; ++next) {
-      if (isHeld) append(held);
-      held = *next;
-      isHeld = true;
-    }
-    if (isHeld && held.value == each.value) {
-      held.multiplicity = std::max(held.multiplicity, each.multiplicity);
-    } else if (each.multiplicity > 0) {
-      if (isHeld) append(held);
-      held = each;
-      isHeld = true;
-    }
-  }
-  if (isHeld) append(held);
-  for (; next != own.end(); ++next) append(*next);
-
-  int const breakCount = static_cast<int>(nextBreak - breaks_.data());
-  breaks_.resize(breakCount);
-  lastKnots_.resize(breakCount);
-  knots_.resize(static_cast<int>(nextKnot - firstKnot));
-}
-
 Gk_Partition Gk_Partition::Copy() const {
   Gk_Partition copy(degree_, tolerance_);
   copy.breaks_ = breaks_.Copy();

@@ -1,5 +1,7 @@
 #include "bspline/knot_refinement.h"
 
+#include "bspline/partition_builder.h"
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -11,6 +13,43 @@ namespace {
 using Index = std::ptrdiff_t;
 
 /// b + r·(a − b), component by component.
+/// Appends the breaks of `own` and of `wanted`, both ascending; where a wanted break has the very
+/// value of the break before it, the larger multiplicity. A wanted break without knots is left out.
+void merge(std::span<Gk_BreakPt const> own, std::span<Gk_BreakPt const> wanted,
+           PartitionBuilder& build) {
+  // The last break is held back, since a wanted break may still raise it.
+  Gk_BreakPt held;
+  bool isHeld = false;
+  auto const hold = [&](Gk_BreakPt const& each) {
+    if (isHeld) build.append(held);
+    held = each;
+    isHeld = true;
+  };
+  auto next = own.begin();
+  for (Gk_BreakPt const& each : wanted) {
+    for (; next != own.end() && next->value <= each.value; ++next) hold(*next);
+    if (isHeld && held.value == each.value) {
+      held.multiplicity = std::max(held.multiplicity, each.multiplicity);
+    } else if (each.multiplicity > 0) {
+      hold(each);
+    }
+  }
+  if (isHeld) build.append(held);
+  for (; next != own.end(); ++next) build.append(*next);
+}
+
+/// The knots of `own` and the `wanted` breaks.
+Gk_Partition united(Gk_Partition const& own, std::span<Gk_BreakPt const> wanted) {
+  Gk_Partition all(own.degree(), own.tolerance());
+  int mostKnots = own.n_knots();
+  for (Gk_BreakPt const& each : wanted) mostKnots += std::max(each.multiplicity, 0);
+  {
+    PartitionBuilder build(all, own.breakCount() + static_cast<int>(wanted.size()), mostKnots);
+    merge(own.breaks(), wanted, build);
+  }
+  return all;
+}
+
 template <int Dim>
 inline WeightPoint<Dim> blend(double r, WeightPoint<Dim> const& a, WeightPoint<Dim> const& b) {
   return b + r * (a - b);
@@ -252,7 +291,7 @@ void KnotRefinement::applyTo(BSplineDef<Kind>& spline) {
   if (periodic_) wanted_ = wantedWithImages();
 
   // The fine knots are made on the side, so that the coarse ones stay as they are for the blends.
-  Gk_Partition fine(knots_.degree(), knots_.breaks(), wanted_, knots_.tolerance());
+  Gk_Partition fine = united(knots_, wanted_);
   auto& points = spline.controlPoints().array();
   auto refined = refinedPoints(points, knots_.degree(), knots_.knotValues(), fine.knotValues());
   knots_.swapBreaks(fine);

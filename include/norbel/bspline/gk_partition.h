@@ -10,6 +10,10 @@
 
 class KVORStreamFormatter;
 
+namespace norbel {
+class PartitionBuilder;
+}
+
 /// One break of a knot vector: a value, and how many knots have it.
 struct NORBEL_API Gk_BreakPt {
   Gk_BreakPt() = default;
@@ -57,12 +61,6 @@ class NORBEL_API Gk_Partition {
 
   /// From breaks in short form, taken as they are.
   Gk_Partition(int degree, std::span<Gk_BreakPt const> breaks, double tolerance);
-
-  /// The breaks of two ascending lists in short form, merged in order. A break of `added` at the
-  /// very value of the break before it raises that one to its multiplicity; one without knots is
-  /// left out.
-  Gk_Partition(int degree, std::span<Gk_BreakPt const> own, std::span<Gk_BreakPt const> added,
-               double tolerance);
 
   [[nodiscard]] Gk_Partition Copy() const;
   bool sharesWith(Gk_Partition const& other) const { return breaks_.sharesWith(other.breaks_); }
@@ -235,6 +233,8 @@ class NORBEL_API Gk_Partition {
   Gk_Partition& makePeriodic(int period);
 
  private:
+  friend class norbel::PartitionBuilder;
+
   bool hasEnds() const { return degree_ >= 1 && !breaks_.empty(); }
   void joinNearBreaks();
   double knotSum(int first) const;
