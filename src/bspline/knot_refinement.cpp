@@ -17,24 +17,15 @@ using Index = std::ptrdiff_t;
 /// value of the break before it, the larger multiplicity. A wanted break without knots is left out.
 void merge(std::span<Gk_BreakPt const> own, std::span<Gk_BreakPt const> wanted,
            PartitionBuilder& build) {
-  // The last break is held back, since a wanted break may still raise it.
-  Gk_BreakPt held;
-  bool isHeld = false;
-  auto const hold = [&](Gk_BreakPt const& each) {
-    if (isHeld) build.append(held);
-    held = each;
-    isHeld = true;
-  };
   auto next = own.begin();
   for (Gk_BreakPt const& each : wanted) {
-    for (; next != own.end() && next->value <= each.value; ++next) hold(*next);
-    if (isHeld && held.value == each.value) {
-      held.multiplicity = std::max(held.multiplicity, each.multiplicity);
+    for (; next != own.end() && next->value <= each.value; ++next) build.append(*next);
+    if (build.lastValue() == each.value) {
+      build.raiseLast(each.multiplicity);
     } else if (each.multiplicity > 0) {
-      hold(each);
+      build.append(each);
     }
   }
-  if (isHeld) build.append(held);
   for (; next != own.end(); ++next) build.append(*next);
 }
 

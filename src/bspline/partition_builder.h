@@ -3,6 +3,7 @@
 #include <norbel/bspline/gk_partition.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace norbel {
 
@@ -29,6 +30,21 @@ class PartitionBuilder {
     knots_.breaks_.resize(breakCount);
     knots_.lastKnots_.resize(breakCount);
     knots_.knots_.resize(static_cast<int>(nextKnot_ - firstKnot_));
+  }
+
+  /// The value of the last break, or NaN before the first.
+  double lastValue() const {
+    return nextBreak_ == knots_.breaks_.data() ? std::numeric_limits<double>::quiet_NaN()
+                                               : nextBreak_[-1].value;
+  }
+
+  /// Raises the last break to `multiplicity` unless it has as many knots.
+  void raiseLast(int multiplicity) {
+    Gk_BreakPt& last = nextBreak_[-1];
+    if (multiplicity <= last.multiplicity) return;
+    nextKnot_ = std::fill_n(nextKnot_, multiplicity - last.multiplicity, last.value);
+    last.multiplicity = multiplicity;
+    nextLast_[-1] = static_cast<int>(nextKnot_ - firstKnot_) - 1;
   }
 
   /// A break after the last one; a negative multiplicity counts as 0.
