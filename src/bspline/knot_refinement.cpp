@@ -1,11 +1,11 @@
 #include "bspline/knot_refinement.h"
 
-#include "bspline/partition_builder.h"
-
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <span>
+
+#include "bspline/partition_builder.h"
 
 namespace norbel {
 namespace {
