@@ -8,6 +8,7 @@
 #include <norbel/polynomials/vave_pp_arc.h>
 #include <norbel/polynomials/vave_utilities.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -180,12 +181,20 @@ class NORBEL_API VAVE_PP_Crv {
 
   std::vector<std::unique_ptr<VAVE_PP_Arc>> m_pArcs;
 
+  /// Each arc, and where its coefficients lay when the index was made: what an evaluation fetches
+  /// as soon as its search nears the arc.
+  struct Reach {
+    VAVE_PP_Arc const* arc;
+    std::uintptr_t coefficients;
+  };
+
   /// The parameters of the arcs as the index last read them, and for bisection the largest end up
   /// to each arc and the smallest start from each arc on. A missing arc holds nothing.
   struct ArcIndex {
     std::vector<VAVE_Interval> intervals;
     std::vector<double> endsUpTo;
     std::vector<double> startsFrom;
+    std::vector<Reach> reaches;
   };
   mutable ArcIndex index_;
 
