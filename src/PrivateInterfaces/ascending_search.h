@@ -27,7 +27,7 @@ struct NothingBeside {
 };
 
 /// Once the values left to search are this few, a search asks for what lies beside them.
-constexpr int kNearWindow = 16;
+constexpr unsigned kNearWindow = 16;
 
 /// As `lastBefore`, for an array that lies beyond the first caches. Each probe then waits on
 /// memory, and its outcome picks one of two values for the next probe: asking for both at once lets
@@ -39,17 +39,18 @@ template <class Value, class IsBefore, class FetchBeside>
 [[gnu::noinline]] Value const* lastBeforeInLarge(Value const* values, int count, IsBefore isBefore,
                                                  FetchBeside fetchBeside) {
   Value const* base = values;
+  auto left = static_cast<unsigned>(count);  // Halved by a shift.
   auto const halve = [&] {
-    int const half = count / 2;
-    int const nextHalf = (count - half) / 2;
+    unsigned const half = left / 2;
+    unsigned const nextHalf = (left - half) / 2;
     __builtin_prefetch(base + nextHalf);
     __builtin_prefetch(base + half + nextHalf);
     base += isBefore(base[half]) ? half : 0;
-    count -= half;
+    left -= half;
   };
-  while (count > kNearWindow) halve();
-  fetchBeside(static_cast<int>(base - values), count);
-  while (count > 1) halve();
+  while (left > kNearWindow) halve();
+  fetchBeside(static_cast<int>(base - values), static_cast<int>(left));
+  while (left > 1) halve();
   return base;
 }
 

@@ -128,6 +128,11 @@ int VAVE_PP_Crv::firstArcHolding(double t, double tol) const {
   return kNoArc;
 }
 
+VAVE_PP_Arc const* VAVE_PP_Crv::arcHolding(double t, double tol) const {
+  int const i = firstArcHolding(t, tol);
+  return i == kNoArc ? nullptr : index_.reaches[i].arc;
+}
+
 int VAVE_PP_Crv::lastArcHolding(double t, double tol) const {
   refreshIndex();
   auto const isBefore = [=](double start) { return start - t <= tol; };
@@ -194,7 +199,7 @@ double VAVE_PP_Crv::principalParam(double t) const {
 VAVE_Point VAVE_PP_Crv::Eval(double t) const {
   if (!arcAt(0)) return {};
   t = principalParam(t);
-  VAVE_PP_Arc const* const arc = arcAt(firstArcHolding(t, VAVE_Shared::GetZero()));
+  VAVE_PP_Arc const* const arc = arcHolding(t, VAVE_Shared::GetZero());
   return arc ? pointAtFraction(*arc, fractionOf(*arc, t)) : VAVE_Point(GetDim());
 }
 
@@ -208,7 +213,7 @@ int VAVE_PP_Crv::Eval(double t, int* dim, double** coords) const {
 
 bool VAVE_PP_Crv::EvalDeriv(double t, int order, VAVE_Point* out) const {
   t = principalParam(t);
-  VAVE_PP_Arc const* const arc = arcAt(firstArcHolding(t, 0.0));
+  VAVE_PP_Arc const* const arc = arcHolding(t, 0.0);
   return arc && arc->EvalDeriv(t, order, out);
 }
 

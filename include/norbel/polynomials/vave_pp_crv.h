@@ -164,6 +164,9 @@ class NORBEL_API VAVE_PP_Crv {
   /// The index of the first or the last arc whose interval, widened by `tol`, holds t; or `kNoArc`.
   int firstArcHolding(double t, double tol) const;
   int lastArcHolding(double t, double tol) const;
+
+  /// The first arc that holds t within `tol`, from the index, which has it at hand; or null.
+  VAVE_PP_Arc const* arcHolding(double t, double tol) const;
   bool arcHolds(int i, double t, double tol) const;
 
   /// The arc with which a piece from a starts, or one to b ends, given the one that the tolerance
