@@ -29,28 +29,31 @@ struct NothingBeside {
 /// Once the values left to search are this few, a search asks for what lies beside them.
 constexpr unsigned kNearWindow = 16;
 
-/// As `lastBefore`, for an array that lies beyond the first caches. Each probe then waits on
-/// memory, and its outcome picks one of two values for the next probe: asking for both at once lets
-/// their fetches overlap this wait. When at most `kNearWindow` values are left, from index `first`
-/// on, `fetchBeside(first, count)` may ask for the records that belong to them, which then arrive
-/// with the last values. Kept out of line, so that the loop for small arrays stays small where it
-/// is inlined.
+/// One step of the halving in a large array, which lies beyond the first caches. Each probe then
+/// waits on memory, and its outcome picks one of two values for the next probe: asking for both at
+/// once lets their fetches overlap this wait.
+template <class Value, class IsBefore>
+inline void halveAhead(Value const*& base, unsigned& left, IsBefore const& isBefore) {
+  unsigned const half = left / 2;  // Unsigned, so that halving is a shift.
+  unsigned const nextHalf = (left - half) / 2;
+  __builtin_prefetch(base + nextHalf);
+  __builtin_prefetch(base + half + nextHalf);
+  base += isBefore(base[half]) ? half : 0;
+  left -= half;
+}
+
+/// As `lastBefore`, for a large array. When at most `kNearWindow` values are left, from index
+/// `first` on, `fetchBeside(first, count)` may ask for the records that belong to them, which then
+/// arrive with the last values. Kept out of line, so that the loop for small arrays stays small
+/// where it is inlined.
 template <class Value, class IsBefore, class FetchBeside>
 [[gnu::noinline]] Value const* lastBeforeInLarge(Value const* values, int count, IsBefore isBefore,
                                                  FetchBeside fetchBeside) {
   Value const* base = values;
-  auto left = static_cast<unsigned>(count);  // Halved by a shift.
-  auto const halve = [&] {
-    unsigned const half = left / 2;
-    unsigned const nextHalf = (left - half) / 2;
-    __builtin_prefetch(base + nextHalf);
-    __builtin_prefetch(base + half + nextHalf);
-    base += isBefore(base[half]) ? half : 0;
-    left -= half;
-  };
-  while (left > kNearWindow) halve();
+  auto left = static_cast<unsigned>(count);
+  while (left > kNearWindow) halveAhead(base, left, isBefore);
   fetchBeside(static_cast<int>(base - values), static_cast<int>(left));
-  while (left > 1) halve();
+  while (left > 1) halveAhead(base, left, isBefore);
   return base;
 }
 
