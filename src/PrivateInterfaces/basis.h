@@ -8,6 +8,8 @@
 #include <span>
 #include <type_traits>
 
+#include "PrivateInterfaces/ascending_search.h"
+
 // The B-spline basis at one parameter, on the stack: what curves, nets and surfaces evaluate with.
 namespace norbel {
 
@@ -17,12 +19,8 @@ namespace norbel {
 inline int spanKnot(Gk_Partition const& knots, double& t, bool* outside = nullptr) {
   int const p = knots.degree();
   double const* const all = knots.knotValues().data();
-  double const* start = all + p - 1;
-  for (int count = knots.n_knots() - 2 * p + 1; count > 1;) {
-    int const half = count / 2;
-    start = start[half] <= t ? start + half : start;  // No branch: it could not be predicted.
-    count -= half;
-  }
+  double const* const start =
+      lastBefore(all + p - 1, knots.n_knots() - 2 * p + 1, [t](double knot) { return knot <= t; });
   if (std::min(t - start[0], start[1] - t) > std::abs(knots.tolerance())) [[likely]] {
     return static_cast<int>(start - all);
   }
@@ -63,7 +61,7 @@ class Basis {
  public:
   /// Derivatives are computed up to `order`, or up to the degree, above which they are zero.
   /// At a t within the tolerance of a break they are those at that break.
-  Basis(Gk_Partition const& knots, double t, int order = 0)
+  [[gnu::always_inline]] Basis(Gk_Partition const& knots, double t, int order = 0)
       : size_(knots.hasSpan() ? knots.degree() + 1 : 0),
         order_(std::min(order, size_ - 1)),
         rows_((order_ + 1) * size_) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "PrivateInterfaces/ascending_search.h"
 #include "PrivateInterfaces/check.h"
 #include "polynomials/arc_geometry.h"
 
@@ -18,17 +19,10 @@ constexpr Check kNoArcsGiven{"vave_pp_crv", 1204, "a curve needs at least one ar
 constexpr Check kCurveIsEmpty{"vave_pp_crv", 1830, "the curve has no arcs"};
 constexpr Check kNoSuchArc{"vave_pp_crv", 1831, "the arc index is out of range"};
 
-/// How many of the leading values satisfy `isBefore`, which holds for a prefix of them. The loop
-/// has no branch to mispredict.
-template <class IsBefore>
-int leadingCount(std::vector<double> const& values, IsBefore isBefore) {
-  if (values.empty()) return 0;
-  std::size_t base = 0;
-  for (std::size_t count = values.size(); count > 1; count -= count / 2) {
-    base += isBefore(values[base + count / 2]) ? count / 2 : 0;
-  }
-  return static_cast<int>(base) + (isBefore(values[base]) ? 1 : 0);
-}
+constexpr std::uintptr_t kCacheLine = 64;
+
+/// The coefficients of a rational cubic in space, the largest arcs that are common.
+constexpr std::uintptr_t kCubicCoefficientBytes = 4 * 4 * sizeof(double);
 
 /// Whether two numbers are the same, NaN included.
 bool same(double a, double b) {
@@ -69,6 +63,7 @@ void VAVE_PP_Crv::indexArcs() const {
   index_.intervals.resize(n);
   index_.endsUpTo.resize(n);
   index_.startsFrom.resize(n);
+  index_.reaches.resize(n);
   double end = -kInfinity;
   for (int i = 0; i < n; ++i) {
     VAVE_PP_Arc const* const arc = m_pArcs[i].get();
@@ -80,6 +75,8 @@ void VAVE_PP_Crv::indexArcs() const {
   for (int i = n - 1; i >= 0; --i) {
     if (index_.intervals[i].m_Low < start) start = index_.intervals[i].m_Low;
     index_.startsFrom[i] = start;
+    VAVE_PP_Arc const* const arc = m_pArcs[i].get();
+    index_.reaches[i] = {arc, arc ? reinterpret_cast<std::uintptr_t>(arc->m_pCoeffs) : 0};
   }
 }
 
@@ -106,16 +103,40 @@ bool VAVE_PP_Crv::arcHolds(int i, double t, double tol) const {
 int VAVE_PP_Crv::firstArcHolding(double t, double tol) const {
   refreshIndex();
   int const n = NumArcs();
-  int i = leadingCount(index_.endsUpTo, [=](double end) { return !(t - end <= tol); });
-  for (; i < n && index_.startsFrom[i] - t <= tol; ++i) {
-    if (arcHolds(i, t, tol)) return i;
+  Reach const* const reaches = index_.reaches.data();
+  auto const fetchReaches = [reaches](int first, int count) {
+    fetchRecords(reaches, first, count);
+  };
+  int const i = leadingCount(
+      index_.endsUpTo.data(), n, [=](double end) { return !(t - end <= tol); }, fetchReaches);
+  if (i == n) return kNoArc;
+
+  // When arc i holds t, it is the first that the scan below would meet, and where the arcs follow
+  // one another it does. Its memory and its coefficients lie apart: ask for both before its ends
+  // are read. A stale address costs nothing but the fetch.
+  __builtin_prefetch(reaches[i].arc);
+  for (std::uintptr_t const offset : {std::uintptr_t{0}, kCacheLine, kCubicCoefficientBytes - 1}) {
+    __builtin_prefetch(reinterpret_cast<void const*>(reaches[i].coefficients + offset));
+  }
+  if (VAVE_PP_Arc const* const arc = reaches[i].arc;
+      arc && arc->m_StartParam - t <= tol && t - arc->m_EndParam <= tol) {
+    return i;
+  }
+  for (int j = i; j < n && index_.startsFrom[j] - t <= tol; ++j) {
+    if (arcHolds(j, t, tol)) return j;
   }
   return kNoArc;
 }
 
+VAVE_PP_Arc const* VAVE_PP_Crv::arcHolding(double t, double tol) const {
+  int const i = firstArcHolding(t, tol);
+  return i == kNoArc ? nullptr : index_.reaches[i].arc;
+}
+
 int VAVE_PP_Crv::lastArcHolding(double t, double tol) const {
   refreshIndex();
-  int i = leadingCount(index_.startsFrom, [=](double start) { return start - t <= tol; }) - 1;
+  auto const isBefore = [=](double start) { return start - t <= tol; };
+  int i = leadingCount(index_.startsFrom.data(), NumArcs(), isBefore) - 1;
   for (; i >= 0 && t - index_.endsUpTo[i] <= tol; --i) {
     if (arcHolds(i, t, tol)) return i;
   }
@@ -178,7 +199,7 @@ double VAVE_PP_Crv::principalParam(double t) const {
 VAVE_Point VAVE_PP_Crv::Eval(double t) const {
   if (!arcAt(0)) return {};
   t = principalParam(t);
-  VAVE_PP_Arc const* const arc = arcAt(firstArcHolding(t, VAVE_Shared::GetZero()));
+  VAVE_PP_Arc const* const arc = arcHolding(t, VAVE_Shared::GetZero());
   return arc ? pointAtFraction(*arc, fractionOf(*arc, t)) : VAVE_Point(GetDim());
 }
 
@@ -192,7 +213,7 @@ int VAVE_PP_Crv::Eval(double t, int* dim, double** coords) const {
 
 bool VAVE_PP_Crv::EvalDeriv(double t, int order, VAVE_Point* out) const {
   t = principalParam(t);
-  VAVE_PP_Arc const* const arc = arcAt(firstArcHolding(t, 0.0));
+  VAVE_PP_Arc const* const arc = arcHolding(t, 0.0);
   return arc && arc->EvalDeriv(t, order, out);
 }
 

@@ -130,6 +130,57 @@ TEST(Evaluation, HandlesADegreeBeyondTheStackScratch) {
   EXPECT_TRUE(curve.evalDeriv(0.3, -1).empty());
 }
 
+/// Knots of some thousands of spans, more than the first caches hold, uneven and with some breaks
+/// repeated up to the degree; clamped or not.
+Gk_Partition manyKnots(Random& random, int degree, bool clamped) {
+  Gk_Partition knots(degree, Gk_Def::FuzzKnot);
+  double at = random.real(-1, 1);
+  knots.append(at, clamped ? degree : 1);
+  for (int i = 0; i < 3000; ++i) {
+    at += random.integer(0, 9) == 0 ? random.real(1e-3, 1) : random.real(1e-7, 1e-3);
+    knots.append(at, random.integer(0, 5) == 0 ? random.integer(1, degree) : 1);
+  }
+  knots.append(at + 0.5, clamped ? degree : 1);
+  return knots;
+}
+
+TEST(Evaluation, FindsTheSpanAmongThousandsOfKnots) {
+  Random random(16);
+  for (int trial = 0; trial < 6; ++trial) {
+    int const degree = 1 + trial % 4;
+    bool const clamped = trial % 3 != 2;
+    SCOPED_TRACE(testing::Message() << "degree " << degree << (clamped ? ", clamped" : ""));
+    Gk_Partition const knots = manyKnots(random, degree, clamped);
+    KVORBSplineDef3D const curve = splineOn<Weighted3D>(knots, true);
+    Gk_BasisFunction const basis(knots);
+    std::vector<Gk_BreakPt> const before = breaksOf(knots);
+    Gk_Domain const domain = knots.domain();
+
+    std::vector<double> parameters = {domain.low() - 1, domain.high() + 1};
+    double const tol = knots.tolerance();
+    for (auto const& [value, multiplicity] : before) {
+      for (double step : {-2.0, -0.5, 0.0, 0.5, 2.0}) parameters.push_back(value + step * tol);
+      parameters.push_back(random.real(domain.low(), domain.high()));
+    }
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+      double const t = parameters[i];
+      SCOPED_TRACE(t);
+      int k = -1;
+      basis.basisFunctions(t, &k);
+      ASSERT_EQ(k, knots.knotIndex(knots.findSpan(t)));
+      if (i % 101 != 0) continue;  // The reference copies all the knots.
+      double const settled = knots.settle(t);
+      KVORWeightPoint3D const expected = deBoor(curve, settled);
+      ASSERT_TRUE(isNear(curve.eval(t), expected, 1e-12 * expected.Length()));
+      KVORWeightPoint3D derivatives[2];
+      curve.evalDeriv(t, derivatives);
+      KVORWeightPoint3D const tangent = deBoor(curve, settled, 1);
+      ASSERT_TRUE(isNear(derivatives[1], tangent, 1e-12 * tangent.Length()));
+    }
+    EXPECT_EQ(breaksOf(knots), before) << "a query moved a break";
+  }
+}
+
 TEST(BasisFunction, GivesTheBernsteinPolynomialsOnASingleSpan) {
   Gk_BasisFunction const basis(knotsOf(3, {{0, 3}, {1, 3}}));
   int k = -1;

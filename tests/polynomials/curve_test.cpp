@@ -184,6 +184,53 @@ TEST(Curve, EveryLookupAnswersAsTheScanAfterAnyEdit) {
   }
 }
 
+TEST(Curve, FindsItsArcAmongThousandsAsAScanDoes) {
+  Random random(16);
+  std::vector<double> joints = {random.real(-2, 2)};
+  for (int i = 0; i < 3000; ++i) {
+    joints.push_back(joints.back() + (random.integer(0, 7) == 0 ? 4e-6 : random.real(1e-4, 1.0)));
+  }
+  VAVE_PP_Crv curve = parabola(joints);
+
+  // Until an arc is handed out, the scan can run over the joints.
+  double const zero = VAVE_Shared::GetZero();
+  auto const firstHolding = [&](double t, double tol) {
+    for (std::size_t i = 0; i + 1 < joints.size(); ++i) {
+      if (joints[i] - t <= tol && t - joints[i + 1] <= tol) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  std::vector<double> parameters = {joints.front() - 1, joints.back() + 1};
+  for (double const joint : joints) {
+    for (double const offset : {-1.1e-5, -0.9e-5, 0.0, 0.9e-5, 1.1e-5}) {
+      parameters.push_back(joint + offset);
+    }
+    parameters.push_back(random.real(joints.front(), joints.back()));
+  }
+  for (double const t : parameters) {
+    SCOPED_TRACE(t);
+    int const found = firstHolding(t, zero);
+    ASSERT_EQ(curve.GetArcIndex(t), std::max(found, 0));
+    // Each arc is the parabola (x, x²/4, 0), also a little beyond its ends.
+    VAVE_Point const expected = found < 0 ? VAVE_Point(3) : pt({t, t * t / 4, 0});
+    ASSERT_TRUE(isNear(curve.Eval(t), expected, 1e-12 * (1 + t * t)));
+    VAVE_Point derivative(3);
+    ASSERT_EQ(curve.EvalDeriv(t, 1, &derivative), firstHolding(t, 0.0) >= 0);
+  }
+
+  // Arcs handed out and moved out of order, some far, leave a scan to do among the others.
+  for (int i = 0; i < curve.NumArcs(); i += random.integer(1, 400)) {
+    VAVE_PP_Arc& arc = *curve.GetArc(i);
+    double const step = random.real() < 0.5 ? random.real(-2e-5, 2e-5) : random.real(-50, 50);
+    arc.m_StartParam += step, arc.m_EndParam += step;
+  }
+  ArcScan const scan{curve};
+  for (std::size_t k = 0; k < parameters.size(); k += 7) {
+    SCOPED_TRACE(parameters[k]);
+    ASSERT_EQ(curve.GetArcIndex(parameters[k]), std::max(scan.first(parameters[k]), 0));
+  }
+}
+
 TEST(Curve, EvaluatesOnTheEarlierArcAndGivesZeroOutside) {
   VAVE_PP_Crv const curve = polyline({pt({1, 1}), pt({2, 1}), pt({2, 10})}, {0, 1, 4});
   VAVE_Point derivative(2);

@@ -8,6 +8,7 @@
 #include <norbel/polynomials/vave_pp_arc.h>
 #include <norbel/polynomials/vave_utilities.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -163,6 +164,9 @@ class NORBEL_API VAVE_PP_Crv {
   /// The index of the first or the last arc whose interval, widened by `tol`, holds t; or `kNoArc`.
   int firstArcHolding(double t, double tol) const;
   int lastArcHolding(double t, double tol) const;
+
+  /// The first arc that holds t within `tol`, from the index, which has it at hand; or null.
+  VAVE_PP_Arc const* arcHolding(double t, double tol) const;
   bool arcHolds(int i, double t, double tol) const;
 
   /// The arc with which a piece from a starts, or one to b ends, given the one that the tolerance
@@ -180,12 +184,20 @@ class NORBEL_API VAVE_PP_Crv {
 
   std::vector<std::unique_ptr<VAVE_PP_Arc>> m_pArcs;
 
+  /// Each arc, and where its coefficients lay when the index was made: what an evaluation fetches
+  /// as soon as its search nears the arc.
+  struct Reach {
+    VAVE_PP_Arc const* arc;
+    std::uintptr_t coefficients;
+  };
+
   /// The parameters of the arcs as the index last read them, and for bisection the largest end up
   /// to each arc and the smallest start from each arc on. A missing arc holds nothing.
   struct ArcIndex {
     std::vector<VAVE_Interval> intervals;
     std::vector<double> endsUpTo;
     std::vector<double> startsFrom;
+    std::vector<Reach> reaches;
   };
   mutable ArcIndex index_;
 
