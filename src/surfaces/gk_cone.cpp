@@ -81,15 +81,17 @@ Gk_SurfaceType3 Gk_Cone3::GetGkSurfaceType3() const { return Gk_SurfaceType3::kC
 
 bool Gk_Cone3::isAnalytic() const { return true; }
 
-KVORPoint3D Gk_Cone3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
-  require(sine >= 0.0 && cosine >= 0.0, kNegativeAngle);
-  if (prepared_.fits(*this)) [[likely]]
-    return evalOn(prepared_, uv, flat);
-  return evalOn(Prepared(*this), uv, flat);
+Gk_Cone3::Prepared const& Gk_Cone3::shape() const {
+  if (!prepared_.fits(*this)) [[unlikely]]
+    prepareAgain();
+  return prepared_;
 }
 
-KVORPoint3D Gk_Cone3::evalOn(Prepared const& prepared, KVORPoint2D const& uv,
-                             Gk_Flat3* flat) const {
+void Gk_Cone3::prepareAgain() const { prepared_ = Prepared(*this); }
+
+KVORPoint3D Gk_Cone3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
+  require(sine >= 0.0 && cosine >= 0.0, kNegativeAngle);
+  Prepared const& prepared = shape();
   double const k = prepared.radial;
   KVORPoint3D const& axial = prepared.axial;
   double const u = uv[0];
@@ -130,13 +132,7 @@ KVORPoint3D Gk_Cone3::evalOn(Prepared const& prepared, KVORPoint2D const& uv,
 }
 
 KVORPoint2D Gk_Cone3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
-  if (prepared_.fits(*this)) [[likely]]
-    return invertOn(prepared_, point, flat);
-  return invertOn(Prepared(*this), point, flat);
-}
-
-KVORPoint2D Gk_Cone3::invertOn(Prepared const& prepared, KVORPoint3D const& point,
-                               Gk_Flat3* flat) const {
+  Prepared const& prepared = shape();
   KVORPoint2D const uv = footInAxialPlane(*this, prepared, point);
   if (!prepared.isCircle) return invertNewton(point, flat, uv);
 
@@ -165,7 +161,7 @@ KVOIResult Gk_Cone3::GetBoundingBox(Gk_Span const&, KVORBox3D& box) const { retu
 
 void Gk_Cone3::apply(KVORMorph3D const& morph) {
   Gk_Cone3Def::apply(morph);
-  prepared_ = Prepared(*this);
+  prepareAgain();
 }
 
 Gk_Cone3::Prepared::Prepared(Gk_Cone3Def const& cone)
@@ -197,6 +193,6 @@ KVORSnapper3D* Gk_Cone3::getSnapper() const { return new Gk_Cone3Snapper(*this);
 
 KVORDynamicArray<Gk_SurfacePole> Gk_Cone3::getPoles() const {
   if (sine == 0.0) return {};
-  double const u = -1.0 / Prepared(*this).radial;
+  double const u = -1.0 / shape().radial;
   return {Gk_SurfacePole(getApex(), {u, 0.0}, {u, Gk_Def::KVOR2PI})};
 }

@@ -119,11 +119,11 @@ class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
     double toSpeed = 0.0;  ///< On a round base, 1 over the squared length of a generator per u.
   };
 
-  /// Evaluation and inversion on a shape worked out beforehand.
-  KVORPoint3D evalOn(Prepared const& shape, KVORPoint2D const& uv, Gk_Flat3* flat) const;
-  KVORPoint2D invertOn(Prepared const& shape, KVORPoint3D const& point, Gk_Flat3* flat) const;
+  /// The shape as the fields now have it. A shape that no longer fits is worked out again, once.
+  Prepared const& shape() const;
+  [[gnu::cold, gnu::noinline]] void prepareAgain() const;
 
-  Prepared prepared_{*this};
+  mutable Prepared prepared_{*this};
 };
 
 using Gk_Cone3Handle = KVORHandle<Gk_Cone3>;
