@@ -117,6 +117,7 @@ class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
     bool isCircle;         ///< Whether the radii agree within `Gk_Def::FuzzPos`.
     bool isRound = false;  ///< Whether the axes are perpendicular and alike, up to rounding.
     double toSpeed = 0.0;  ///< On a round base, 1 over the squared length of a generator per u.
+    double axialRate;      ///< scale·cosine, the rate at which a section moves along −n.
   };
 
   /// The shape as the fields now have it. A shape that no longer fits is worked out again, once.
