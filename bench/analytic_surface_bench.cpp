@@ -67,6 +67,8 @@ struct Torus : Frame {
 struct Cone : Frame {
   Gk_BaseSurface3Handle surface() const { return new Gk_Cone3(circle(radius), cosine, sine, 1.0); }
 
+  /// The closed form of a right circular cone in its own frame: the section of radius R + u·sin
+  /// at height −u·cos, and its derivatives, with one sine and cosine of the angle.
   [[gnu::noinline]] Partials eval(Parameters const& uv) const {
     double const cv = std::cos(uv[1]);
     double const sv = std::sin(uv[1]);
@@ -82,6 +84,8 @@ struct Cone : Frame {
     return out;
   }
 
+  /// The closed-form foot on a right circular cone: in the frame of its axis, the distance from
+  /// the base circle along the generator through the point, and the angle of the point.
   [[gnu::noinline]] Parameters invert(Vector const& p) const {
     Vector const q = local(p);
     double const outside = std::sqrt(q[0] * q[0] + q[1] * q[1]) - radius;

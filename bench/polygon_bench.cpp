@@ -15,7 +15,8 @@ namespace {
 using RawPoints = std::vector<std::array<double, 4>>;
 
 /// The least distance to the segments between the Cartesian points, each point projected with one
-/// reciprocal of its weight.
+/// reciprocal of its weight: the textbook projection onto a segment, its parameter clamped to
+/// [0, 1], and the running minimum of the squared distances.
 [[gnu::noinline]] double rawDistance(RawPoints const& points, double x, double y, double z) {
   double least = std::numeric_limits<double>::infinity();
   double const first = 1.0 / points[0][3];

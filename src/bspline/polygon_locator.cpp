@@ -32,17 +32,18 @@ struct Raw {
 
 template <int Dim>
 double dot(Raw<Dim> const& a, Raw<Dim> const& b) {
-  double sum = 0.0;
-  for (int k = 0; k < Dim; ++k) sum += a.c[k] * b.c[k];
+  double sum = a.c[0] * b.c[0];
+  for (int k = 1; k < Dim; ++k) sum += a.c[k] * b.c[k];
   return sum;
 }
 
-/// x − the Cartesian position of q, by one division.
+/// x − the Cartesian position of q, by one division, which is exact for a weight of 1. A point of
+/// weight 0 is taken as it stands.
 template <int Dim>
 Raw<Dim> offsetFrom(WeightPoint<Dim> const& q, Raw<Dim> const& x) {
   double const* const h = &q[0];
   double const w = h[Dim];
-  double const inverse = w == 1.0 || w == 0.0 ? 1.0 : 1.0 / w;
+  double const inverse = w == 0.0 ? 1.0 : 1.0 / w;
   Raw<Dim> offset;
   for (int k = 0; k < Dim; ++k) offset.c[k] = x.c[k] - h[k] * inverse;
   return offset;

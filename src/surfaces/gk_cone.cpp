@@ -23,28 +23,41 @@ constexpr Check kNegativeAngle{"gk_cone", 98, "the cosine or the sine of a cone 
 template <class Prepared>
 KVORPoint2D footInAxialPlane(Gk_Cone3Def const& cone, Prepared const& prepared,
                              KVORPoint3D const& point) {
-  double const aa = prepared.majorSquare;
-  double const bb = prepared.minorSquare;
-  KVORPoint3D const offset = point - cone.baseEllipse.center();
-  double const x = offset * prepared.majorDual;
-  double const y = offset * prepared.minorDual;
-  double const height = offset * prepared.normal;
+  // The offset from the centre in the frame of the axes and the normal, coordinate by coordinate.
+  KVORPoint3D const& center = cone.baseEllipse.center();
+  double const d0 = point[0] - center[0];
+  double const d1 = point[1] - center[1];
+  double const d2 = point[2] - center[2];
+  auto const along = [&](KVORPoint3D const& axis) {
+    return (d0 * axis[0] + d1 * axis[1]) + d2 * axis[2];
+  };
+  double const x = along(prepared.majorDual);
+  double const y = along(prepared.minorDual);
+  double const height = along(prepared.normal);
 
   // In that plane the base has the radius ρ and the point lies at (reach·ρ, height). The facing
   // generator starts at (ρ, 0) with the direction (k·ρ, −w); the other is its mirror image.
+  double const aa = prepared.majorSquare;
   double const reach = std::sqrt(x * x + y * y);
-  double const rhoSquared =
-      prepared.isRound || !(reach > 0.0) ? aa : (x * x * aa + y * y * bb) / (x * x + y * y);
+  double const rhoSquared = prepared.isRound || !(reach > 0.0)
+                                ? aa
+                                : (x * x * aa + y * y * prepared.minorSquare) / (x * x + y * y);
   double const k = prepared.radial;
-  double const w = cone.scale * cone.cosine;
-  double const speedSquared = k * k * rhoSquared + w * w;
-  double const toSpeed = prepared.isRound ? prepared.toSpeed : 1.0 / speedSquared;
+  double const w = prepared.axialRate;
+  auto const speedSquared = [&] { return k * k * rhoSquared + w * w; };
 
-  // How much nearer the other generator is, in units of ρ/speed.
-  double const gain = std::abs(k * height - w + w * reach) - std::abs(k * height - w - w * reach);
-  bool const isBehind =
-      gain > 0.0 && gain * std::sqrt(rhoSquared / speedSquared) > Gk_Def::FuzzReal;
+  // The other generator is nearer where the offsets from the apex height and from the axis have
+  // one sign, as |s + t| − |s − t| = 2·min(|s|, |t|)·sign(s·t) tells; it takes the point when it
+  // is nearer by more than rounding, in units of ρ/speed.
+  double const aboveApex = k * height - w;
+  double const fromAxis = w * reach;
+  auto const isFarNearer = [&] {
+    double const gain = std::abs(aboveApex + fromAxis) - std::abs(aboveApex - fromAxis);
+    return gain * std::sqrt(rhoSquared / speedSquared()) > Gk_Def::FuzzReal;
+  };
+  bool const isBehind = aboveApex * fromAxis > 0.0 && isFarNearer();
   double const side = isBehind ? -1.0 : 1.0;
+  double const toSpeed = prepared.isRound ? prepared.toSpeed : 1.0 / speedSquared();
   return {((side * reach - 1.0) * k * rhoSquared - w * height) * toSpeed,
           Gk_Func::atan2(side * y, side * x)};
 }
@@ -81,15 +94,17 @@ Gk_SurfaceType3 Gk_Cone3::GetGkSurfaceType3() const { return Gk_SurfaceType3::kC
 
 bool Gk_Cone3::isAnalytic() const { return true; }
 
-KVORPoint3D Gk_Cone3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
-  require(sine >= 0.0 && cosine >= 0.0, kNegativeAngle);
-  if (prepared_.fits(*this)) [[likely]]
-    return evalOn(prepared_, uv, flat);
-  return evalOn(Prepared(*this), uv, flat);
+Gk_Cone3::Prepared const& Gk_Cone3::shape() const {
+  if (!prepared_.fits(*this)) [[unlikely]]
+    prepareAgain();
+  return prepared_;
 }
 
-KVORPoint3D Gk_Cone3::evalOn(Prepared const& prepared, KVORPoint2D const& uv,
-                             Gk_Flat3* flat) const {
+void Gk_Cone3::prepareAgain() const { prepared_ = Prepared(*this); }
+
+KVORPoint3D Gk_Cone3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
+  require(sine >= 0.0 && cosine >= 0.0, kNegativeAngle);
+  Prepared const& prepared = shape();
   double const k = prepared.radial;
   KVORPoint3D const& axial = prepared.axial;
   double const u = uv[0];
@@ -130,13 +145,7 @@ KVORPoint3D Gk_Cone3::evalOn(Prepared const& prepared, KVORPoint2D const& uv,
 }
 
 KVORPoint2D Gk_Cone3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
-  if (prepared_.fits(*this)) [[likely]]
-    return invertOn(prepared_, point, flat);
-  return invertOn(Prepared(*this), point, flat);
-}
-
-KVORPoint2D Gk_Cone3::invertOn(Prepared const& prepared, KVORPoint3D const& point,
-                               Gk_Flat3* flat) const {
+  Prepared const& prepared = shape();
   KVORPoint2D const uv = footInAxialPlane(*this, prepared, point);
   if (!prepared.isCircle) return invertNewton(point, flat, uv);
 
@@ -165,7 +174,7 @@ KVOIResult Gk_Cone3::GetBoundingBox(Gk_Span const&, KVORBox3D& box) const { retu
 
 void Gk_Cone3::apply(KVORMorph3D const& morph) {
   Gk_Cone3Def::apply(morph);
-  prepared_ = Prepared(*this);
+  prepareAgain();
 }
 
 Gk_Cone3::Prepared::Prepared(Gk_Cone3Def const& cone)
@@ -185,8 +194,8 @@ Gk_Cone3::Prepared::Prepared(Gk_Cone3Def const& cone)
   double const rounding = 8 * std::numeric_limits<double>::epsilon() * majorSquare;
   isRound = std::abs(cone.baseEllipse.majorAxis() * cone.baseEllipse.minorAxis()) <= rounding &&
             std::abs(minorSquare - majorSquare) <= rounding;
-  double const w = cone.scale * cone.cosine;
-  toSpeed = 1.0 / (radial * radial * majorSquare + w * w);
+  axialRate = cone.scale * cone.cosine;
+  toSpeed = 1.0 / (radial * radial * majorSquare + axialRate * axialRate);
 }
 
 void Gk_Cone3::traverse(Gk_SurfaceCallback3* callback) const {
@@ -197,6 +206,6 @@ KVORSnapper3D* Gk_Cone3::getSnapper() const { return new Gk_Cone3Snapper(*this);
 
 KVORDynamicArray<Gk_SurfacePole> Gk_Cone3::getPoles() const {
   if (sine == 0.0) return {};
-  double const u = -1.0 / Prepared(*this).radial;
+  double const u = -1.0 / shape().radial;
   return {Gk_SurfacePole(getApex(), {u, 0.0}, {u, Gk_Def::KVOR2PI})};
 }

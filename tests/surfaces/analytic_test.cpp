@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -199,6 +200,70 @@ TEST(AnalyticSurfaces, AConeWhoseFieldsAreWrittenAnswersAsOneBuiltSo) {
   }
   ASSERT_EQ(written.getPoles().size(), built.getPoles().size());
   EXPECT_TRUE(isNear(written.getPoles()[0].start(), built.getPoles()[0].start()));
+}
+
+// Each of the fields that the shape is worked out from, written alone on a cone already in use,
+// round and elliptic: the answers are then those of a cone built so, to the last bit.
+TEST(AnalyticSurfaces, AConeAnswersAsBuiltAfterAnyOneFieldIsWritten) {
+  using Edit = std::function<void(Gk_Cone3Def&)>;
+  auto const moveAxis = [](bool major, int k) -> Edit {
+    return [=](Gk_Cone3Def& cone) {
+      KVOREllipseDef3D const& base = cone.baseEllipse;
+      KVORPoint3D a = base.majorAxis();
+      KVORPoint3D b = base.minorAxis();
+      (major ? a : b)[k] += 0.25;
+      cone.baseEllipse = KVOREllipseDef3D(base.center(), a, b);
+    };
+  };
+  struct Case {
+    char const* field;
+    Edit edit;
+  };
+  Case const cases[] = {
+      {"major x", moveAxis(true, 0)},
+      {"major y", moveAxis(true, 1)},
+      {"major z", moveAxis(true, 2)},
+      {"minor x", moveAxis(false, 0)},
+      {"minor y", moveAxis(false, 1)},
+      {"minor z", moveAxis(false, 2)},
+      {"minor reversed", [](Gk_Cone3Def& c) { c.baseEllipse.reverseMinorAxis(); }},
+      {"cosine", [](Gk_Cone3Def& c) { c.cosine = 0.7; }},
+      {"sine", [](Gk_Cone3Def& c) { c.sine = 0.5; }},
+      {"scale", [](Gk_Cone3Def& c) { c.scale = 1.5; }},
+  };
+  auto const same = [](KVORPoint3D const& a, KVORPoint3D const& b) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+  };
+  for (double const minor : {3.0, 2.0}) {
+    for (auto const& [field, edit] : cases) {
+      SCOPED_TRACE(testing::Message() << field << " of a cone with minor radius " << minor);
+      Gk_Cone3 written(skew::ellipse(3, minor), 0.8, 0.6, 2);
+      KVORPoint3D const before = written.eval({1.0, 0.5});  // The shape is worked out by now.
+      edit(written);
+      Gk_Cone3 const built(static_cast<Gk_Cone3Def const&>(written));
+
+      Random random(5);
+      for (int i = 0; i < 20; ++i) {
+        KVORPoint2D const uv(random.real(-1.0, 3.0), random.real(0.0, 2 * pi));
+        for (int size : {2, 3}) {
+          Gk_Flat3 expected(size);
+          Gk_Flat3 actual(size);
+          ASSERT_TRUE(same(written.eval(uv, &actual), built.eval(uv, &expected)));
+          for (int k = 0; k < size * size; ++k) {
+            ASSERT_TRUE(same(actual.elem(k / size, k % size), expected.elem(k / size, k % size)));
+          }
+        }
+        KVORPoint3D const point = built.eval(uv) + random.point<3>();
+        KVORPoint2D const foot = written.invert(point);
+        KVORPoint2D const builtFoot = built.invert(point);
+        ASSERT_TRUE(foot[0] == builtFoot[0] && foot[1] == builtFoot[1]);
+      }
+      EXPECT_FALSE(same(written.eval({1.0, 0.5}), before));
+      ASSERT_EQ(written.getPoles().size(), 1);
+      EXPECT_TRUE(same(written.getPoles()[0].point(), built.getPoles()[0].point()));
+      EXPECT_EQ(written.getPoles()[0].start()[0], built.getPoles()[0].start()[0]);
+    }
+  }
 }
 
 TEST(AnalyticSurfaces, TellTheirKindAndPeriods) {

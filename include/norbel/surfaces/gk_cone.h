@@ -117,13 +117,14 @@ class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
     bool isCircle;         ///< Whether the radii agree within `Gk_Def::FuzzPos`.
     bool isRound = false;  ///< Whether the axes are perpendicular and alike, up to rounding.
     double toSpeed = 0.0;  ///< On a round base, 1 over the squared length of a generator per u.
+    double axialRate;      ///< scale·cosine, the rate at which a section moves along −n.
   };
 
-  /// Evaluation and inversion on a shape worked out beforehand.
-  KVORPoint3D evalOn(Prepared const& shape, KVORPoint2D const& uv, Gk_Flat3* flat) const;
-  KVORPoint2D invertOn(Prepared const& shape, KVORPoint3D const& point, Gk_Flat3* flat) const;
+  /// The shape as the fields now have it. A shape that no longer fits is worked out again, once.
+  Prepared const& shape() const;
+  [[gnu::cold, gnu::noinline]] void prepareAgain() const;
 
-  Prepared prepared_{*this};
+  mutable Prepared prepared_{*this};
 };
 
 using Gk_Cone3Handle = KVORHandle<Gk_Cone3>;
