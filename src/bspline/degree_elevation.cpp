@@ -18,7 +18,7 @@ namespace {
 /// It hands out each new point as soon as it is finished, from the last to the first, so that the
 /// result is written once, in its place. What it still works on lies within 2p + 1 places of where
 /// it stands, so the old points over p + 1 and the new ones as running sums each live in a ring of
-/// that size, and the old spline is only read.
+/// at least that many places, and the old spline is only read.
 template <class Kind>
 class ElevationSweep {
  public:
@@ -30,9 +30,9 @@ class ElevationSweep {
         old_(spline.controlPoints().begin()),
         p_(knots_.degree()),
         share_(1.0 / (p_ + 1)),
-        mask_(static_cast<int>(std::bit_ceil(2u * p_ + 1)) - 1),
-        w_(mask_ + 1),
-        q_(mask_ + 1),
+        places_(2 * std::bit_ceil(2u * p_ + 1)),
+        w_{places_.data(), static_cast<int>(places_.size() / 2) - 1},
+        q_{places_.data() + places_.size() / 2, w_.mask},
         top_(knots_.breakCount() - 1),
         bottom_(top_),
         next_(top_) {}
@@ -41,7 +41,7 @@ class ElevationSweep {
   Element take(int x) {
     while (x < finished_) advance();
     if (x >= copiedFrom_) return old_[x - top_].Copy();
-    return std::move(q(x));
+    return std::move(q_[x]);
   }
 
  private:
@@ -49,12 +49,9 @@ class ElevationSweep {
   int pointBefore(int b) const { return knots_.knotIndex(b - 1) + 1; }
   int pointAfter(int b) const { return knots_.knotIndex(b) - p_ + 1; }
 
-  Element& w(int i) { return w_[i & mask_]; }
-  Element& q(int x) { return q_[x & mask_]; }
-
   /// Brings the old points down to i into the ring, over p + 1.
   void reach(int i) {
-    for (; low_ > i; --low_) w(low_ - 1) = old_[low_ - 1] * share_;
+    for (; low_ > i; --low_) w_[low_ - 1] = old_[low_ - 1] * share_;
   }
 
   /// Finishes some more new points: those that passing the next break settles, or the first ones
@@ -83,15 +80,15 @@ class ElevationSweep {
     copiedFrom_ = last + top_;
     low_ = last + 1;
     reach(last - p_);
-    for (int k = 1; k <= p_; ++k) q(last + top_ - k) = (p_ + 1.0 - k) * w(last - k);
+    for (int k = 1; k <= p_; ++k) q_[last + top_ - k] = (p_ + 1.0 - k) * w_[last - k];
     finished_ = copiedFrom_;
   }
 
   /// The first new point of a piece is the old one.
   void closePiece() {
     int const first = pointAfter(bottom_);
-    for (int k = 1; k <= p_; ++k) q(first + bottom_ + k) += (p_ + 1.0 - k) * w(first + k);
-    q(first + bottom_) = old_[first].Copy();
+    for (int k = 1; k <= p_; ++k) q_[first + bottom_ + k] += (p_ + 1.0 - k) * w_[first + k];
+    q_[first + bottom_] = old_[first].Copy();
     closed_ = true;
     finished_ = first + bottom_;
   }
@@ -101,29 +98,36 @@ class ElevationSweep {
     int const m = knots_.multiplicity(b);
     int const j = knots_.knotIndex(b) + 1;   // The first old knot after the break,
     int const c = raised_.knotIndex(b) + 1;  // and the first new one.
-    auto const fraction = [&](int oldKnot, int newKnot) {
-      double const from = knots_.knotValues()[oldKnot];
-      return (u - from) / (raised_.knotValues()[newKnot] - from);
-    };
     reach(j - m - p_);
 
+    // Local copies, which the compiler need not read again after each store to a point.
+    Ring const w = w_;
+    Ring const q = q_;
+    double const* const oldKnots = knots_.knotValues().data();
+    double const* const newKnots = raised_.knotValues().data();
+    int const p = p_;
+    auto const fraction = [=](int oldKnot, int newKnot) {
+      double const from = oldKnots[oldKnot];
+      return (u - from) / (newKnots[newKnot] - from);
+    };
+
     // The sums that start here.
-    for (int k = 1; k <= m; ++k) q(c - m - p_ - 2 + k) = k * w(j - m - p_ - 1 + k);
-    q(c - p_ - 1) = q(c - p_) + m * w(j - p_);
+    for (int k = 1; k <= m; ++k) q[c - m - p - 2 + k] = k * w[j - m - p - 1 + k];
+    q[c - p - 1] = q[c - p] + m * w[j - p];
 
     // The unfinished ones take the new knot, and gain the terms that leave it out.
-    for (int k = 0; k < p_ - m; ++k) {
-      double const alpha = fraction(j - p_ + k, c + 1 + k);
-      int const i = c - p_ + k;
-      q(i) = (1.0 - alpha) * q(i) + alpha * q(i + 1) + (m + (1.0 - alpha)) * w(j - p_ + 1 + k);
+    for (int k = 0; k < p - m; ++k) {
+      double const alpha = fraction(j - p + k, c + 1 + k);
+      int const i = c - p + k;
+      q[i] = (1.0 - alpha) * q[i] + alpha * q[i + 1] + (m + (1.0 - alpha)) * w[j - p + 1 + k];
     }
-    for (int k = 0; k < m; ++k) q(c - m + k) += (m - k) * w(j - m + 1 + k);
+    for (int k = 0; k < m; ++k) q[c - m + k] += (m - k) * w[j - m + 1 + k];
 
     // The old points take the new knot too, as far as the breaks before this one see them.
-    for (int k = 0; k < p_ - m; ++k) {
+    for (int k = 0; k < p - m; ++k) {
       int const i = j - m - k;
-      double const beta = fraction(i - 1, c + p_ - m - 1 - k);
-      w(i) = beta * w(i) + (1.0 - beta) * w(i - 1);
+      double const beta = fraction(i - 1, c + p - m - 1 - k);
+      w[i] = beta * w[i] + (1.0 - beta) * w[i - 1];
     }
   }
 
@@ -132,9 +136,16 @@ class ElevationSweep {
   Element const* old_;  ///< The old control points, which are only read.
   int p_;
   double share_;  ///< 1 / (p + 1).
-  int mask_;
-  std::vector<Element> w_;  ///< Old points over p + 1, some of them with knots inserted.
-  std::vector<Element> q_;  ///< New points, as running sums.
+
+  /// Places for the points near the sweep, indexed by their numbers modulo a power of 2.
+  struct Ring {
+    Element* places;
+    int mask;
+    Element& operator[](int i) const { return places[i & mask]; }
+  };
+  std::vector<Element> places_;
+  Ring w_;  ///< Old points over p + 1, some of them with knots inserted.
+  Ring q_;  ///< New points, as running sums.
 
   int top_;             ///< The last break of the piece at hand,
   int bottom_;          ///< its first one,
