@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PrivateInterfaces/move_onto.h"
+#include "bspline/partition_builder.h"
 
 namespace norbel {
 namespace {
@@ -162,8 +163,13 @@ class ElevationSweep {
 
 template <class Kind>
 BSplineDef<Kind> elevatedClamped(BSplineDef<Kind> const& clamped) {
-  Gk_Partition raised = clamped.knots().Copy();
-  raised.raiseDegree();
+  Gk_Partition const& knots = clamped.knots();
+  Gk_Partition raised(knots.degree() + 1, knots.tolerance());
+  {
+    PartitionBuilder build(raised, knots.breakCount(), knots.n_knots() + knots.breakCount());
+    for (auto const& [value, multiplicity] : knots.breaks())
+      build.append({value, multiplicity + 1});
+  }
   ElevationSweep<Kind> sweep(clamped, raised);
   typename Kind::Polygon points(KVORDynamicArray<typename Kind::Element>::madeBackwards(
       raised.pointCount(), [&](int x) { return sweep.take(x); }));
