@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PrivateInterfaces/check.h"
+#include "PrivateInterfaces/clamped_knots.h"
 #include "bspline/degree_elevation.h"
 #include "bspline/knot_refinement.h"
 
@@ -27,19 +28,28 @@ bool hasDomain(Gk_Partition const& knots) {
   return knots.degree() >= 1 && knots.n_knots() >= knots.degree();
 }
 
+/// Whether two breaks are one value, within the knot tolerance.
+auto breaksAsOne(Gk_Partition const& knots) {
+  return [tolerance = knots.tolerance()](Gk_BreakPt const& a, Gk_BreakPt const& b) {
+    return !a.IsLess(b, tolerance);
+  };
+}
+
+/// Whether every break has knots, and no two are one value.
+bool areTidy(Gk_Partition const& knots) {
+  auto const breaks = knots.breaks();
+  return std::ranges::all_of(breaks, &Gk_BreakPt::multiplicity) &&
+         std::ranges::adjacent_find(breaks, breaksAsOne(knots)) == breaks.end();
+}
+
 /// A file may list breaks without knots, and one value as several breaks within the tolerance, each
 /// of which understates its multiplicity. Drops the former, and joins the latter; the ends of the
 /// domain keep their values. False, with no change, when no span would be left.
 bool tidyBreaks(Gk_Partition& knots) {
-  auto const areOne = [&](Gk_BreakPt const& a, Gk_BreakPt const& b) {
-    return !a.IsLess(b, knots.tolerance());
-  };
-  auto const breaks = knots.breaks();
-  if (std::ranges::all_of(breaks, &Gk_BreakPt::multiplicity) &&
-      std::ranges::adjacent_find(breaks, areOne) == breaks.end()) {
-    return true;
-  }
+  if (areTidy(knots)) return true;
 
+  auto const areOne = breaksAsOne(knots);
+  auto const breaks = knots.breaks();
   Gk_Domain const domain = knots.domain();
   std::vector<Gk_BreakPt> tidy;
   Gk_BreakPt previous;
@@ -232,11 +242,16 @@ BSpline<Kind> BSpline<Kind>::splitOpen(double t) {
 template <class Kind>
 bool BSpline<Kind>::degreeElevate(int times) {
   if (times < 1) return false;
-  BSpline raised = clampedCopy();
+
+  // A spline that is clamped as it stands is read where it is; only another one is copied.
+  Gk_Partition const& knots = this->knots();
+  bool const isClampedAlready =
+      endsAtItsEndPoints(knots, this->controlPoints().size()) && areTidy(knots);
+  BSplineDef<Kind> raised = isClampedAlready ? BSplineDef<Kind>(*this) : clampedCopy();
   if (raised.isEmpty()) return false;
 
-  for (int pass = 0; pass < times; ++pass) elevateClamped(raised);
-  *this = std::move(raised);
+  for (int pass = 0; pass < times; ++pass) raised = elevatedClamped(raised);
+  *this = BSpline(std::move(raised));
   return true;
 }
 

@@ -84,6 +84,39 @@ TEST(DynamicArray, MayBeAssignedFromInsideItsOwnElement) {
   EXPECT_EQ(nodes.shareCount(), 0);
 }
 
+TEST(DynamicArray, MadeBackwardsAsksForEachElementOnceFromTheLast) {
+  std::vector<int> asked;
+  auto const array = KVORDynamicArray<std::string>::madeBackwards(5, [&](int i) {
+    asked.push_back(i);
+    return std::string(30, static_cast<char>('a' + i));
+  });
+  EXPECT_EQ(asked, (std::vector{4, 3, 2, 1, 0}));
+  ASSERT_EQ(array.size(), 5);
+  EXPECT_EQ(array[0], std::string(30, 'a'));
+  EXPECT_EQ(array[4], std::string(30, 'e'));
+  for (int count : {0, -3}) {
+    EXPECT_TRUE(KVORDynamicArray<int>::madeBackwards(count, [](int) { return 1; }).empty());
+  }
+}
+
+struct Counted {
+  static inline int alive = 0;
+  Counted() { ++alive; }
+  Counted(Counted const&) { ++alive; }
+  ~Counted() { --alive; }
+};
+
+TEST(DynamicArray, AnAbortWhileMakingBackwardsReleasesWhatWasMade) {
+  auto const make = [](int i) {
+    if (i == 2) Gk_ErrMgr::checkAbort();
+    return Counted();
+  };
+  Gk_ErrMgr::setAbort();
+  EXPECT_THROW(KVORDynamicArray<Counted>::madeBackwards(6, make), Gk_Abort);
+  EXPECT_EQ(Counted::alive, 0);
+  EXPECT_EQ(KVORDynamicArray<Counted>::madeBackwards(6, make).size(), 6);
+}
+
 #ifdef NORBEL_CHECK_INDICES
 TEST(DynamicArray, AnIndexInsideTheCapacityIsStillChecked) {
   EXPECT_DEATH(kvorArrayAllocate<int>(8)[0] = 1, "index 0 is outside");

@@ -28,6 +28,23 @@ std::vector<SampleSpline<Kind>> samplesAndOddities() {
   return samples;
 }
 
+/// A clamped spline of degree 1 to 9 on uneven breaks of every multiplicity from 1 to p + 3, with
+/// runs at p: the elevation works through them a few places at a time, and cuts the spline apart
+/// at those above p.
+template <class Kind>
+BSpline<Kind> randomClampedSpline(Random& random) {
+  int const p = random.integer(1, 9);
+  double value = random.real(-2, 2);
+  Gk_Partition knots(p, Gk_Def::FuzzKnot);
+  knots.append(value, p);
+  for (int i = 0, count = random.integer(0, 24); i < count; ++i) {
+    value += random.real(0.01, 1);
+    knots.append(value, random.real() < 0.3 ? p : random.integer(1, p + 3));
+  }
+  knots.append(value + random.real(0.01, 1), p);
+  return splineOn<Kind>(knots, random.real() < 0.5);
+}
+
 template <class Kind>
 class DegreeElevationOf : public testing::Test {};
 TYPED_TEST_SUITE(DegreeElevationOf, AllKinds);
@@ -64,6 +81,30 @@ TYPED_TEST(DegreeElevationOf, KeepsShapeFlagAndContinuity) {
       EXPECT_TRUE(holder.controlPoints().IsWithinTolerance(sample.controlPoints(), 0.0));
       EXPECT_TRUE(shareNoPoint<TypeParam>({holder, raised}));
     }
+  }
+}
+
+TYPED_TEST(DegreeElevationOf, ReadsAClampedSplineOfAnyDegreeWithoutChangingIt) {
+  Random random(16);
+  int const trials = TypeParam::kIsRows ? 40 : 150;
+  for (int trial = 0; trial < trials; ++trial) {
+    BSpline<TypeParam> const source = randomClampedSpline<TypeParam>(random);
+    BSpline<TypeParam> const holder = source.Copy();
+    int const times = 1 + trial % 2;
+    SCOPED_TRACE(testing::PrintToString(breaksOf(source.knots())) + " by " + std::to_string(times));
+
+    BSpline<TypeParam> raised = holder;
+    ASSERT_TRUE(raised.degreeElevate(times));
+    Breaks expected = breaksOf(source.knots());
+    for (Gk_BreakPt& each : expected) each.multiplicity += times;
+    EXPECT_TRUE(hasBreaks(raised, expected));
+    EXPECT_EQ(raised.controlPoints().size(),
+              source.controlPoints().size() + times * (source.knots().breakCount() - 1));
+    EXPECT_TRUE(sameShape(raised, source));
+
+    EXPECT_TRUE(holder.controlPoints().IsWithinTolerance(source.controlPoints(), 0.0));
+    EXPECT_EQ(breaksOf(holder.knots()), breaksOf(source.knots()));
+    EXPECT_TRUE(shareNoPoint<TypeParam>({holder, raised}));
   }
 }
 

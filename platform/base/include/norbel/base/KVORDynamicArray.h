@@ -35,6 +35,32 @@ class KVOR_BASE_API KVORDynamicArray {
   KVORDynamicArray(std::initializer_list<T> values)
       : KVORDynamicArray(std::span<T const>(values.begin(), values.size())) {}
 
+  /// A new array of `count` elements, each made once, in its place: element i is `make(i)`, asked
+  /// for from the last to the first. None for a count below 1. This is how an algorithm that
+  /// finishes its result from the back writes it without filling it first.
+  template <class Make>
+  [[nodiscard]] static KVORDynamicArray madeBackwards(int count, Make make) {
+    KVORDynamicArray array;
+    if (count < 1) return array;
+    array.reserve(count);
+    Storage& s = *array.storage_;
+
+    // The elements made so far lie at the back; an abort that unwinds through `make` takes them.
+    struct Made {
+      T* first;
+      T* const end;
+      ~Made() { std::destroy(first, end); }
+    } made{s.elements + count, s.elements + count};
+    while (made.first != s.elements) {
+      int const i = static_cast<int>(made.first - s.elements) - 1;
+      std::construct_at(made.first - 1, make(i));
+      --made.first;
+    }
+    s.count = count;
+    made.first = made.end;
+    return array;
+  }
+
   KVORDynamicArray(KVORDynamicArray const& other) : storage_(&other.storage()) {
     ++storage_->otherHolders;
   }
