@@ -1,5 +1,6 @@
 #include "surfaces/net_index.h"
 
+#include <norbel/base/small_array.h>
 #include <norbel/surfaces/gk_bssurface.h>
 
 #include <algorithm>
@@ -14,6 +15,9 @@
 
 namespace norbel {
 namespace {
+
+/// Bézier points of spans up to bicubic stay on the stack.
+constexpr int kBezierOnStack = 64;
 
 /// Leaves hold no more items than this, which a plain loop scans faster than nodes would sort.
 constexpr int kLeafItems = 16;
@@ -151,6 +155,8 @@ NetIndex::NetIndex(KVORBSplineNetDef3D const& net)
     }
   }
   spans_ = BoxGrid(spanRows, spanColumns, std::move(spans));
+  bezierBoxes_.resize(static_cast<std::size_t>(spanRows) * spanColumns);
+  hasBezierBox_.resize(bezierBoxes_.size(), false);
   uMatrices_.resize(static_cast<std::size_t>(spanRows) * (uDegree_ + 1) * (uDegree_ + 1));
   for (int i = 0; i < spanRows; ++i) {
     bezierMatrix(net.uKnots(), i, &uMatrices_[i * (uDegree_ + 1) * (uDegree_ + 1)]);
@@ -169,19 +175,17 @@ bool NetIndex::describes(KVORBSplineNetDef3D const& net) const {
     return false;
   }
   // Bit for bit, so that a component that is not a number is not taken for a change every time.
+  // The points' table pointers, one for all of them, compare equal with the rest.
   KVORWeightPoint3D const* kept = net_.data();
-  std::uint64_t differences = 0;
+  std::size_t const bytes = vSize_ * sizeof(KVORWeightPoint3D);
   for (KVORPolygonWeight3D const& row : net.controlNet()) {
-    if (row.size() != vSize_) return false;
-    for (KVORWeightPoint3D const& point : row) {
-      for (int c = 0; c < 4; ++c) {
-        differences |=
-            std::bit_cast<std::uint64_t>(point[c]) ^ std::bit_cast<std::uint64_t>((*kept)[c]);
-      }
-      ++kept;
+    if (row.size() != vSize_ || std::memcmp(static_cast<void const*>(row.begin()),
+                                            static_cast<void const*>(kept), bytes) != 0) {
+      return false;
     }
+    kept += vSize_;
   }
-  return differences == 0;
+  return true;
 }
 
 int NetIndex::nearestRow(KVORPoint3D const& point) const {
@@ -224,6 +228,38 @@ int NetIndex::nearestRow(KVORPoint3D const& point) const {
   return nearest < 0 ? firstRow_ : firstRow_ + nearest / points_.columns();
 }
 
+SpaceBox const& NetIndex::bezierBox(int row, int column) const {
+  int const k = row * spans_.columns() + column;
+  if (hasBezierBox_[k]) return bezierBoxes_[k];
+  int const rows = uDegree_ + 1;
+  int const columns = vDegree_ + 1;
+  SmallArray<double, kBezierOnStack> points(rows * columns * 4);
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < columns; ++j) {
+      KVORWeightPoint3D const& q = net_[(row + i) * vSize_ + column + j];
+      for (int c = 0; c < 4; ++c) points[(i * columns + j) * 4 + c] = q[c];
+    }
+  }
+  applyBezierMatrix(&vMatrices_[column * columns * columns], columns, points.begin(), 4, 4, rows,
+                    columns * 4);
+  applyBezierMatrix(&uMatrices_[row * rows * rows], rows, points.begin(), columns * 4, 4, columns,
+                    4);
+  SpaceBox box;
+  for (int k2 = 0; k2 < rows * columns; ++k2) {
+    double const* const h = &points[k2 * 4];
+    if (!(h[3] > 0.0)) {
+      // A hull of points that are not all of positive weight holds nothing.
+      box = SpaceBox::everywhere();
+      break;
+    }
+    double const cartesian[3] = {h[0] / h[3], h[1] / h[3], h[2] / h[3]};
+    box.add(cartesian);
+  }
+  bezierBoxes_[k] = box;
+  hasBezierBox_[k] = true;
+  return bezierBoxes_[k];
+}
+
 bool NetIndex::isBeyondPlane(BallScreen<3> const& screen, int row, int column) const {
   for (int i = row; i <= row + uDegree_; ++i) {
     for (int j = column; j <= column + vDegree_; ++j) {
@@ -247,8 +283,10 @@ NetSpans NetIndex::spansNear(KVORPoint3D const& point, double radius,
     if (node.next == k + 1) {
       for (int r = node.rows[0]; r < node.rows[1]; ++r) {
         for (int c = node.columns[0]; c < node.columns[1]; ++c) {
-          double const bound = spans_.item(r, c).distanceTo(point);
-          if (!(bound < radius) || isBeyondPlane(screen, r, c)) continue;
+          double const outer = spans_.item(r, c).distanceTo(point);
+          if (!(outer < radius) || isBeyondPlane(screen, r, c)) continue;
+          double const bound = std::max(outer, bezierBox(r, c).distanceTo(point));
+          if (!(bound < radius)) continue;
           spans.add({r,
                      c,
                      {windowRange(uKnots_, uDegree_, r), windowRange(vKnots_, vDegree_, c)},

@@ -2,6 +2,8 @@
 
 #include <norbel/nets/KVORBSplineNetDef3D.h>
 
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "surfaces/spline_foot.h"
@@ -17,6 +19,13 @@ struct SpaceBox {
 
   /// From `p` to the nearest point of the box; 0 inside it, infinite for an empty box.
   double distanceTo(KVORPoint3D const& p) const;
+
+  /// The box of all space.
+  static SpaceBox everywhere() {
+    SpaceBox box;
+    for (int c = 0; c < 3; ++c) std::swap(box.low[c], box.high[c]);
+    return box;
+  }
 
   double low[3] = {kEmpty, kEmpty, kEmpty};
   double high[3] = {-kEmpty, -kEmpty, -kEmpty};
@@ -77,6 +86,10 @@ class NetIndex {
  private:
   bool isBeyondPlane(BallScreen<3> const& screen, int row, int column) const;
 
+  /// The box of the span's Bézier points, which hug it far closer than its control points; worked
+  /// out the first time it is asked for.
+  SpaceBox const& bezierBox(int row, int column) const;
+
   int uDegree_;
   int vDegree_;
   KVORBSplineNetDef3D::Pole uPole_;
@@ -93,6 +106,8 @@ class NetIndex {
   BoxGrid spans_;   ///< Over the spans, by the first row and column of their control points.
   std::vector<double> uMatrices_;  ///< Per span row, that which takes it to Bézier points.
   std::vector<double> vMatrices_;  ///< Per span column, the same.
+  mutable std::vector<SpaceBox> bezierBoxes_;  ///< Per span, where `hasBezierBox_` says so.
+  mutable std::vector<bool> hasBezierBox_;
 };
 
 }  // namespace norbel

@@ -302,13 +302,18 @@ class PatchSearch {
       }
     }
     double g[kMostSide][kMostSide] = {};
-    for (int a = 0; a < rows_ * columns_; ++a) {
-      int const i = a / columns_;
-      int const j = a % columns_;
-      for (int b = a; b < rows_ * columns_; ++b) {
-        double const product = scaled[a][0] * scaled[b][0] + scaled[a][1] * scaled[b][1] +
-                               scaled[a][2] * scaled[b][2] - scaled[a][3] * scaled[b][3];
-        g[i + b / columns_][j + b % columns_] += b == a ? product : 2.0 * product;
+    for (int i = 0; i <= m; ++i) {
+      for (int j = 0; j <= n; ++j) {
+        double const* const x = scaled[i * columns_ + j];
+        g[2 * i][2 * j] += x[0] * x[0] + x[1] * x[1] + x[2] * x[2] - x[3] * x[3];
+        // The pairs after this point in the order of rows and columns.
+        for (int i2 = i, j2 = j + 1; i2 <= m; ++i2, j2 = 0) {
+          double* const into = g[i + i2] + j;
+          for (; j2 <= n; ++j2) {
+            double const* const y = scaled[i2 * columns_ + j2];
+            into[j2] += 2.0 * (x[0] * y[0] + x[1] * y[1] + x[2] * y[2] - x[3] * y[3]);
+          }
+        }
       }
     }
     double uMeans[kMostSide];
