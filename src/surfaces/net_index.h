@@ -80,7 +80,9 @@ class NetIndex {
   /// any other point, the first row that may take part.
   int nearestRow(KVORPoint3D const& point) const;
 
-  /// The same as `spansNear` over the net that this index describes.
+  /// Those that `spansNear` gives over the net that this index describes, less those whose Bézier
+  /// points' box comes no nearer than `radius`; that box's distance is the bound where it is the
+  /// greater.
   NetSpans spansNear(KVORPoint3D const& point, double radius, KVORPoint3D const* foot) const;
 
  private:

@@ -48,15 +48,15 @@ class NORBEL_API Gk_BSSurface3 : public Gk_BaseSurface3, public Gk_BSSurface3Def
   /// (times the coordinates where those exceed 1), on nets whose weights are positive. The first
   /// try is `invertNewtonBounded` from the nearest place on the control rows beside the nearest
   /// control point. Its answer stands when it lies that near `point`. Otherwise every span whose
-  /// control points' box comes nearer than it, and that does not lie wholly beyond the plane
-  /// touching that sphere at the answer, becomes a Bézier patch; patches are halved, that of the
-  /// least bound first, while the hull of one may hold a nearer point and the Bernstein
-  /// coefficients of the squared distance over it do not show it farther than the best, and a
-  /// corner nearer than the best so far starts a new descent. The search gives up after 4000
-  /// patches with the best found. The nearest control point and the spans near a point are found
-  /// through boxes over the net, worked out on the first call and again whenever the net is found
-  /// changed. The answer depends on the net and the point alone, and no knot moves. The frame comes
-  /// back with size 3, evaluated at the answer.
+  /// control points' box and Bézier points' box come nearer than it, and whose control points do
+  /// not lie wholly beyond the plane touching that sphere at the answer, becomes a Bézier patch;
+  /// patches are halved, that of the least bound first, while the hull of one may hold a nearer
+  /// point and the Bernstein coefficients of the squared distance over it do not show it farther
+  /// than the best, and a corner nearer than the best so far starts a new descent. The search gives
+  /// up after 4000 patches with the best found. The nearest control point and the spans near a
+  /// point are found through boxes over the net, worked out on the first call and again whenever
+  /// the net is found changed. The answer depends on the net and the point alone, and no knot
+  /// moves. The frame comes back with size 3, evaluated at the answer.
   KVORPoint2D invert(KVORPoint3D const& point, Gk_Flat3* flat = nullptr) const override;
 
   /// A foot of `point` near `start`, by damped Newton steps that stay in the span: they cross the
