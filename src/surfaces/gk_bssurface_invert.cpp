@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "PrivateInterfaces/gk_cntlprxmty.h"
 #include "surfaces/net_index.h"
@@ -18,6 +19,9 @@ using Net = KVORBSplineNetDef3D;
 constexpr int kMaxHalvings = 12;
 constexpr double kSlowShrink = 0.5;
 constexpr int kMostSlowSteps = 4;
+
+/// The legs on either side of the nearest control point that the start looks at in each row.
+constexpr int kLegsBeside = 4;
 
 // The start
 
@@ -49,19 +53,24 @@ int nearestRow(Net const& net, KVORPoint3D const& point, int first, int end) {
 }
 
 /// The nearest place on the polygons of the rows next to that of the nearest control point; the
-/// first control point when all are degenerate. The index, when there is one, finds that row.
+/// first control point when all are degenerate. The index, when there is one, finds that control
+/// point, and then only the legs of the rows within a few columns of it are searched.
 Gk_PrxmtyNode nearestOnRows(Net const& net, KVORPoint3D const& point,
                             norbel::NetIndex const* index) {
   std::optional<Gk_PrxmtyNode> nearest;
   int const firstRow = net.uPole() == Net::kFirstPole ? 1 : 0;
   int const endRow = net.uSize() - (net.uPole() == Net::kLastPole ? 1 : 0);
-  int const row = index ? index->nearestRow(point) : nearestRow(net, point, firstRow, endRow);
+  auto const [row, column] = index ? index->nearestControlPoint(point)
+                                   : std::pair(nearestRow(net, point, firstRow, endRow), -1);
+  int const firstColumn = column < 0 ? 0 : column - kLegsBeside;
+  int const endColumn = column < 0 ? net.vSize() : column + kLegsBeside + 1;
   int const first = std::max(firstRow, row - 1);
   int const end = std::min(endRow, row + 2);
   for (int i = first; i < end; ++i) {
     Gk_PrxmtyNode node{.row = i};
-    KVORTPolygonUtil3D const row(net.controlNet()[i]);
-    node.column = row.findLocation(point, &node.vFraction, &node.distance);
+    KVORTPolygonUtil3D const polygon(net.controlNet()[i]);
+    node.column =
+        polygon.findLocation(point, &node.vFraction, &node.distance, firstColumn, endColumn);
     if (node.column >= 0 && (!nearest || node.distance < nearest->distance)) nearest = node;
   }
   return nearest.value_or(Gk_PrxmtyNode());

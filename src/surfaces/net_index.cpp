@@ -188,9 +188,9 @@ bool NetIndex::describes(KVORBSplineNetDef3D const& net) const {
   return true;
 }
 
-int NetIndex::nearestRow(KVORPoint3D const& point) const {
+std::pair<int, int> NetIndex::nearestControlPoint(KVORPoint3D const& point) const {
   std::vector<BoxGrid::Node> const& nodes = points_.nodes();
-  if (nodes.empty()) return firstRow_;
+  if (nodes.empty()) return {firstRow_, -1};
   double least = std::numeric_limits<double>::infinity();
   int nearest = -1;
   auto const scan = [&](BoxGrid::Node const& leaf) {
@@ -225,7 +225,8 @@ int NetIndex::nearestRow(KVORPoint3D const& point) const {
     if (isLeaf(k)) scan(node);
     ++k;
   }
-  return nearest < 0 ? firstRow_ : firstRow_ + nearest / points_.columns();
+  if (nearest < 0) return {firstRow_, -1};
+  return {firstRow_ + nearest / points_.columns(), firstColumn_ + nearest % points_.columns()};
 }
 
 SpaceBox const& NetIndex::bezierBox(int row, int column) const {

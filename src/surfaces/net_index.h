@@ -75,10 +75,10 @@ class NetIndex {
   /// was worked out from, to the bit.
   bool describes(KVORBSplineNetDef3D const& net) const;
 
-  /// The row of the control point nearest to `point`, the first of equals in the order of rows and
-  /// columns. Rows and columns collapsed to a pole, and points of weight 0, take no part; without
-  /// any other point, the first row that may take part.
-  int nearestRow(KVORPoint3D const& point) const;
+  /// The row and column of the control point nearest to `point`, the first of equals in the order
+  /// of rows and columns. Rows and columns collapsed to a pole, and points of weight 0, take no
+  /// part; without any other point, the first row that may take part and column −1.
+  std::pair<int, int> nearestControlPoint(KVORPoint3D const& point) const;
 
   /// Those that `spansNear` gives over the net that this index describes, less those whose Bézier
   /// points' box comes no nearer than `radius`; that box's distance is the bound where it is the

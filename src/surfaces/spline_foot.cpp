@@ -231,7 +231,8 @@ class PatchSearch {
       double const* const h = points + k * kComponents;
       double const w = h[3];
       if (!(w > 0.0)) return 0.0;
-      KVORPoint3D const q(h[0] / w, h[1] / w, h[2] / w);
+      double const inverse = 1.0 / w;
+      KVORPoint3D const q(h[0] * inverse, h[1] * inverse, h[2] * inverse);
       box.add(q);
       if (!hasAim_) continue;
       KVORPoint3D const offset = q - point_;
@@ -317,10 +318,10 @@ class PatchSearch {
       }
     }
     double uMeans[kMostSide];
-    for (int k = 0; k < gRows; ++k) uMeans[k] = binomial(2 * m, k);
+    for (int k = 0; k < gRows; ++k) uMeans[k] = 1.0 / binomial(2 * m, k);
     for (int l = 0; l < gColumns; ++l) {
-      double const vMean = binomial(2 * n, l);
-      for (int k = 0; k < gRows; ++k) g[k][l] /= uMeans[k] * vMean;
+      double const vMean = 1.0 / binomial(2 * n, l);
+      for (int k = 0; k < gRows; ++k) g[k][l] *= uMeans[k] * vMean;
     }
 
     // Rounding of a coefficient stays below this; each difference and evaluation adds a few.
