@@ -45,8 +45,12 @@ bool sameNumbers(std::span<double const> given, std::vector<double> const& kept)
 /// The parameters that the `degree` + 1 control points from `first` on govern, in short-form
 /// knots.
 Gk_Domain windowRange(std::vector<double> const& knots, int degree, int first) {
+  // Past the last knot, as on a net with more points than its knots govern, the last one.
+  auto const knot = [&](int k) {
+    return knots.empty() ? 0.0 : knots[std::min<std::size_t>(k, knots.size() - 1)];
+  };
   int const last = first + degree;
-  return {knots[last - 1], knots[last]};
+  return {knot(last - 1), knot(last)};
 }
 
 }  // namespace
