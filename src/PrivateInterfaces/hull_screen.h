@@ -52,6 +52,35 @@ class BallScreen {
     return bits;
   }
 
+  /// Whether all `count` points from `points` on lie beyond the face of the box that the first
+  /// lies farthest beyond: one product and one comparison a point prove that no hull of them meets
+  /// the ball. False does not say that one does.
+  bool allBeyondOneFace(WeightPoint<Dim> const* points, int count) const {
+    if (count < 1) return false;
+    double const* const h0 = &points[0][0];
+    double const w0 = h0[Dim];
+    if (!(w0 > 0.0)) return false;
+    int axis = 0;
+    double side = 1.0;
+    double widest = 0.0;
+    for (int c = 0; c < Dim; ++c) {
+      double const d = h0[c] - w0 * centre_[c];
+      if (std::abs(d) > widest) {
+        widest = std::abs(d);
+        axis = c;
+        side = d > 0.0 ? 1.0 : -1.0;
+      }
+    }
+    // Beyond the face: side·(h − w·centre) > w·radius, that is h·side > w·(side·centre + radius).
+    double const face = side * centre_[axis] + radius_;
+    bool isBeyond = true;
+    for (int k = 0; k < count; ++k) {
+      double const* const h = &points[k][0];
+      isBeyond &= (h[Dim] > 0.0) & (side * h[axis] > h[Dim] * face);
+    }
+    return isBeyond;
+  }
+
   bool isBeyondPlane(WeightPoint<Dim> const& q) const {
     double const* const h = &q[0];
     double const w = h[Dim];

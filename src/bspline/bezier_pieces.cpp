@@ -6,32 +6,45 @@
 
 namespace norbel {
 
-// Point m of the Bézier form is the blossom at m copies of the span's end and the rest its start,
-// each found by de Boor's triangle with those arguments.
+namespace {
+
+// Point m of the Bézier form of the span [a, b] is the blossom at a^(p−m) b^m. De Boor's triangle
+// at a, read down its last column, gives the blossoms at a^(p−j) and the j knots after the span:
+// the control points over knots whose first p equal a. The triangle at b over those, read down its
+// diagonal, gives the Bézier points. Both run in place, in p(p + 1) steps. `Components` is the
+// count of numbers a point when it is known at compile time, and 0 otherwise.
+template <int Components>
+void spanToBezier(double const* t, int p, double* points, int stride, int components) {
+  int const count = Components > 0 ? Components : components;
+  double const a = t[p - 1];
+  double const b = t[p];
+  auto const blend = [&](int into, int other, double alpha) {
+    double* const x = points + into * stride;
+    double const* const y = points + other * stride;
+    for (int c = 0; c < count; ++c) x[c] += alpha * (y[c] - x[c]);
+  };
+  // Place k of level r holds the triangle's entry k + r, so that the last column stays behind.
+  for (int r = 1; r <= p; ++r) {
+    for (int k = 0; k <= p - r; ++k) {
+      int const i = k + r;
+      blend(k, k + 1, (a - t[i - 1]) / (t[i + p - r] - t[i - 1]));
+    }
+  }
+  for (int r = 1; r <= p; ++r) {
+    for (int j = p; j >= r; --j) blend(j, j - 1, (t[j + p - r] - b) / (t[j + p - r] - a));
+  }
+}
+
+}  // namespace
+
 void toBezier(Gk_Partition const& knots, int first, double* points, int stride, int components) {
   int const p = knots.degree();
   SmallArray<double, 64> t(2 * p);
   for (int m = 0; m < 2 * p; ++m) t[m] = knots.knot(first + m);
-  double const a = t[p - 1];
-  double const b = t[p];
-  SmallArray<double, 256> given((p + 1) * components);
-  SmallArray<double, 256> work((p + 1) * components);
-  for (int j = 0; j <= p; ++j) {
-    for (int c = 0; c < components; ++c) given[j * components + c] = points[j * stride + c];
-  }
-  for (int m = 0; m <= p; ++m) {
-    std::copy(given.begin(), given.end(), work.begin());
-    for (int r = 1; r <= p; ++r) {
-      double const x = r <= p - m ? a : b;
-      for (int j = p; j >= r; --j) {
-        double const alpha = (x - t[j - 1]) / (t[j + p - r] - t[j - 1]);
-        for (int c = 0; c < components; ++c) {
-          double& value = work[j * components + c];
-          value = (1.0 - alpha) * work[(j - 1) * components + c] + alpha * value;
-        }
-      }
-    }
-    for (int c = 0; c < components; ++c) points[m * stride + c] = work[p * components + c];
+  switch (components) {
+    case 3: spanToBezier<3>(t.begin(), p, points, stride, components); break;
+    case 4: spanToBezier<4>(t.begin(), p, points, stride, components); break;
+    default: spanToBezier<0>(t.begin(), p, points, stride, components);
   }
 }
 

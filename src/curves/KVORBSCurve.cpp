@@ -11,6 +11,7 @@
 #include "PrivateInterfaces/bezier_pieces.h"
 #include "PrivateInterfaces/check.h"
 #include "PrivateInterfaces/hull_screen.h"
+#include "PrivateInterfaces/newton_step.h"
 
 namespace norbel {
 namespace {
@@ -23,6 +24,7 @@ constexpr double kSnapLimit = 0.1;
 constexpr int kEntriesOnStack = 8;
 constexpr int kNewtonEntries = 3;
 constexpr int kMostSteps = 60;
+constexpr double kTurnShare = 0.01;  // Of the tolerance, along the tangent at a turn.
 
 /// The parameter in `cell` of the nearest point to `point` that safeguarded Newton steps reach
 /// from `start`: steps that would leave the part of the cell where the slope of the distance
@@ -115,21 +117,36 @@ double startNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& poin
   return spline.knots().guessKnotCPData(index, fraction);
 }
 
+/// Parameters from `lowEnd` to `highEnd`: lists of them, on every search, cost nothing to set up.
+struct Range {
+  double lowEnd;
+  double highEnd;
+
+  double low() const { return lowEnd; }
+  double high() const { return highEnd; }
+  Gk_Domain domain() const { return {lowEnd, highEnd}; }
+};
+
 /// A span of a curve: the control points from `first` on, one more than the degree, the
 /// parameters that they govern, and a distance that no point of it comes nearer than.
 struct CurveSpan {
   int first;
-  Gk_Domain range;
+  Range range;
   double bound;
 };
 
 using CurveSpans = Pile<CurveSpan, 64>;
 
 /// The spans whose control points' box comes nearer to `point` than `radius`, nearest first. The
-/// plane that touches the ball at `foot` screens out those beyond it.
+/// plane that touches the ball at `foot` screens out those beyond it. A block of spans whose
+/// control points all lie beyond one face of the ball's box goes at the cost of one comparison a
+/// point; the blocks that are left are looked at again in smaller ones, and only those left then
+/// point by point.
 template <int Dim>
 CurveSpans spansNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& point,
                      double radius, Point<Dim> const& foot) {
+  constexpr int kBlock = 64;
+  constexpr int kSmallBlock = 8;
   CurveSpans spans;
   Polygon<WeightPoint<Dim>> const& points = spline.controlPoints();
   Gk_Partition const& knots = spline.knots();
@@ -138,26 +155,42 @@ CurveSpans spansNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& 
   if (order < 2 || windows < 1) return spans;
   BallScreen<Dim> const screen(point, radius, &foot);
   // Codes are kept wider than a byte, which the compiler would take to alias everything.
-  SmallArray<std::uint32_t, kEntriesOnStack * 4> ring(order);
+  SmallArray<std::uint32_t, kSmallBlock + kEntriesOnStack * 4> codes(kSmallBlock + order - 1);
   WeightPoint<Dim> const* const begin = points.begin();
-  for (int i = 0, size = points.size(); i < size; ++i) {
-    ring[i % order] = screen.boxCode(begin[i]);
-    int const first = i - order + 1;
-    if (first < 0) continue;
-    std::uint32_t common = ring[0];
-    for (int k = 1; k < order; ++k) common &= ring[k];
-    if (common != 0) continue;
-    Gk_Domain const range(knots.knot(first + order - 2), knots.knot(first + order - 1));
-    if (!(range.length() > 0.0)) continue;
-    PointBox<Dim> box;
-    bool isBeyond = true;
-    for (int k = first; k <= i; ++k) {
-      isBeyond = isBeyond && screen.isBeyondPlane(begin[k]);
-      box.add(begin[k].GetCoords());
+  auto const screenPointByPoint = [&](int block, int count) {
+    WeightPoint<Dim> const* const from = begin + block;
+    std::uint32_t shared = ~0u;
+    for (int k = 0, reach = count + order - 1; k < reach; ++k) {
+      codes[k] = screen.boxCode(from[k]);
+      shared &= codes[k];
     }
-    if (isBeyond) continue;
-    if (double const bound = box.distanceTo(point); bound < radius) {
-      spans.add({first, range, bound});
+    if (shared != 0) return;
+    for (int s = 0; s < count; ++s) {
+      std::uint32_t common = codes[s];
+      for (int k = 1; k < order; ++k) common &= codes[s + k];
+      if (common != 0) continue;
+      int const first = block + s;
+      Gk_Domain const range(knots.knot(first + order - 2), knots.knot(first + order - 1));
+      if (!(range.length() > 0.0)) continue;
+      PointBox<Dim> box;
+      bool isBeyond = true;
+      for (int k = first; k < first + order; ++k) {
+        isBeyond = isBeyond && screen.isBeyondPlane(begin[k]);
+        box.add(begin[k].GetCoords());
+      }
+      if (isBeyond) continue;
+      if (double const bound = box.distanceTo(point); bound < radius) {
+        spans.add({first, {range.low(), range.high()}, bound});
+      }
+    }
+  };
+  for (int block = 0; block < windows; block += kBlock) {
+    int const count = std::min(kBlock, windows - block);
+    if (windows > kBlock && screen.allBeyondOneFace(begin + block, count + order - 1)) continue;
+    for (int small = block; small < block + count; small += kSmallBlock) {
+      int const smallCount = std::min(kSmallBlock, block + count - small);
+      if (screen.allBeyondOneFace(begin + small, smallCount + order - 1)) continue;
+      screenPointByPoint(small, smallCount);
     }
   }
   std::sort(spans.begin(), spans.end(), [](CurveSpan const& a, CurveSpan const& b) {
@@ -166,11 +199,149 @@ CurveSpans spansNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& 
   return spans;
 }
 
-/// A Bézier piece of a span: where its points lie in the pool, and its parameters.
+/// How the distance from a point varies along a Bézier piece.
+enum class Course {
+  kUnknown,      ///< It may fall and rise more than once.
+  kLeastAtEnds,  ///< It is least at an end.
+  kOneDip,       ///< It has at most one least point inside, and no other turn.
+};
+
+/// Binomial coefficients, exact in doubles up to this row.
+constexpr int kBinomialRows = 57;
+
+struct BinomialTable {
+  double value[kBinomialRows][kBinomialRows] = {};
+  double inverse[kBinomialRows][kBinomialRows] = {};
+
+  constexpr BinomialTable() {
+    for (int n = 0; n < kBinomialRows; ++n) {
+      value[n][0] = value[n][n] = 1.0;
+      for (int k = 1; k < n; ++k) value[n][k] = value[n - 1][k - 1] + value[n - 1][k];
+      for (int k = 0; k <= n; ++k) inverse[n][k] = 1.0 / value[n][k];
+    }
+  }
+};
+
+constexpr BinomialTable kBinomials;
+
+/// The course of the distance from `point` over the Bézier piece of `order` homogeneous points
+/// (W, w), all of positive weight. With V = W − w·P, the slope of |C − P|² has the sign of
+/// N = w·(V·V′) − w′·|V|², a polynomial of degree 3p − 1, and N has no more roots inside the piece
+/// than its Bernstein coefficients change sign. Coefficients within their rounding may take either
+/// sign.
+template <int Dim>
+Course courseOfDistance(double const* points, int order, Point<Dim> const& point) {
+  constexpr int kComponents = Dim + 1;
+  constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+  int const p = order - 1;
+  if (3 * p - 1 >= kBinomialRows) return Course::kUnknown;
+  double const* const ofP = kBinomials.value[p];
+  double const* const ofP1 = kBinomials.value[p - 1];
+  double const* const of2P = kBinomials.value[2 * p];
+  double const* const of2P1 = kBinomials.value[2 * p - 1];
+  SmallArray<Point<Dim>, kEntriesOnStack * 3> scaled(order);  // C(p, i)·V(i)
+  SmallArray<double, kEntriesOnStack * 3> weights(order);
+  double size = 0.0;
+  double longest = 0.0;
+  double heaviest = 0.0;
+  bool isPolynomial = true;
+  for (int i = 0; i < order; ++i) {
+    double const* const h = points + i * kComponents;
+    double const w = h[Dim];
+    if (!(w > 0.0)) return Course::kUnknown;
+    weights[i] = w;
+    isPolynomial = isPolynomial && w == weights[0];
+    heaviest = std::max(heaviest, w);
+    Point<Dim> offset;
+    for (int c = 0; c < Dim; ++c) {
+      offset[c] = h[c] - w * point[c];
+      size = std::max(size, std::abs(h[c]) + std::abs(w * point[c]));
+    }
+    longest = std::max(longest, offset * offset);
+    scaled[i] = ofP[i] * offset;
+  }
+  longest = std::sqrt(longest);
+
+  // |V|² and the differences of its coefficients, which give V·V′.
+  SmallArray<double, 4 * kEntriesOnStack * 3> squares(2 * order + 3 * order);
+  double* const g = squares.begin();
+  double* const n = g + 2 * order;
+  double largest = 0.0;
+  for (int k = 0; k <= 2 * p; ++k) {
+    int low = std::max(0, k - p);
+    int high = std::min(p, k);
+    double sum = 0.0;
+    for (; low < high; ++low, --high) sum += 2.0 * (scaled[low] * scaled[high]);
+    if (low == high) sum += scaled[low] * scaled[low];
+    g[k] = sum * kBinomials.inverse[2 * p][k];
+    largest = std::max(largest, std::abs(g[k]));
+  }
+  // Each offset is off by up to a few units of rounding of the coordinates that it cancels, and
+  // each coefficient of |V|², a blend of products no larger than the longest offset squared, by
+  // those and by a unit of rounding for each of its sums.
+  double const offsetError = 4.0 * kEpsilon * size * std::sqrt(double(Dim));
+  double const squareError = 2.0 * offsetError * longest + offsetError * offsetError +
+                             (4 * p + 2 * Dim) * kEpsilon * longest * longest;
+  // The coefficients of N, each times a positive factor that leaves its sign, and their rounding
+  // times the same factor.
+  int count = 2 * p;
+  SmallArray<double, kEntriesOnStack * 9> noises(3 * order);
+  if (isPolynomial) {
+    for (int k = 0; k < count; ++k) {
+      n[k] = g[k + 1] - g[k];
+      noises[k] = 4.0 * (squareError + kEpsilon * longest * longest);
+    }
+  } else {
+    count = 3 * p;
+    // Both sums blend their products with factors that add up to the binomial below.
+    double const noise =
+        2.0 * heaviest * (4.0 * squareError + 24.0 * p * kEpsilon * (longest * longest + largest));
+    for (int k = 0; k < count; ++k) {
+      double sum = 0.0;
+      for (int i = std::max(0, k - (2 * p - 1)), last = std::min(p, k); i <= last; ++i) {
+        sum += ofP[i] * of2P1[k - i] * weights[i] * (g[k - i + 1] - g[k - i]);
+      }
+      for (int i = std::max(0, k - 2 * p), last = std::min(p - 1, k); i <= last; ++i) {
+        sum -= ofP1[i] * of2P[k - i] * (weights[i + 1] - weights[i]) * g[k - i];
+      }
+      n[k] = sum;
+      noises[k] = noise * kBinomials.value[3 * p - 1][k];
+    }
+  }
+
+  // The most sign changes that the coefficients may show, and whether N may run from below zero
+  // to above it.
+  constexpr int kNone = -1000;
+  int endingBelow = 0;
+  int endingAbove = 0;
+  bool mayStartBelow = false;
+  for (int k = 0; k < count; ++k) {
+    bool const mayBeBelow = n[k] < noises[k];
+    bool const mayBeAbove = n[k] > -noises[k];
+    if (k == 0) {
+      mayStartBelow = mayBeBelow;
+      endingBelow = mayBeBelow ? 0 : kNone;
+      endingAbove = mayBeAbove ? 0 : kNone;
+      continue;
+    }
+    int const below = mayBeBelow ? std::max(endingBelow, endingAbove + 1) : kNone;
+    int const above = mayBeAbove ? std::max(endingAbove, endingBelow + 1) : kNone;
+    endingBelow = below;
+    endingAbove = above;
+    if (std::max(endingBelow, endingAbove) > 1) return Course::kUnknown;
+  }
+  bool const mayEndAbove = endingAbove > kNone / 2;
+  return mayStartBelow && mayEndAbove ? Course::kOneDip : Course::kLeastAtEnds;
+}
+
+/// A Bézier piece of a span: where its points lie in the pool, its parameters, and the bound on its
+/// distance that held after as many improvements of the best as `aims`.
 struct Piece {
-  Gk_Domain range;
+  Range range;
   int depth;
   int slot;
+  double bound;
+  int aims;
 };
 
 /// The nearest foot over spans of a curve, found by halving their Bézier pieces, nearer half first,
@@ -181,16 +352,17 @@ template <int Dim, class Refine>
 class PieceSearch {
  public:
   PieceSearch(BaseCurve<Dim> const& curve, Point<Dim> const& point, int order, double first,
-              double distance, double tol, Refine const& refine)
+              Point<Dim> const& foot, double tol, double dip, Refine const& refine)
       : curve_(curve),
         point_(point),
         order_(order),
         size_(order * kComponents),
         best_(first),
-        least_(distance),
+        least_(foot.DistanceTo(point)),
         tol_(tol),
+        dip_(dip),
         refine_(refine) {
-    aim();
+    aim(foot);
   }
 
   void add(BSplineDef<Weighted<Dim>> const& spline, CurveSpan const& span) {
@@ -201,12 +373,12 @@ class PieceSearch {
         points[k * kComponents + c] = spline.controlPoint(span.first + k)[c];
       }
     }
-    if (!mayHoldNearer(slot)) {  // The hull of the control points holds that of the piece.
+    if (!(bound(slot) < least_ - tol_)) {  // The hull of the control points holds the piece's.
       free_.add(slot);
       return;
     }
     toBezier(spline.knots(), span.first, points, kComponents, kComponents);
-    offer({span.range, 0, slot});
+    offer({span.range, 0, slot, bound(slot), aims_});
   }
 
   double run() {
@@ -229,8 +401,10 @@ class PieceSearch {
     return slots_++;
   }
 
-  void aim() {
-    Point<Dim> const away = curve_.eval(best_) - point_;
+  /// Frames the bound on the way from the point to `foot`, the curve's point at the best so far.
+  void aim(Point<Dim> const& foot) {
+    ++aims_;
+    Point<Dim> const away = foot - point_;
     double const length = away.Length();
     hasAim_ = length > 0.0;
     if (!hasAim_) return;
@@ -282,10 +456,13 @@ class PieceSearch {
     return std::max(boxed, std::sqrt(square));
   }
 
-  bool mayHoldNearer(int slot) const { return bound(slot) < least_ - tol_; }
+  /// The piece's bound, worked out again if the best has moved since.
+  double boundNow(Piece const& piece) const {
+    return piece.aims == aims_ ? piece.bound : bound(piece.slot);
+  }
 
   void offer(Piece const& piece) {
-    if (mayHoldNearer(piece.slot)) {
+    if (piece.bound < least_ - tol_) {
       stack_.add(piece);
     } else {
       free_.add(piece.slot);
@@ -301,32 +478,54 @@ class PieceSearch {
       double const distance = cartesian(h).DistanceTo(point_);
       if (!(distance < least_ - tol_)) continue;
       double const t = end == 0 ? piece.range.low() : piece.range.high();
-      double const found = refine_(t, piece.range);
-      double const reached = curve_.eval(found).DistanceTo(point_);
+      double const found = refine_(t, piece.range.domain());
+      Point<Dim> const foot = curve_.eval(found);
+      double const reached = foot.DistanceTo(point_);
       bool const isNearer = reached < distance;
       best_ = isNearer ? found : t;
       least_ = isNearer ? reached : distance;
-      aim();
+      aim(isNearer ? foot : cartesian(h));
     }
   }
 
-  void visit(Piece const& piece) {
-    if (!mayHoldNearer(piece.slot)) {
+  /// The one least point inside a piece whose ends have been tried. A foot of the first try within
+  /// the piece is that point.
+  void settleDip(Piece const& piece) {
+    if (piece.range.low() <= dip_ && dip_ <= piece.range.high()) return;
+    double const found =
+        refine_(0.5 * (piece.range.low() + piece.range.high()), piece.range.domain());
+    Point<Dim> const foot = curve_.eval(found);
+    if (double const reached = foot.DistanceTo(point_); reached < least_) {
+      best_ = found;
+      least_ = reached;
+      aim(foot);
+    }
+  }
+
+  void visit(Piece piece) {
+    if (!(boundNow(piece) < least_ - tol_)) {
       free_.add(piece.slot);
       return;
     }
     tryEnds(piece);
-    if (piece.depth >= kMostDepth || !mayHoldNearer(piece.slot)) {
+    if (piece.depth >= kMostDepth || !(boundNow(piece) < least_ - tol_)) {
+      free_.add(piece.slot);
+      return;
+    }
+    if (Course const course = courseOfDistance<Dim>(at(piece.slot), order_, point_);
+        course != Course::kUnknown) {
+      if (course == Course::kOneDip) settleDip(piece);
       free_.add(piece.slot);
       return;
     }
     int const other = acquire();
     halve(at(piece.slot), at(other), order_, kComponents, kComponents);
     double const middle = 0.5 * (piece.range.low() + piece.range.high());
-    Piece const halves[2] = {{{piece.range.low(), middle}, piece.depth + 1, piece.slot},
-                             {{middle, piece.range.high()}, piece.depth + 1, other}};
+    Piece const halves[2] = {
+        {{piece.range.low(), middle}, piece.depth + 1, piece.slot, bound(piece.slot), aims_},
+        {{middle, piece.range.high()}, piece.depth + 1, other, bound(other), aims_}};
     // The nearer half goes last, to be taken first.
-    bool const secondIsNearer = bound(other) < bound(piece.slot);
+    bool const secondIsNearer = halves[1].bound < halves[0].bound;
     offer(halves[secondIsNearer ? 0 : 1]);
     offer(halves[secondIsNearer ? 1 : 0]);
   }
@@ -338,8 +537,10 @@ class PieceSearch {
   double best_;
   double least_;
   double tol_;
+  double dip_;
   Refine const& refine_;
   bool hasAim_ = false;
+  int aims_ = 0;
   Point<Dim> along_;
   Point<Dim> across_[Dim - 1];
   Pile<double, 1024> pool_;
@@ -377,11 +578,10 @@ double SplineCurve<Dim>::invert(Point<Dim> const& point, CurveDerivatives<Dim>* 
   double const start = startNear(data_, target);
   double first = AbstractCurve<Dim>::invertNewton(target, &record, start);
 
-  // A foot on the point, or one that no span can beat, stands.
-  Point<Dim> foot = eval(first);
-  if (!(record.location().DistanceTo(foot) <= onGeometryTolerance(foot, Gk_Def::FuzzReal))) {
-    eval(first, &record);  // Newton ran out of steps: the record lags one behind.
-  }
+  // Newton stops where its next step is small, with the record there; when it runs out of steps
+  // the record lags one behind. A foot on the point, or one that no span can beat, stands.
+  Point<Dim> foot = record.location();
+  if (!(std::abs(dampedStep(target, record)) <= Gk_Def::FuzzReal)) foot = eval(first, &record);
   double distance = foot.DistanceTo(target);
   double tol = onGeometryTolerance(foot, Gk_Def::FuzzPos);
   if (distance <= tol) return first;
@@ -399,10 +599,17 @@ double SplineCurve<Dim>::invert(Point<Dim> const& point, CurveDerivatives<Dim>* 
   if (spans.size() == 0) return first;
   auto const refine = [&](double start, Gk_Domain const& cell) {
     double const inCell = descendWithin(*this, target, record, start, cell);
-    return AbstractCurve<Dim>::invertNewton(target, &record, inCell);
+    double const polished = AbstractCurve<Dim>::invertNewton(target, &record, inCell);
+    return eval(polished).DistanceTo(target) < eval(inCell).DistanceTo(target) ? polished : inCell;
   };
-  PieceSearch<Dim, decltype(refine)> search(*this, target, data_.degree() + 1, first, distance, tol,
-                                            refine);
+  // Where the first try ends on a turn of the distance, a piece around it that has one dip has it
+  // there: the offset along the tangent is far below the tolerance, and so is what the turn may
+  // lie nearer.
+  bool const isTurn =
+      std::abs((foot - target) * record[1]) <= kTurnShare * tol * record[1].Length();
+  double const dip = isTurn ? folded(data_, first) : std::numeric_limits<double>::quiet_NaN();
+  PieceSearch<Dim, decltype(refine)> search(*this, target, data_.degree() + 1, first, foot, tol,
+                                            dip, refine);
   for (CurveSpan const& span : spans) search.add(data_, span);
   double const best = search.run();
   eval(best, &record);

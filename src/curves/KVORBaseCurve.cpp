@@ -8,23 +8,13 @@
 
 #include <cmath>
 
+#include "PrivateInterfaces/newton_step.h"
+
 namespace norbel {
 namespace {
 
 constexpr int kMaxNewtonSteps = 50;
 constexpr int kNewtonEntries = 3;
-
-/// The Newton step towards the foot of `point`. Its denominator is 1 + |bend| in place of 1 − bend,
-/// so that curvature only ever shortens it. Not finite where the tangent vanishes.
-template <int Dim>
-double dampedStep(Point<Dim> const& point, CurveDerivatives<Dim> const& at) {
-  double const speed = at[1].Length();
-  Point<Dim> const tangent = at[1] / speed;
-  Point<Dim> const offset = (point - at[0]) / speed;
-  Point<Dim> const turn = at[2] / speed;
-  double const bend = (turn - (turn * tangent) * tangent) * offset;
-  return (offset * tangent) / (std::abs(bend) + 1.0);
-}
 
 /// Lets a step undo at most half of the one before, so that overshooting cannot go on for ever.
 double limitBackswing(double step, double previous) {

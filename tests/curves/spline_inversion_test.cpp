@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "curves/callers_curve.h"
 #include "support/hard_splines.h"
@@ -130,6 +131,68 @@ TYPED_TEST(SplineCurveInversion, LeavesTheCurveAsItWasAndAnswersTheSameTwice) {
     EXPECT_TRUE(isConsistent(spline));
     EXPECT_EQ(breaksOf(spline.knots()), breaksOf(before.knots()));
   }
+}
+
+/// A rational cubic spiral of many spans whose turns lie 1 apart, so that a point between two turns
+/// has its foot on one and its first try often on the other, many spans away.
+template <int Dim>
+CurveSpline<Dim> spiral(int pointCount) {
+  constexpr int kDegree = 3;
+  constexpr int kPointsPerTurn = 40;
+  Gk_Partition knots(kDegree, Gk_Def::FuzzKnot);
+  knots.append(0.0, kDegree);
+  for (int i = 1; i < pointCount - kDegree; ++i) knots.append(i + 0.3 * std::sin(1.9 * i), 1);
+  knots.append(pointCount - kDegree, kDegree);
+  Polygon<WeightPoint<Dim>> points;
+  for (int i = 0; i < pointCount; ++i) {
+    double const turns = double(i) / kPointsPerTurn;
+    double const angle = 2.0 * Gk_Def::KVORPI * turns;
+    double const radius = 10.0 + turns;
+    Point<Dim> p;
+    p[0] = radius * std::cos(angle) + 3.0;
+    p[1] = radius * std::sin(angle) - 2.0;
+    if constexpr (Dim == 3) p[2] = 0.2 * std::sin(0.3 * i);
+    points.add(WeightPoint<Dim>(p, 1.0 + 0.25 * std::sin(0.7 * i), true));
+  }
+  return {knots, points, false};
+}
+
+TYPED_TEST(SplineCurveInversion, FindsTheNearestTurnOfALongSpiral) {
+  constexpr int Dim = TypeParam::value;
+  constexpr int kSpans = 257;  // Spans are screened in blocks: these straddle several.
+  constexpr int kSamplesPerSpan = 40;
+  constexpr double kBetweenTurns = 0.45;
+  CurveSpline<Dim> const spline = spiral<Dim>(kSpans + 3);
+  BSCurve<Dim> const curve(spline.Copy());
+  double const tol = onCurveTolerance(spline);
+  std::vector<Point<Dim>> samples;
+  for (int k = 0; k <= kSpans * kSamplesPerSpan; ++k) {
+    samples.push_back(pointOn(spline, double(k) / kSamplesPerSpan));
+  }
+  auto const nearestSampled = [&](Point<Dim> const& point) {
+    double least = std::numeric_limits<double>::infinity();
+    for (Point<Dim> const& sample : samples) least = std::min(least, sample.DistanceTo(point));
+    return least;
+  };
+  int misses = 0;
+  for (int const first : {0, 58, 122, 186, 250}) {
+    for (int span = first; span < std::min(first + 13, kSpans); ++span) {
+      for (double const t : {span + 0.0, span + 0.5}) {
+        for (double const side : {-1.0, 1.0}) {
+          Point<Dim> const point =
+              pointOn(spline, t) + side * kBetweenTurns * across<Dim>(curve, t);
+          double const found = curve.invert(point);
+          double const distance = pointOn(spline, found).DistanceTo(point);
+          double const nearest = std::min(kBetweenTurns, nearestSampled(point));
+          if (!(distance <= nearest + tol) && ++misses <= 3) {
+            ADD_FAILURE() << "from " << t << " on side " << side << " the foot " << found << " is "
+                          << distance << " away, not " << nearest;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(misses, 0);
 }
 
 TEST(SplineCurveInversion, HoldsThroughARegisteredCurve) {

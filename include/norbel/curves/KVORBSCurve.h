@@ -28,8 +28,10 @@ class NORBEL_API SplineCurve : public BaseCurve<Dim>, public BSCurveDef<Dim> {
   /// whose control points' box comes nearer, and that does not lie wholly beyond the plane that
   /// touches that sphere at the answer, becomes a Bézier piece; pieces are halved while the hull
   /// of one may hold a nearer point, and an end nearer than the best so far starts a new descent
-  /// within the domain. The answer depends on the curve and the point alone. A record comes back
-  /// with three entries, evaluated at the answer.
+  /// within the domain. A piece along which the signs of the distance's slope, in Bernstein form,
+  /// change at most once is not halved: it is nearest at an end or at its one dip, which a descent
+  /// within it finds unless the first try's foot lies there. The answer depends on the curve and
+  /// the point alone. A record comes back with three entries, evaluated at the answer.
   double invert(Point<Dim> const& point,
                 CurveDerivatives<Dim>* derivatives = nullptr) const override;
 
