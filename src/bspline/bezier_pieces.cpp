@@ -48,14 +48,45 @@ void toBezier(Gk_Partition const& knots, int first, double* points, int stride, 
   }
 }
 
-void toBezier(Gk_Partition const& knots, int first, double* points, int stride, int components,
-              int count, int step) {
+void bezierMatrix(Gk_Partition const& knots, int first, double* matrix) {
   // The triangle, run once on the unit points, gives the matrix that takes any control points of
   // the span to their Bézier points.
   int const order = knots.degree() + 1;
-  SmallArray<double, 400> matrix(order * order, 0.0);
+  std::fill_n(matrix, order * order, 0.0);
   for (int j = 0; j < order; ++j) matrix[j * order + j] = 1.0;
-  toBezier(knots, first, matrix.begin(), order, order);
+  toBezier(knots, first, matrix, order, order);
+}
+
+namespace {
+
+/// Orders up to this keep their Bézier points on the stack while a matrix is applied.
+constexpr int kMostOrderOnStack = 20;
+
+template <int Components>
+void applyFixed(double const* matrix, int order, double* points, int stride, int count, int step) {
+  double bezier[kMostOrderOnStack][Components];
+  for (int set = 0; set < count; ++set) {
+    double* const given = points + set * step;
+    for (int m = 0; m < order; ++m) {
+      double sum[Components] = {};
+      for (int j = 0; j < order; ++j) {
+        double const factor = matrix[m * order + j];
+        for (int c = 0; c < Components; ++c) sum[c] += factor * given[j * stride + c];
+      }
+      std::copy_n(sum, Components, bezier[m]);
+    }
+    for (int m = 0; m < order; ++m) std::copy_n(bezier[m], Components, given + m * stride);
+  }
+}
+
+}  // namespace
+
+void applyBezierMatrix(double const* matrix, int order, double* points, int stride, int components,
+                       int count, int step) {
+  if (components == 4 && order <= kMostOrderOnStack) {
+    applyFixed<4>(matrix, order, points, stride, count, step);
+    return;
+  }
   SmallArray<double, 256> bezier(order * components);
   for (int set = 0; set < count; ++set) {
     double* const given = points + set * step;
@@ -73,6 +104,14 @@ void toBezier(Gk_Partition const& knots, int first, double* points, int stride, 
       for (int c = 0; c < components; ++c) given[m * stride + c] = bezier[m * components + c];
     }
   }
+}
+
+void toBezier(Gk_Partition const& knots, int first, double* points, int stride, int components,
+              int count, int step) {
+  int const order = knots.degree() + 1;
+  SmallArray<double, 400> matrix(order * order);
+  bezierMatrix(knots, first, matrix.begin());
+  applyBezierMatrix(matrix.begin(), order, points, stride, components, count, step);
 }
 
 void halve(double* points, double* second, int order, int stride, int components) {

@@ -1,6 +1,7 @@
 #include <norbel/base/gk_def.h>
 #include <norbel/bspline/gk_polygonutil.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace norbel {
@@ -56,18 +57,20 @@ bool mayBeNearer(double startSquare, double along, double edgeSquare, double bes
   return startSquare * edgeSquare * (1.0 - kRounding) - along * along < bestSquare * edgeSquare;
 }
 
+/// Over the segments between the points from `first` to `end` − 1.
 template <int Dim>
-Nearest nearestPlace(Polygon<WeightPoint<Dim>> const& polygon, Point<Dim> const& point) {
+Nearest nearestPlace(Polygon<WeightPoint<Dim>> const& polygon, Point<Dim> const& point, int first,
+                     int end) {
   Nearest nearest;
-  if (polygon.empty()) return nearest;
+  if (first >= end) return nearest;
 
   double const tol = Gk_Def::FuzzReal;
   Raw<Dim> x;
   for (int k = 0; k < Dim; ++k) x.c[k] = point[k];
   WeightPoint<Dim> const* const points = polygon.begin();
-  Raw<Dim> fromEnd = offsetFrom(points[0], x);
+  Raw<Dim> fromEnd = offsetFrom(points[first], x);
   double endSquare = dot(fromEnd, fromEnd);
-  for (int i = 0, segments = polygon.size() - 1; i < segments; ++i) {
+  for (int i = first; i < end - 1; ++i) {
     Raw<Dim> const fromStart = fromEnd;
     double const startSquare = endSquare;
     fromEnd = offsetFrom(points[i + 1], x);
@@ -108,7 +111,14 @@ double PolygonLocator<Dim>::intrvlDotPoint(int i, Point<Dim> const& x) const {
 template <int Dim>
 int PolygonLocator<Dim>::findLocation(Point<Dim> const& x, double* fraction,
                                       double* distance) const {
-  Nearest const nearest = nearestPlace(polygon_, x);
+  return findLocation(x, fraction, distance, 0, polygon_.size());
+}
+
+template <int Dim>
+int PolygonLocator<Dim>::findLocation(Point<Dim> const& x, double* fraction, double* distance,
+                                      int first, int end) const {
+  Nearest const nearest =
+      nearestPlace(polygon_, x, std::max(first, 0), std::min(end, polygon_.size()));
   if (!nearest.found()) return -1;
 
   int const i = nearest.index;

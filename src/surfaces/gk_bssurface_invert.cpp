@@ -5,8 +5,10 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "PrivateInterfaces/gk_cntlprxmty.h"
+#include "surfaces/net_index.h"
 #include "surfaces/newton_frame.h"
 #include "surfaces/spline_foot.h"
 
@@ -17,6 +19,9 @@ using Net = KVORBSplineNetDef3D;
 constexpr int kMaxHalvings = 12;
 constexpr double kSlowShrink = 0.5;
 constexpr int kMostSlowSteps = 4;
+
+/// The legs on either side of the nearest control point that the start looks at in each row.
+constexpr int kLegsBeside = 4;
 
 // The start
 
@@ -48,26 +53,33 @@ int nearestRow(Net const& net, KVORPoint3D const& point, int first, int end) {
 }
 
 /// The nearest place on the polygons of the rows next to that of the nearest control point; the
-/// first control point when all are degenerate.
-Gk_PrxmtyNode nearestOnRows(Net const& net, KVORPoint3D const& point) {
+/// first control point when all are degenerate. The index, when there is one, finds that control
+/// point, and then only the legs of the rows within a few columns of it are searched.
+Gk_PrxmtyNode nearestOnRows(Net const& net, KVORPoint3D const& point,
+                            norbel::NetIndex const* index) {
   std::optional<Gk_PrxmtyNode> nearest;
   int const firstRow = net.uPole() == Net::kFirstPole ? 1 : 0;
   int const endRow = net.uSize() - (net.uPole() == Net::kLastPole ? 1 : 0);
-  int const row = nearestRow(net, point, firstRow, endRow);
+  auto const [row, column] = index ? index->nearestControlPoint(point)
+                                   : std::pair(nearestRow(net, point, firstRow, endRow), -1);
+  int const firstColumn = column < 0 ? 0 : column - kLegsBeside;
+  int const endColumn = column < 0 ? net.vSize() : column + kLegsBeside + 1;
   int const first = std::max(firstRow, row - 1);
   int const end = std::min(endRow, row + 2);
   for (int i = first; i < end; ++i) {
     Gk_PrxmtyNode node{.row = i};
-    KVORTPolygonUtil3D const row(net.controlNet()[i]);
-    node.column = row.findLocation(point, &node.vFraction, &node.distance);
+    KVORTPolygonUtil3D const polygon(net.controlNet()[i]);
+    node.column =
+        polygon.findLocation(point, &node.vFraction, &node.distance, firstColumn, endColumn);
     if (node.column >= 0 && (!nearest || node.distance < nearest->distance)) nearest = node;
   }
   return nearest.value_or(Gk_PrxmtyNode());
 }
 
-Gk_PrxmtyNode nearestOnControlNet(Net const& net, KVORPoint3D const& point) {
+Gk_PrxmtyNode nearestOnControlNet(Net const& net, KVORPoint3D const& point,
+                                  norbel::NetIndex const* index) {
   if (liesOnPoles(net.uPole(), net.uSize()) || liesOnPoles(net.vPole(), net.vSize())) return {};
-  Gk_PrxmtyNode node = nearestOnRows(net, point);
+  Gk_PrxmtyNode node = nearestOnRows(net, point, index);
   KVORBSplineNetProximity3D(net, point).findClosestCV(&node);
   return node;
 }
@@ -230,7 +242,8 @@ KVORPoint2D Gk_BSSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) cons
   KVORPoint3D const target = point;  // It may be an element of the frame.
   std::optional<Gk_Flat3> ownFrame;
   Gk_Flat3& frame = norbel::newtonFrame(flat, ownFrame);
-  KVORPoint2D const start = grevilleParameters(*this, nearestOnControlNet(*this, target));
+  norbel::NetIndex const* const index = index_.of(*this);
+  KVORPoint2D const start = grevilleParameters(*this, nearestOnControlNet(*this, target, index));
   KVORPoint2D const first = descend(*this, target, frame, start, span(), true, true);
 
   // A foot on the point, or one that no other span can beat, stands.
@@ -238,7 +251,8 @@ KVORPoint2D Gk_BSSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) cons
   norbel::Foot const local{first, foot.DistanceTo(target)};
   double const tol = norbel::onGeometryTolerance(foot, Gk_Def::FuzzPos);
   if (local.distance <= tol) return first;
-  norbel::NetSpans spans = norbel::spansNear(*this, target, local.distance, &foot);
+  norbel::NetSpans spans = index ? index->spansNear(target, local.distance, &foot)
+                                 : norbel::spansNear(*this, target, local.distance, &foot);
   if (spans.size() == 0) return first;
   // Down to the nearest point of the cell around the start, then on over the whole net.
   auto const refine = [&](KVORPoint2D const& start, Gk_Span const& cell) {

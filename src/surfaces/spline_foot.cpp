@@ -168,10 +168,17 @@ class PatchSearch {
       free_.add(slot);
       return;
     }
-    toBezier(net.vKnots(), span.column, points, kComponents, kComponents, rows_,
-             columns_ * kComponents);
-    toBezier(net.uKnots(), span.row, points, columns_ * kComponents, kComponents, columns_,
-             kComponents);
+    if (span.uMatrix && span.vMatrix) {
+      applyBezierMatrix(span.vMatrix, columns_, points, kComponents, kComponents, rows_,
+                        columns_ * kComponents);
+      applyBezierMatrix(span.uMatrix, rows_, points, columns_ * kComponents, kComponents, columns_,
+                        kComponents);
+    } else {
+      toBezier(net.vKnots(), span.column, points, kComponents, kComponents, rows_,
+               columns_ * kComponents);
+      toBezier(net.uKnots(), span.row, points, columns_ * kComponents, kComponents, columns_,
+               kComponents);
+    }
     offer({span.range, 0, slot, 0.0, -1});
   }
 
@@ -224,7 +231,8 @@ class PatchSearch {
       double const* const h = points + k * kComponents;
       double const w = h[3];
       if (!(w > 0.0)) return 0.0;
-      KVORPoint3D const q(h[0] / w, h[1] / w, h[2] / w);
+      double const inverse = 1.0 / w;
+      KVORPoint3D const q(h[0] * inverse, h[1] * inverse, h[2] * inverse);
       box.add(q);
       if (!hasAim_) continue;
       KVORPoint3D const offset = q - point_;
@@ -244,23 +252,21 @@ class PatchSearch {
 
   bool mayHoldNearer(int slot) const { return bound(slot) < best_.distance - tol_; }
 
-  /// Whether the patch, holding the best foot, is shown to hold no point nearer than the best by
-  /// `tol` without halving it. With H = W − w·point in homogeneous coordinates and r the best
-  /// distance less `tol`, g = |H|² − r²w² is a polynomial of twice the degrees that is negative
-  /// just where the surface comes nearer than r. Where the Bernstein coefficients of its second
-  /// derivatives show it convex over the patch, g lies above its tangent plane at the foot, and
-  /// that plane stays positive over the patch. Near a foot that is a true minimum this holds on
-  /// patches far larger than those whose hulls stay out of the ball.
+  /// Whether the patch is shown to hold no point nearer than the best by `tol` without halving
+  /// it. With H = W − w·point in homogeneous coordinates and r the best distance less `tol`,
+  /// g = |H|² − r²w² is a polynomial of twice the degrees that is negative just where the surface
+  /// comes nearer than r. Where its Bernstein coefficients are all positive, so is g. Where the
+  /// coefficients of its second derivatives show it convex over the patch, g lies above its tangent
+  /// plane at the parameters of the patch nearest to those of the best foot, and it is enough that
+  /// this plane stays positive over the patch. Near a foot that is a true minimum these hold on
+  /// patches far larger than those whose hulls stay out of the ball, the patch around the foot and
+  /// those beside it.
   bool isCertifiedBeyond(Patch const& patch) const {
     int const m = rows_ - 1;
     int const n = columns_ - 1;
     if (m > kMostCertifiedDegree || n > kMostCertifiedDegree) return false;
-    Gk_Domain const& uRange = patch.range.uDomain;
-    Gk_Domain const& vRange = patch.range.vDomain;
-    double const s = (best_.uv[0] - uRange.low()) / uRange.length();
-    double const t = (best_.uv[1] - vRange.low()) / vRange.length();
     double const r = best_.distance - tol_;
-    if (!(s >= 0.0 && s <= 1.0 && t >= 0.0 && t <= 1.0 && r > 0.0)) return false;
+    if (!(r > 0.0)) return false;
     // A hull that reaches far into the ball holds a nearer point more often than not.
     if (patch.bound < kCertifiedReach * r) return false;
 
@@ -281,31 +287,58 @@ class PatchSearch {
       largest = std::max(largest, square + r * r * weights[k] * weights[k]);
     }
 
-    // The coefficients of g, each a weighted mean of the products of pairs.
+    // The coefficients of g, each a weighted mean of the products of pairs: with each point
+    // scaled by its Bernstein factor first, a pair adds its product to one coefficient, and the
+    // pair the other way round adds the same.
     constexpr int kMostSide = 2 * kMostCertifiedDegree + 1;
     int const gRows = 2 * m + 1;
     int const gColumns = 2 * n + 1;
-    double g[kMostSide][kMostSide] = {};
+    double scaled[kMostPoints][4];
     for (int i = 0; i <= m; ++i) {
       for (int j = 0; j <= n; ++j) {
         int const a = i * columns_ + j;
-        double const wa = binomial(m, i) * binomial(n, j);
-        for (int i2 = 0; i2 <= m; ++i2) {
-          for (int j2 = 0; j2 <= n; ++j2) {
-            int const b = i2 * columns_ + j2;
-            double const product = offsets[a][0] * offsets[b][0] + offsets[a][1] * offsets[b][1] +
-                                   offsets[a][2] * offsets[b][2] - r * r * weights[a] * weights[b];
-            g[i + i2][j + j2] += wa * binomial(m, i2) * binomial(n, j2) * product;
+        double const factor = binomial(m, i) * binomial(n, j);
+        for (int c = 0; c < 3; ++c) scaled[a][c] = factor * offsets[a][c];
+        scaled[a][3] = factor * r * weights[a];
+      }
+    }
+    double g[kMostSide][kMostSide] = {};
+    for (int i = 0; i <= m; ++i) {
+      for (int j = 0; j <= n; ++j) {
+        double const* const x = scaled[i * columns_ + j];
+        g[2 * i][2 * j] += x[0] * x[0] + x[1] * x[1] + x[2] * x[2] - x[3] * x[3];
+        // The pairs after this point in the order of rows and columns.
+        for (int i2 = i, j2 = j + 1; i2 <= m; ++i2, j2 = 0) {
+          double* const into = g[i + i2] + j;
+          for (; j2 <= n; ++j2) {
+            double const* const y = scaled[i2 * columns_ + j2];
+            into[j2] += 2.0 * (x[0] * y[0] + x[1] * y[1] + x[2] * y[2] - x[3] * y[3]);
           }
         }
       }
     }
-    for (int k = 0; k < gRows; ++k) {
-      for (int l = 0; l < gColumns; ++l) g[k][l] /= binomial(2 * m, k) * binomial(2 * n, l);
+    double uMeans[kMostSide];
+    for (int k = 0; k < gRows; ++k) uMeans[k] = 1.0 / binomial(2 * m, k);
+    for (int l = 0; l < gColumns; ++l) {
+      double const vMean = 1.0 / binomial(2 * n, l);
+      for (int k = 0; k < gRows; ++k) g[k][l] *= uMeans[k] * vMean;
     }
 
     // Rounding of a coefficient stays below this; each difference and evaluation adds a few.
     double const noise = 256.0 * std::numeric_limits<double>::epsilon() * largest;
+    double lowestCoefficient = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < gRows; ++k) {
+      for (int l = 0; l < gColumns; ++l) lowestCoefficient = std::min(lowestCoefficient, g[k][l]);
+    }
+    if (lowestCoefficient > 4 * noise) return true;
+
+    Gk_Domain const& uRange = patch.range.uDomain;
+    Gk_Domain const& vRange = patch.range.vDomain;
+    // A convex function lies above its tangent plane at any point of the patch; at the point
+    // nearest to the best foot, where g is least, the plane is the likeliest to stay positive.
+    double const s = std::clamp((best_.uv[0] - uRange.low()) / uRange.length(), 0.0, 1.0);
+    double const t = std::clamp((best_.uv[1] - vRange.low()) / vRange.length(), 0.0, 1.0);
+    if (!(s >= 0.0 && t >= 0.0)) return false;
     double least[2] = {std::numeric_limits<double>::infinity(),
                        std::numeric_limits<double>::infinity()};
     double most = 0.0;

@@ -16,6 +16,10 @@ struct NetSpan {
   int column;
   Gk_Span range;
   double bound;  ///< No point of the surface over `range` is nearer to the point than this.
+  /// When not null, the matrices that take the span's control points to its Bézier points along
+  /// u and along v, as `bezierMatrix` gives them.
+  double const* uMatrix = nullptr;
+  double const* vMatrix = nullptr;
 };
 
 /// A few spans without the heap, more with it.
@@ -56,9 +60,10 @@ class Refiner {
 /// The nearest foot of `point` over `spans` of the net, or `best` when none is nearer by more than
 /// `tol`. Each span becomes its Bézier patch, and patches are halved, least bound first, while the
 /// hull of one may hold a point nearer than the best: its box, or its extent along and across the
-/// line from the point to the best foot, says when none can; so does, on a patch that holds the
-/// best foot, a proof that the squared distance less that of the best, times the squared weight,
-/// is convex there, so above its tangent plane at the foot, and that plane positive over it. The
+/// line from the point to the best foot, says when none can; so does a proof that the squared
+/// distance less that of the best, times the squared weight, is positive over the patch: by its
+/// Bernstein coefficients, or by its being convex there, so above its tangent plane at the
+/// parameters of the patch nearest to the best foot, and that plane positive over it. The
 /// corners of the patches lie on the surface; one nearer than the best is taken to a foot by
 /// `refine`. Gives up, with the best so far, after some thousands of patches. Allocates only for
 /// high degrees or many patches.

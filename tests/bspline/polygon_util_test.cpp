@@ -187,4 +187,30 @@ TEST(PolygonLocation, BlendsToTheNearestPointOfARationalPolygonFarFromTheOrigin)
   }
 }
 
+TEST(PolygonLocation, LocatesOnAWindowAsOnThatPieceAlone) {
+  Random random;
+  KVORPolygonWeight3D polygon;
+  for (int i = 0; i < 12; ++i) polygon.add({random.point<3>(5.0), random.real(0.2, 5.0), true});
+  KVORTPolygonUtil3D const locator(polygon);
+  struct Window {
+    int first;
+    int end;
+  };
+  for (Window const window : {Window{0, 12}, {3, 8}, {-2, 5}, {9, 40}, {5, 6}, {7, 7}}) {
+    SCOPED_TRACE(testing::Message() << window.first << " to " << window.end);
+    int const first = std::max(window.first, 0);
+    KVORPolygonWeight3D piece;
+    for (int i = first; i < std::min(window.end, 12); ++i) piece.add(polygon[i]);
+    for (int trial = 0; trial < 50; ++trial) {
+      KVORPoint3D const x = random.point<3>(8.0);
+      double f = -7, distance = -7, pieceF = -7, pieceDistance = -7;
+      int const i = locator.findLocation(x, &f, &distance, window.first, window.end);
+      int const expected = KVORTPolygonUtil3D(piece).findLocation(x, &pieceF, &pieceDistance);
+      EXPECT_EQ(i, expected < 0 ? -1 : expected + first);
+      EXPECT_EQ(f, pieceF);
+      EXPECT_EQ(distance, pieceDistance);
+    }
+  }
+}
+
 }  // namespace

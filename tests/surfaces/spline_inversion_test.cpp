@@ -144,6 +144,53 @@ TEST(SplineSurfaceInversion, LeavesTheNetAsItWasAndAnswersTheSameTwice) {
   }
 }
 
+/// Moves every control point by `shift`, through whichever holder of the net.
+void moveNet(Net& net, KVORPoint3D const& shift) {
+  for (KVORPolygonWeight3D& row : net.controlNet()) {
+    for (KVORWeightPoint3D& q : row) q = {q.GetCoords() + shift, q.GetWeight(), true};
+  }
+}
+
+TEST(SplineSurfaceInversion, SeesEveryEditOfTheNetAfterAQuery) {
+  // Each edit, made through another holder after a query, changes where the surface lies; the
+  // next query must answer as a surface made afresh from the edited net does.
+  struct Edit {
+    char const* name;
+    void (*apply)(Net&);
+  };
+  Edit const edits[] = {
+      {"moved back",
+       [](Net& net) {
+         moveNet(net, {-500, 0, 0});
+       }},
+      {"one point moved",
+       [](Net& net) {
+         net.controlNet()[1][2] = {{-480, 90, 33}, 1.0 / 3, true};
+       }},
+      {"weight changed", [](Net& net) { net.controlNet()[0][1].SetWeight(0.05); }},
+  };
+  for (Edit const& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    Net net = halfCylinder();
+    moveNet(net, {500, 0, 0});
+    Gk_BSSurface3 const surface(net);
+    KVORPoint3D const far = surface.eval({0.5, 0.25});
+    EXPECT_TRUE(isNear(surface.eval(surface.invert(far)), far, 1e-9));
+
+    edit.apply(net);
+    Gk_BSSurface3 const fresh(net.Copy());
+    for (double const u : {0.000998, 0.3, 0.999}) {
+      for (double const v : {0.1, 0.25, 0.4}) {
+        KVORPoint3D const point = fresh.eval({u, v});
+        for (KVORPoint3D const& target : {point, point + KVORPoint3D(0.5, -0.3, 0.2)}) {
+          EXPECT_EQ(surface.invert(target), fresh.invert(target)) << u << ", " << v;
+        }
+        EXPECT_TRUE(isNear(fresh.eval(surface.invert(point)), point, 1e-9)) << u << ", " << v;
+      }
+    }
+  }
+}
+
 TEST(SplineSurfaceInversion, HoldsThroughARegisteredAndABoundedSurface) {
   Gk_BSSurface3Handle const base = new Gk_BSSurface3(halfCylinder(0.1));
   Gk_BiLinMap const map(Gk_LinMapExt(0, 2, 1), Gk_LinMapExt(-3, 0, 4));

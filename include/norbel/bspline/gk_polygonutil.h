@@ -59,6 +59,10 @@ class NORBEL_API PolygonLocator {
   /// Either pointer may be null. Gives −1, and writes nothing, when no segment has a length.
   int findLocation(Point<Dim> const& x, double* fraction, double* distance) const;
 
+  /// The same over the points from `first` to `end` − 1 alone, cut to those of the polygon.
+  int findLocation(Point<Dim> const& x, double* fraction, double* distance, int first,
+                   int end) const;
+
  private:
   WeightedPolygon polygon_;
 };

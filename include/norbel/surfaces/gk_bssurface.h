@@ -4,6 +4,31 @@
 #include <norbel/surfaces/gk_basesurf.h>
 #include <norbel/surfaces/gk_bssurfacedef.h>
 
+#include <memory>
+
+namespace norbel {
+
+class NetIndex;
+
+/// What a B-spline surface works out from its net once, for `invert`: compared with the net on
+/// every use, and worked out again when any number of the net has changed, whichever holder changed
+/// it. A copy starts empty. Like every query, not safe from two threads at once.
+class NORBEL_API NetIndexCache {
+ public:
+  NetIndexCache() noexcept;
+  NetIndexCache(NetIndexCache const&) noexcept;
+  NetIndexCache& operator=(NetIndexCache const&) noexcept;
+  ~NetIndexCache();
+
+  /// The index of `net` as it stands; null for a net whose rows differ in length.
+  NetIndex const* of(KVORBSplineNetDef3D const& net) const;
+
+ private:
+  mutable std::unique_ptr<NetIndex> index_;
+};
+
+}  // namespace norbel
+
 /// The surface of a B-spline net. `apply` and `snapToPoint` edit the net in place, for all its
 /// holders. An empty net evaluates to the origin, and has neither poles nor a box.
 class NORBEL_API Gk_BSSurface3 : public Gk_BaseSurface3, public Gk_BSSurface3Def {
@@ -23,12 +48,15 @@ class NORBEL_API Gk_BSSurface3 : public Gk_BaseSurface3, public Gk_BSSurface3Def
   /// (times the coordinates where those exceed 1), on nets whose weights are positive. The first
   /// try is `invertNewtonBounded` from the nearest place on the control rows beside the nearest
   /// control point. Its answer stands when it lies that near `point`. Otherwise every span whose
-  /// control points' box comes nearer than it, and that does not lie wholly beyond the plane
-  /// touching that sphere at the answer, becomes a Bézier patch; patches are halved, that of the
-  /// least bound first, while the hull of one may hold a nearer point, and a corner nearer than the
-  /// best so far starts a new descent. The search gives up after 4000 patches with the best
-  /// found. The answer depends on the net and the point alone, and no knot moves. The frame comes
-  /// back with size 3, evaluated at the answer.
+  /// control points' box and Bézier points' box come nearer than it, and whose control points do
+  /// not lie wholly beyond the plane touching that sphere at the answer, becomes a Bézier patch;
+  /// patches are halved, that of the least bound first, while the hull of one may hold a nearer
+  /// point and the Bernstein coefficients of the squared distance over it do not show it farther
+  /// than the best, and a corner nearer than the best so far starts a new descent. The search gives
+  /// up after 4000 patches with the best found. The nearest control point and the spans near a
+  /// point are found through boxes over the net, worked out on the first call and again whenever
+  /// the net is found changed. The answer depends on the net and the point alone, and no knot
+  /// moves. The frame comes back with size 3, evaluated at the answer.
   KVORPoint2D invert(KVORPoint3D const& point, Gk_Flat3* flat = nullptr) const override;
 
   /// A foot of `point` near `start`, by damped Newton steps that stay in the span: they cross the
@@ -69,6 +97,9 @@ class NORBEL_API Gk_BSSurface3 : public Gk_BaseSurface3, public Gk_BSSurface3Def
 
   /// The net's.
   void dump(KVORStreamFormatter& out) const override;
+
+ private:
+  norbel::NetIndexCache index_;
 };
 
 using Gk_BSSurface3Handle = KVORHandle<Gk_BSSurface3>;
