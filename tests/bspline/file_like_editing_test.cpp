@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -22,17 +23,41 @@ namespace {
 /// The largest distance between the Cartesian points that evaluation may round to.
 constexpr double kRounding = 1e-10;
 
-template <int Dim>
+template <class Kind>
 struct FileCurve {
   std::string name;
-  BSpline<Weighted<Dim>> curve;
+  BSpline<Kind> curve;
 };
+
+/// A control point of weight 0.3 to 3 within 2 of the origin, or a row of three such points.
+template <class Kind>
+typename Kind::Element randomElement(Random& random) {
+  if constexpr (std::same_as<Kind, Rows3D>) {
+    KVORPolygonWeight3D row;
+    for (int j = 0; j < 3; ++j) row.add(randomElement<Weighted3D>(random));
+    return row;
+  } else {
+    return {random.point<Kind::kDimension>(2.0), random.real(0.3, 3.0), true};
+  }
+}
+
+/// The Cartesian positions that a control point stands for.
+template <int Dim>
+std::vector<Point<Dim>> positionsOf(WeightPoint<Dim> const& point) {
+  return {point.GetCoords()};
+}
+
+std::vector<KVORPoint3D> positionsOf(KVORPolygonWeight3D const& row) {
+  std::vector<KVORPoint3D> positions;
+  for (auto const& point : row) positions.push_back(point.GetCoords());
+  return positions;
+}
 
 /// Degree 1 to 12; breaks that repeat up to the degree, some of them closer to the one before than
 /// the knot tolerance; ends clamped or not; weights 0.3 to 3; and sometimes control points after
 /// those that the knots use, which must outlast every edit.
-template <int Dim>
-FileCurve<Dim> fileLikeCurve(Random& random, int run) {
+template <class Kind>
+FileCurve<Kind> fileLikeCurve(Random& random, int run) {
   int const p = random.integer(1, 12);
   double const knotTolerance = Gk_Def::FuzzKnot;
   std::vector<Gk_BreakPt> breaks;
@@ -64,16 +89,14 @@ FileCurve<Dim> fileLikeCurve(Random& random, int run) {
   while (!knots.hasSpan()) knots.append(value += 1.0, 1);
 
   int const extra = random.real() < 0.25 ? random.integer(1, 3) : 0;
-  typename Weighted<Dim>::Polygon points;
-  for (int i = 0; i < knots.pointCount() + extra; ++i) {
-    points.add({random.point<Dim>(2.0), random.real(0.3, 3.0), true});
-  }
+  typename Kind::Polygon points;
+  for (int i = 0; i < knots.pointCount() + extra; ++i) points.add(randomElement<Kind>(random));
   std::string const name = "run " + std::to_string(run) + ", degree " + std::to_string(p) + ", " +
                            std::to_string(knots.breakCount()) + " breaks" +
                            (clampedStart ? ", clamped start" : "") +
                            (clampedEnd ? ", clamped end" : "") +
                            (extra ? ", " + std::to_string(extra) + " unused points" : "");
-  return {name, BSpline<Weighted<Dim>>(knots, points, false)};
+  return {name, BSpline<Kind>(knots, points, false)};
 }
 
 /// A parameter of the kinds that converters ask for, within the domain `domain` of `knots` or
@@ -178,13 +201,15 @@ double allowance(BSplineDef<Kind> const& edited, BSplineDef<Kind> const& source,
     largest = std::max(largest, std::abs(value));
   }
   double size = 0.0;
-  auto const first = source.controlPoint(0).GetCoords();
+  auto const first = positionsOf(source.controlPoint(0)).front();
   for (int i = 0; i < source.knots().pointCount(); ++i) {
-    auto const point = source.controlPoint(i).GetCoords();
-    double squared = 0.0;
-    for (int c = 0; c < Kind::kDimension; ++c)
-      squared += (point[c] - first[c]) * (point[c] - first[c]);
-    size = std::max(size, 2 * std::sqrt(squared));
+    for (auto const& point : positionsOf(source.controlPoint(i))) {
+      double squared = 0.0;
+      for (int c = 0; c < Kind::kDimension; ++c) {
+        squared += (point[c] - first[c]) * (point[c] - first[c]);
+      }
+      size = std::max(size, 2 * std::sqrt(squared));
+    }
   }
   double const rounding = 64 * std::numeric_limits<double>::epsilon() * largest;
   return kRounding + (moved + rounding) / shortestSpan(edited.knots()) * size;
@@ -204,23 +229,27 @@ testing::AssertionResult keepsTheShape(BSplineDef<Kind> const& edited,
   return same;
 }
 
-template <class Dimension>
+/// Rows are a net's worth of curves each, so fewer of them say as much.
+template <class Kind>
+int runsOf(int curves) {
+  return std::same_as<Kind, Rows3D> ? curves / 5 : curves;
+}
+
+template <class Kind>
 class FileLikeCurveOf : public testing::Test {};
-using Dimensions = testing::Types<std::integral_constant<int, 2>, std::integral_constant<int, 3>>;
-TYPED_TEST_SUITE(FileLikeCurveOf, Dimensions);
+TYPED_TEST_SUITE(FileLikeCurveOf, AllKinds);
 
 }  // namespace
 
 TYPED_TEST(FileLikeCurveOf, KeepsItsShapeThroughInsertionsInAnyOrder) {
-  constexpr int Dim = TypeParam::value;
-  Random random(1600 + Dim);
-  for (int run = 0; run < 150; ++run) {
-    auto const [name, source] = fileLikeCurve<Dim>(random, run);
+  Random random(1600 + TypeParam::kDimension);
+  for (int run = 0; run < runsOf<TypeParam>(150); ++run) {
+    auto const [name, source] = fileLikeCurve<TypeParam>(random, run);
     SCOPED_TRACE(name);
-    BSpline<Weighted<Dim>> const untouched = source.Copy();
-    BSpline<Weighted<Dim>> curve = source.Copy();
-    BSpline<Weighted<Dim>> const holder = curve;  // Sees every edit.
-    BSpline<Weighted<Dim>> const copy = curve.Copy();
+    BSpline<TypeParam> const untouched = source.Copy();
+    BSpline<TypeParam> curve = source.Copy();
+    BSpline<TypeParam> const holder = curve;  // Sees every edit.
+    BSpline<TypeParam> const copy = curve.Copy();
     int const unused = unusedPoints(source);
     Gk_Domain const domain = source.domain();
     double moved = 0.0;
@@ -248,10 +277,9 @@ TYPED_TEST(FileLikeCurveOf, KeepsItsShapeThroughInsertionsInAnyOrder) {
 }
 
 TYPED_TEST(FileLikeCurveOf, IsRefinedInOnePassAsKnotByKnot) {
-  constexpr int Dim = TypeParam::value;
-  Random random(1700 + Dim);
-  for (int run = 0; run < 150; ++run) {
-    auto const [name, source] = fileLikeCurve<Dim>(random, run);
+  Random random(1700 + TypeParam::kDimension);
+  for (int run = 0; run < runsOf<TypeParam>(150); ++run) {
+    auto const [name, source] = fileLikeCurve<TypeParam>(random, run);
     SCOPED_TRACE(name);
     Gk_Domain const domain = source.domain();
 
@@ -269,7 +297,7 @@ TYPED_TEST(FileLikeCurveOf, IsRefinedInOnePassAsKnotByKnot) {
     }
     if (!refinement.hasSpan()) refinement.append(domain.high() + 1.0, 1);
 
-    BSpline<Weighted<Dim>> stepwise = source.Copy();
+    BSpline<TypeParam> stepwise = source.Copy();
     bool lastAnswer = false;
     for (auto const& [t, times] : refinement.breaks()) lastAnswer = stepwise.insertKnot(t, times);
 
@@ -277,7 +305,7 @@ TYPED_TEST(FileLikeCurveOf, IsRefinedInOnePassAsKnotByKnot) {
     Gk_Domain const range = refinement.domain();
     bool const refused = !Gk_Func::lesseq(domain.low(), range.low(), Gk_Def::FuzzReal) &&
                          Gk_Func::lesseq(range.high(), domain.high(), Gk_Def::FuzzReal);
-    BSpline<Weighted<Dim>> refined = source.Copy();
+    BSpline<TypeParam> refined = source.Copy();
     if (refused) {
       EXPECT_FALSE(refined.refineKnotVector(refinement));
       EXPECT_TRUE(hasBreaks(refined, breaksOf(source.knots())));
@@ -295,18 +323,17 @@ TYPED_TEST(FileLikeCurveOf, IsRefinedInOnePassAsKnotByKnot) {
 }
 
 TYPED_TEST(FileLikeCurveOf, IsRaisedInDegreeAfterItsEdits) {
-  constexpr int Dim = TypeParam::value;
-  Random random(1800 + Dim);
-  for (int run = 0; run < 120; ++run) {
-    auto const [name, source] = fileLikeCurve<Dim>(random, run);
+  Random random(1800 + TypeParam::kDimension);
+  for (int run = 0; run < runsOf<TypeParam>(120); ++run) {
+    auto const [name, source] = fileLikeCurve<TypeParam>(random, run);
     SCOPED_TRACE(name);
-    BSpline<Weighted<Dim>> curve = source.Copy();
+    BSpline<TypeParam> curve = source.Copy();
     for (int i = random.integer(0, 5); i > 0; --i) {
       curve.insertKnot(requestedParameter(random, curve.knots(), source.domain()),
                        random.integer(1, curve.degree()));
     }
-    BSpline<Weighted<Dim>> const edited = curve.Copy();
-    BSpline<Weighted<Dim>> const holder = curve;
+    BSpline<TypeParam> const edited = curve.Copy();
+    BSpline<TypeParam> const holder = curve;
     int const times = random.integer(1, 3);
 
     ASSERT_TRUE(curve.degreeElevate(times));
@@ -320,13 +347,12 @@ TYPED_TEST(FileLikeCurveOf, IsRaisedInDegreeAfterItsEdits) {
 }
 
 TYPED_TEST(FileLikeCurveOf, StaysClosedThroughInsertionsNearItsBreaksAndSeam) {
-  constexpr int Dim = TypeParam::value;
-  Random random(1900 + Dim);
-  for (auto const& [name, sample] : sampleSplines<Weighted<Dim>>()) {
+  Random random(1900 + TypeParam::kDimension);
+  for (auto const& [name, sample] : sampleSplines<TypeParam>()) {
     if (!sample.isPeriodic()) continue;
     SCOPED_TRACE(name);
     for (int run = 0; run < 8; ++run) {
-      BSpline<Weighted<Dim>> curve = sample.Copy();
+      BSpline<TypeParam> curve = sample.Copy();
       Gk_Domain const domain = sample.domain();
       double moved = 0.0;
       for (int step = 0; step < 10; ++step) {
