@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editing_fixtures.h"
+#include "support/matchers.h"
 #include "support/random.h"
 
 using namespace norbel;
@@ -368,6 +369,49 @@ TYPED_TEST(FileLikeCurveOf, StaysClosedThroughInsertionsNearItsBreaksAndSeam) {
         EXPECT_TRUE(curve.domain().isSame(domain, kDrift));
       }
     }
+  }
+}
+
+template <int Dim>
+double largestOf(WeightPoint<Dim> const& point) {
+  double largest = 0.0;
+  for (int c = 0; c <= Dim; ++c) largest = std::max(largest, std::abs(point[c]));
+  return largest;
+}
+
+// Evaluation finds its span by a search of its own; it must answer as de Boor's algorithm does at
+// the parameter that the knots settle on, at, near and between breaks and at the ends.
+TEST(FileLikeCurve, EvaluatesAsDeBoorAtEveryKindOfParameter) {
+  Random random(2000);
+  auto const expectSame = [](auto const& curve, double t) {
+    // Beyond the ends the end spans continue, and any two ways of extending them part there.
+    Gk_Domain const domain = curve.domain();
+    if (!Gk_Domain(domain.low(), domain.high(), domain.tolerance()).isContained(t)) return;
+    int constexpr kOrder = 3;
+    auto const derivatives = curve.evalDeriv(t, kOrder);
+    double const settled = curve.knots().settle(t);
+    for (int order = 0; order <= kOrder; ++order) {
+      auto const expected = deBoor(curve, settled, order);
+      // A derivative of order k over spans of length h sums points times (p / h)^k, which cancel.
+      double const relative = order == 0 ? 1e-11 : 1e-9;
+      ASSERT_TRUE(
+          isNear(derivatives[order], expected, relative * std::max(1.0, largestOf(expected))))
+          << "order " << order << " at " << t << " in " << curve.domain().low() << " to "
+          << curve.domain().high();
+    }
+    auto const expected = deBoor(curve, settled);
+    ASSERT_TRUE(isNear(curve.eval(t), expected, 1e-11 * std::max(1.0, largestOf(expected))));
+  };
+  for (int run = 0; run < 200; ++run) {
+    auto const [name2D, plane] = fileLikeCurve<Weighted2D>(random, run);
+    auto const [name3D, space] = fileLikeCurve<Weighted3D>(random, run);
+    SCOPED_TRACE(name2D + "; " + name3D);
+    for (int i = 0; i < 60; ++i) {
+      double const t = requestedParameter(random, space.knots(), space.domain());
+      expectSame(space, t);
+      expectSame(plane, requestedParameter(random, plane.knots(), plane.domain()));
+    }
+    for (double const t : sampleParameters(space.knots(), space.domain(), 7)) expectSame(space, t);
   }
 }
 
