@@ -89,7 +89,8 @@ double Gk_ManiJordon::fitPCurve(double tolerance, Gk_Span const* bounds) {
   bool refined = false;
 
   // The finer samples keep the coarser ones in every other place: the same pattern, twice as dense.
-  while (!(miss <= tolerance) && !std::isnan(miss) && count < kMostSamplesPerArc &&
+  // A distance that is not finite comes from points that are not: no sample can mend it.
+  while (!(miss <= tolerance) && std::isfinite(miss) && count < kMostSamplesPerArc &&
          !(count >= kSamplesBeforeStall && miss > kLeastGain * beforePrevious)) {
     Gk_ErrMgr::checkAbort();
     KVORBSCurve2D const coarse{KVORBSCurveDef2D(cubic)};
