@@ -16,9 +16,10 @@
 //
 // Checked: a query leaves a deep copy of the net equal; on a net whose points are finite and below
 // 1e100, a point inside the span is finite, and so are the parameters of a point; an insertion, an
-// elevation and a reversal keep the homogeneous shape at parameters between the knots. Not checked: the shape after an insertion within the knot tolerance of a break, which
-// moves that break by design; the pieces, whose cuts may do the same; answers far outside the span,
-// where the outer patches may overflow; points that lie near overflow, whose distances do.
+// elevation and a reversal keep the homogeneous shape at parameters between the knots. Not
+// checked: the shape after an insertion within the knot tolerance of a break, which moves that
+// break by design; the pieces, whose cuts may do the same; answers far outside the span, where the
+// outer patches may overflow; points that lie near overflow, whose distances do.
 #include <norbel/bspline/KVORBSpline.h>
 #include <norbel/nets/KVORBSplineNetPoint3D.h>
 #include <norbel/surfaces/gk_bssurface.h>
