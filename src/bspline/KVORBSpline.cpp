@@ -174,11 +174,7 @@ bool BSpline<Kind>::refineKnotVector(Gk_Partition const& refinement) {
     return false;
   }
   return refine(*this, this->isPeriodic(), refinement.breakCount(), [&](KnotRefinement& knots) {
-    bool raised = false;
-    for (auto const [t, times] : refinement.breaks()) {
-      raised = admitsKnot(domain, t) && knots.raise(t, times);
-    }
-    return raised;
+    return knots.raiseEach(refinement.breaks(), domain);
   });
 }
 

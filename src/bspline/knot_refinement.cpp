@@ -1,41 +1,49 @@
 #include "bspline/knot_refinement.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <span>
+
+#include "bspline/partition_builder.h"
 
 namespace norbel {
 namespace {
 
 using Index = std::ptrdiff_t;
 
-/// The breaks of both lists; of two with the very same value, the one with more knots.
-std::vector<Gk_BreakPt> united(std::span<Gk_BreakPt const> own,
-                               std::span<Gk_BreakPt const> wanted) {
-  std::vector<Gk_BreakPt> all;
-  all.reserve(own.size() + wanted.size());
+/// b + r·(a − b), component by component.
+/// Appends the breaks of `own` and of `wanted`, both ascending; where a wanted break has the very
+/// value of the break before it, the larger multiplicity. A wanted break without knots is left out.
+void merge(std::span<Gk_BreakPt const> own, std::span<Gk_BreakPt const> wanted,
+           PartitionBuilder& build) {
   auto next = own.begin();
   for (Gk_BreakPt const& each : wanted) {
-    while (next != own.end() && next->value <= each.value) all.push_back(*next++);
-    if (!all.empty() && all.back().value == each.value) {
-      all.back().multiplicity = std::max(all.back().multiplicity, each.multiplicity);
+    for (; next != own.end() && next->value <= each.value; ++next) build.append(*next);
+    if (build.lastValue() == each.value) {
+      build.raiseLast(each.multiplicity);
     } else if (each.multiplicity > 0) {
-      all.push_back(each);
+      build.append(each);
     }
   }
-  all.insert(all.end(), next, own.end());
+  for (; next != own.end(); ++next) build.append(*next);
+}
+
+/// The knots of `own` and the `wanted` breaks.
+Gk_Partition united(Gk_Partition const& own, std::span<Gk_BreakPt const> wanted) {
+  Gk_Partition all(own.degree(), own.tolerance());
+  int mostKnots = own.n_knots();
+  for (Gk_BreakPt const& each : wanted) mostKnots += std::max(each.multiplicity, 0);
+  {
+    PartitionBuilder build(all, own.breakCount() + static_cast<int>(wanted.size()), mostKnots);
+    merge(own.breaks(), wanted, build);
+  }
   return all;
 }
 
-/// b + r·(a − b), component by component.
 template <int Dim>
 inline WeightPoint<Dim> blend(double r, WeightPoint<Dim> const& a, WeightPoint<Dim> const& b) {
   return b + r * (a - b);
-}
-
-/// Moves b the share r of the way to a, in place.
-template <int Dim>
-inline void blendInto(WeightPoint<Dim>& b, double r, WeightPoint<Dim> const& a) {
-  for (int c = 0; c <= Dim; ++c) b[c] += r * (a[c] - b[c]);
 }
 
 /// Always a new row: the old ones may share their points with rows that must not change.
@@ -51,10 +59,10 @@ void blendInto(KVORPolygonWeight3D& b, double r, KVORPolygonWeight3D const& a) {
 /// the result so far, followed by the coarse knots and the points not taken yet, so each insertion
 /// works at the end of the result. A knot outside the domain lacks some of the points to blend; the
 /// ones that come out wrong have no influence on the domain.
-template <class Element>
-KVORDynamicArray<Element> refinedPoints(KVORDynamicArray<Element> const& points, Index p,
-                                        std::span<double const> coarse,
-                                        std::span<double const> fine) {
+KVORDynamicArray<KVORPolygonWeight3D> refinedPoints(
+    KVORDynamicArray<KVORPolygonWeight3D> const& points, Index p, std::span<double const> coarse,
+    std::span<double const> fine) {
+  using Element = KVORPolygonWeight3D;
   Index const coarseCount = std::ssize(coarse);
   Index const newCount = std::ssize(fine) - coarseCount;
   KVORDynamicArray<Element> result(points.size() + static_cast<int>(newCount), Element());
@@ -84,6 +92,54 @@ KVORDynamicArray<Element> refinedPoints(KVORDynamicArray<Element> const& points,
   return result;
 }
 
+/// The same insertions for points, on their components. Each run of blends goes downwards and
+/// reads each point once: the point below is the upper point of the next blend.
+template <int Dim>
+KVORDynamicArray<WeightPoint<Dim>> refinedPoints(KVORDynamicArray<WeightPoint<Dim>> const& points,
+                                                 Index p, std::span<double const> coarse,
+                                                 std::span<double const> fine) {
+  using Point = WeightPoint<Dim>;
+  using Raw = std::array<double, Dim + 1>;
+  Index const coarseCount = std::ssize(coarse);
+  Index const newCount = std::ssize(fine) - coarseCount;
+  double const* const u = coarse.data();
+  double const* const v = fine.data();
+  KVORDynamicArray<Point> result(points.size() + static_cast<int>(newCount), Point());
+  Point* const q = result.data();
+  Point const* const old = points.data();
+
+  auto const rawOf = [](Point const& point) {
+    Raw raw;
+    for (int c = 0; c <= Dim; ++c) raw[c] = point[c];
+    return raw;
+  };
+
+  Index size = 0;  // Of the result so far.
+  for (Index inserted = 0, k = 0; inserted < newCount; ++inserted, ++k) {
+    while (k - inserted < coarseCount && u[k - inserted] <= v[k]) ++k;
+    double const t = v[k];
+
+    // The points after `kept` up to `doubled` are blended, and those from `doubled` on move up.
+    Index const kept = std::max<Index>(k - p, 0);
+    Index doubled = std::min(k, coarseCount + inserted - p);
+    while (doubled > kept && v[doubled - 1] == t) --doubled;
+    for (; size <= doubled; ++size) q[size] = old[size - inserted];
+    for (Index i = size++; i > doubled; --i) q[i] = q[i - 1];
+
+    Raw upper = rawOf(q[doubled]);
+    for (Index i = doubled; i > kept; --i) {
+      double const left = v[i - 1];
+      double const right = u[i + p - 1 - inserted];
+      double const r = (right - t) / (right - left);
+      Raw const lower = rawOf(q[i - 1]);
+      for (int c = 0; c <= Dim; ++c) q[i][c] = upper[c] + r * (lower[c] - upper[c]);
+      upper = lower;
+    }
+  }
+  std::copy(old + size - newCount, old + points.size(), q + size);
+  return result;
+}
+
 }  // namespace
 
 KnotRefinement::KnotRefinement(Gk_Partition& knots, bool periodic, int requests)
@@ -92,9 +148,50 @@ KnotRefinement::KnotRefinement(Gk_Partition& knots, bool periodic, int requests)
 }
 
 bool KnotRefinement::raise(double t, int times) {
-  bool const isInner =
-      t - domain_.low() > domain_.tolerance() && domain_.high() - t > domain_.tolerance();
-  return isInner ? raiseAt(t, times) : raiseEnd(t, times);
+  return isInner(t) ? raiseAt(t, times) : raiseEnd(t, times);
+}
+
+bool KnotRefinement::raiseEach(std::span<Gk_BreakPt const> requests, Gk_Domain const& admitted) {
+  Gk_Domain const admits(admitted.low(), admitted.high(), Gk_Def::FuzzReal);
+  Gk_BreakPt const* const breaks = knots_.breaks().data();
+  int const last = knots_.breakCount() - 1;
+  double const tolerance = knots_.tolerance();
+  double const low = domain_.low();
+  double const high = domain_.high();
+  double const nearEnd = domain_.tolerance();
+  auto const wantedBelow = [&] {
+    return wanted_.empty() ? -std::numeric_limits<double>::infinity() : wanted_.back().value;
+  };
+
+  // A request above the previous ones by more than the tolerance, and away from the ends, is new
+  // to the list and finds its break in a step or two; any other goes the general way.
+  double previous = previous_;
+  double below = wantedBelow();
+  int cursor = cursor_;
+  bool raised = false;
+  for (auto const [t, times] : requests) {
+    if (!admits.isContained(t)) {
+      raised = false;
+    } else if (t >= previous && t - below > tolerance && t - low > nearEnd && high - t > nearEnd) {
+      while (cursor < last && t - breaks[cursor].value > tolerance) ++cursor;
+      previous = below = t;
+      int const present =
+          Gk_Func::equal(breaks[cursor].value, t, tolerance) ? multiplicityNear(t, cursor) : 0;
+      int const multiplicity = reachableMultiplicity(present, times);
+      raised = multiplicity > present;
+      wanted_.emplace_back(t, raised ? multiplicity : 0);
+    } else {
+      previous_ = previous;
+      cursor_ = cursor;
+      raised = raise(t, times);
+      previous = previous_;
+      cursor = cursor_;
+      below = wantedBelow();
+    }
+  }
+  previous_ = previous;
+  cursor_ = cursor;
+  return raised;
 }
 
 inline bool KnotRefinement::raiseAt(double t, int times) {
@@ -138,7 +235,12 @@ inline int KnotRefinement::multiplicityAt(double t) {
   previous_ = t;
 
   bool const isNear = Gk_Func::equal(breaks[i].value, t, tolerance);
-  return isNear && knots_.bsearch(t, &i) ? knots_.multiplicity(i) : 0;
+  return isNear ? multiplicityNear(t, i) : 0;
+}
+
+/// The multiplicity of the break that matches t, moved onto it; break i lies within the tolerance.
+int KnotRefinement::multiplicityNear(double t, int i) {
+  return knots_.bsearch(t, &i) ? knots_.multiplicity(i) : 0;
 }
 
 /// The entry within the tolerance of t, moved onto it, or else a new one without knots.
@@ -180,7 +282,7 @@ void KnotRefinement::applyTo(BSplineDef<Kind>& spline) {
   if (periodic_) wanted_ = wantedWithImages();
 
   // The fine knots are made on the side, so that the coarse ones stay as they are for the blends.
-  Gk_Partition fine(knots_.degree(), united(knots_.breaks(), wanted_), knots_.tolerance());
+  Gk_Partition fine = united(knots_, wanted_);
   auto& points = spline.controlPoints().array();
   auto refined = refinedPoints(points, knots_.degree(), knots_.knotValues(), fine.knotValues());
   knots_.swapBreaks(fine);

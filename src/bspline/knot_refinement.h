@@ -2,6 +2,7 @@
 
 #include <norbel/bspline/KVORBSplineDef.h>
 
+#include <span>
 #include <vector>
 
 namespace norbel {
@@ -18,16 +19,24 @@ class KnotRefinement {
   /// cheapest in ascending order.
   bool raise(double t, int times);
 
+  /// Asks for each break of `requests` that lies in `admitted` within `Gk_Def::FuzzReal`, as
+  /// `raise` does, and answers for the last break: false when `admitted` refuses it.
+  bool raiseEach(std::span<Gk_BreakPt const> requests, Gk_Domain const& admitted);
+
   /// Inserts the knots into the spline that they belong to. A periodic one also gets their images
   /// among its outer knots, and must then be trimmed to its domain.
   template <class Kind>
   void applyTo(BSplineDef<Kind>& spline);
 
  private:
+  bool isInner(double t) const {
+    return t - domain_.low() > domain_.tolerance() && domain_.high() - t > domain_.tolerance();
+  }
   bool raiseAt(double t, int times);
   bool raiseEnd(double t, int times);
   int reachableMultiplicity(int present, int times) const;
   int multiplicityAt(double t);
+  int multiplicityNear(double t, int i);
   Gk_BreakPt& wantedAt(double t);
   std::vector<Gk_BreakPt> wantedWithImages();
 

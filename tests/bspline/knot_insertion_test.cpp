@@ -1,7 +1,10 @@
 #include <norbel/bspline/KVORBSpline.h>
 
+#include <algorithm>
+#include <array>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "editing_fixtures.h"
 #include "support/matchers.h"
@@ -89,6 +92,98 @@ TYPED_TEST(KnotInsertionOf, ManyKnotsAtOnceEqualsOneByOne) {
     EXPECT_EQ(refined.refineKnotVector(refinement), lastAnswer);
     EXPECT_TRUE(hasBreaks(refined, breaksOf(stepwise.knots())));
     EXPECT_TRUE(sameShape(refined, sample));
+  }
+}
+
+/// A B-spline on plain arrays: the full knot vector and the homogeneous control points.
+struct PlainSpline {
+  int degree;
+  std::vector<double> knots;
+  std::vector<std::array<double, 4>> points;
+};
+
+/// Boehm's insertion of one knot u, written out from the textbook: in the span k with
+/// knots[k] ≤ u < knots[k + 1], point i becomes a·P[i] + (1 − a)·P[i − 1] for i = k − p + 1 … k,
+/// with a = (u − knots[i]) / (knots[i + p] − knots[i]).
+void insertOnce(PlainSpline& spline, double u) {
+  int const p = spline.degree;
+  auto const& U = spline.knots;
+  int const k = static_cast<int>(std::upper_bound(U.begin(), U.end(), u) - U.begin()) - 1;
+  std::vector<std::array<double, 4>> q(spline.points.size() + 1);
+  for (int i = 0; i <= k - p; ++i) q[i] = spline.points[i];
+  for (int i = k - p + 1; i <= k; ++i) {
+    double const a = (u - U[i]) / (U[i + p] - U[i]);
+    for (int c = 0; c < 4; ++c) {
+      q[i][c] = a * spline.points[i][c] + (1 - a) * spline.points[i - 1][c];
+    }
+  }
+  for (int i = k + 1; i < std::ssize(q); ++i) q[i] = spline.points[i - 1];
+  spline.knots.insert(spline.knots.begin() + k + 1, u);
+  spline.points = std::move(q);
+}
+
+PlainSpline plainCopy(KVORBSplineDef3D const& curve) {
+  KVORDynamicArray<double> const full = curve.knots().knotList(true);
+  PlainSpline plain{curve.degree(), {full.begin(), full.end()}, {}};
+  for (auto const& point : curve.controlPoints()) {
+    plain.points.push_back({point[0], point[1], point[2], point[3]});
+  }
+  return plain;
+}
+
+/// A curve of degree 1 to 5 on uneven knots, clamped or not at either end, with uneven weights.
+KVORBSpline3D randomCurve(Random& random) {
+  int const p = random.integer(1, 5);
+  std::vector<Gk_BreakPt> breaks;
+  double value = random.real(-2, 2);
+  int const count = random.integer(2, 12);
+  for (int i = 0; i < count; ++i) {
+    bool const isEnd = i == 0 || i == count - 1;
+    breaks.emplace_back(value, isEnd && random.real() < 0.5 ? p : random.integer(1, p));
+    value += random.real(0.05, 1.0);
+  }
+  Gk_Partition knots(p, breaks, Gk_Def::FuzzKnot);
+  while (!knots.hasSpan()) knots.append(value += 0.5, 1);
+  KVORPolygonWeight3D points;
+  for (int i = 0; i < knots.pointCount(); ++i) {
+    points.add({random.point<3>(), random.real(0.5, 2.0), true});
+  }
+  return {knots, points, false};
+}
+
+TEST(KnotInsertion, RefinementAgreesWithTheTextbookInsertion) {
+  Random random(16);
+  for (int run = 0; run < 300; ++run) {
+    KVORBSpline3D const curve = randomCurve(random);
+    int const p = curve.degree();
+    Gk_Domain const domain = curve.domain();
+
+    // New knots anywhere inside, knots at the breaks inside, and each several times.
+    Gk_Partition refinement(1, Gk_Def::FuzzKnot);
+    for (int i = random.integer(1, 40); i > 0; --i) {
+      refinement.insert(domain.locate(random.real(0.01, 0.99)), random.integer(1, p));
+    }
+    for (int i = curve.knots().begin() + 1; i < curve.knots().end(); ++i) {
+      if (random.real() < 0.5) refinement.insert(curve.knots().value(i), random.integer(1, p));
+    }
+
+    PlainSpline expected = plainCopy(curve);
+    for (auto const& [u, times] : refinement.breaks()) {
+      int const present = static_cast<int>(std::ranges::count(expected.knots, u));
+      for (int m = present; m < times; ++m) insertOnce(expected, u);
+    }
+
+    KVORBSpline3D refined = curve.Copy();
+    refined.refineKnotVector(refinement);
+    SCOPED_TRACE(testing::Message() << "run " << run << ", degree " << p);
+    KVORDynamicArray<double> const knots = refined.knots().knotList(true);
+    ASSERT_TRUE(std::ranges::equal(knots, expected.knots));
+    ASSERT_EQ(refined.controlPoints().size(), std::ssize(expected.points));
+    for (int i = 0; i < refined.controlPoints().size(); ++i) {
+      for (int c = 0; c < 4; ++c) {
+        EXPECT_NEAR(refined.controlPoint(i)[c], expected.points[i][c], 1e-12) << "point " << i;
+      }
+    }
   }
 }
 

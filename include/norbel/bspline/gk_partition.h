@@ -10,6 +10,10 @@
 
 class KVORStreamFormatter;
 
+namespace norbel {
+class PartitionBuilder;
+}
+
 /// One break of a knot vector: a value, and how many knots have it.
 struct NORBEL_API Gk_BreakPt {
   Gk_BreakPt() = default;
@@ -229,6 +233,8 @@ class NORBEL_API Gk_Partition {
   Gk_Partition& makePeriodic(int period);
 
  private:
+  friend class norbel::PartitionBuilder;
+
   bool hasEnds() const { return degree_ >= 1 && !breaks_.empty(); }
   void joinNearBreaks();
   double knotSum(int first) const;
