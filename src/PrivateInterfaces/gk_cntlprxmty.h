@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "PrivateInterfaces/check.h"
+#include "PrivateInterfaces/exact_scale.h"
 
 /// A place on a control net: a control point, and fractions towards the next row and column.
 struct Gk_PrxmtyNode {
@@ -49,14 +50,18 @@ class KVORBSplineNetProximity3D {
   /// nothing written, for a triangle without area.
   bool findClosestTriangPrm(KVORPoint3D const& a, KVORPoint3D const& b, KVORPoint3D const& c,
                             double* distance, double* s, double* t) const {
-    KVORPoint3D const e1 = b - a;
-    KVORPoint3D const e2 = c - a;
-    double const area = 0.5 * KVORPoint3D::VectorProduct(e1, e2).Length();
+    double const area = 0.5 * KVORPoint3D::VectorProduct(b - a, c - a).Length();
+    // The determinant is a product of two squares, which sides of 1e38 would overflow.
+    constexpr int kLargestExponent = 128;
+    double const scale =
+        norbel::exactScaleBelow(std::max((b - a).Length(), (c - a).Length()), kLargestExponent);
+    KVORPoint3D const e1 = scale * (b - a);
+    KVORPoint3D const e2 = scale * (c - a);
     double const g11 = e1 * e1, g12 = e1 * e2, g22 = e2 * e2;
     double const determinant = g11 * g22 - g12 * g12;
     if (!(area > Gk_Def::FuzzReal) || determinant == 0.0) return false;
 
-    KVORPoint3D const d = point_ - a;
+    KVORPoint3D const d = scale * (point_ - a);
     double const d1 = d * e1, d2 = d * e2;
     double const along1 = std::clamp((g22 * d1 - g12 * d2) / determinant, 0.0, 1.0);
     double const along2 = std::clamp((g11 * d2 - g12 * d1) / determinant, 0.0, 1.0);
@@ -64,7 +69,7 @@ class KVORBSplineNetProximity3D {
       *s = along1;
       *t = along2;
     }
-    if (distance) *distance = (d - along1 * e1 - along2 * e2).Length();
+    if (distance) *distance = (d - along1 * e1 - along2 * e2).Length() / scale;
     return true;
   }
 

@@ -2,6 +2,7 @@
 #include <norbel/curves/KVORBaseCurve.h>
 #include <norbel/curves/gk_nurbsconic.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "PrivateInterfaces/clamped_knots.h"
@@ -10,8 +11,9 @@ using namespace norbel;
 
 namespace {
 
-/// Far more than any model needs. The arcs of an unbounded span could be neither counted nor held.
-constexpr int kMaxArcs = 1 << 20;
+/// Far more than any model needs: 32,768 turns. The arcs of an unbounded span could be neither
+/// counted nor held, and a net of 4 x 524,289 points over these takes half a second to build.
+constexpr int kMaxArcs = 1 << 17;
 
 /// The spacing of equal arcs, in angle and in parameter.
 struct ArcSpacing {
@@ -52,14 +54,22 @@ bool isFullTurn(Gk_Domain const& range) {
 
 }  // namespace
 
-// Summed and not divided: where the range is a whole number of arcs, the two round differently.
+// The least n for which the start plus n arcs reaches the end. That sum is compared with the end
+// itself, not n arcs with the length: where the range is a whole number of arcs, the two round
+// differently. The quotient is within a count of n, so this takes constant time. An arc too short
+// to move the ends of the range cannot be counted.
 int Gk_NurbsConic::numArcs(Gk_Domain const& range) const {
-  if (!(range.length() <= kMaxArcs * maxArcAngle)) return 0;
-  int count = 0;
-  for (double reached = range.low(); reached < range.high(); reached += maxArcAngle) {
-    if (++count > kMaxArcs) return 0;
-  }
-  return count;
+  double const low = range.low();
+  double const high = range.high();
+  double const arc = maxArcAngle;
+  if (!(low < high) || !(range.length() <= kMaxArcs * arc)) return 0;
+  if (low + arc == low || high - arc == high) return 0;
+
+  auto const reaches = [&](double count) { return low + count * arc >= high; };
+  double count = std::max(1.0, std::ceil(range.length() / arc));
+  while (count > 1.0 && reaches(count - 1.0)) --count;
+  while (!reaches(count)) ++count;
+  return count > kMaxArcs ? 0 : static_cast<int>(count);
 }
 
 Gk_Partition Gk_NurbsConic::paramPrtn(Gk_Domain const& range) const {

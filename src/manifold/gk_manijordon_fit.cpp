@@ -3,6 +3,7 @@
 #include <norbel/manifold/gk_manijordon.h>
 #include <norbel/manifold/gk_maniregion.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -36,6 +37,14 @@ constexpr double kGoodEnough = 0.25;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+/// Whether every control point of the curve over `domain` is a number.
+bool isFiniteOver(KVORCurve2D const& curve, Gk_Domain const& domain) {
+  KVORBSplineDef2D const cubic = curve.bspline(domain, 0.0, nullptr);
+  return std::ranges::all_of(cubic.controlPoints(), [](KVORWeightPoint2D const& point) {
+    return std::isfinite(point[0] + point[1] + point[2]);
+  });
+}
+
 /// Sample k of a polygon of `count` samples, past its tangent slots.
 KVORPoint2D sampleOf(KVORPolygonWeight2D const& polygon, int k, int count) {
   return polygon[k + (k > 0) + (k == count - 1)].GetCoords();
@@ -45,7 +54,9 @@ KVORPoint2D sampleOf(KVORPolygonWeight2D const& polygon, int k, int count) {
 
 double Gk_ManiJordon::fitPCurve(double tolerance, Gk_Span const* bounds) {
   Gk_ManiRegion const* const owner = region();
-  if (isPoint() || !surface_ || !owner) return 0.0;
+  // A point has no edge to miss, but the place where it stays must be one.
+  if (isPoint()) return !pcurve_ || isFiniteOver(*pcurve_, domain_) ? 0.0 : kNaN;
+  if (!surface_ || !owner) return 0.0;
   if (!pcurve_) return domain_.length() <= Gk_Def::FuzzKnot ? 0.0 : kNaN;
 
   Gk_Surface3 const& surface = *surface_;
@@ -89,7 +100,8 @@ double Gk_ManiJordon::fitPCurve(double tolerance, Gk_Span const* bounds) {
   bool refined = false;
 
   // The finer samples keep the coarser ones in every other place: the same pattern, twice as dense.
-  while (!(miss <= tolerance) && !std::isnan(miss) && count < kMostSamplesPerArc &&
+  // A distance that is not finite comes from points that are not: no sample can mend it.
+  while (!(miss <= tolerance) && std::isfinite(miss) && count < kMostSamplesPerArc &&
          !(count >= kSamplesBeforeStall && miss > kLeastGain * beforePrevious)) {
     Gk_ErrMgr::checkAbort();
     KVORBSCurve2D const coarse{KVORBSCurveDef2D(cubic)};

@@ -11,7 +11,7 @@ namespace {
 bool isNegligible(double x) { return Gk_Func::equal(x, 0.0, Gk_Def::FuzzReal); }
 
 /// Newton's step towards a stationary point of ½|S − target|²; none when the target is reached, the
-/// Hessian is singular or the step vanishes.
+/// Hessian is singular, or the step vanishes or is not finite.
 std::optional<KVORPoint2D> newtonStep(Gk_Flat3 const& frame, KVORPoint3D const& target) {
   KVORPoint3D const r = frame.elem(0, 0) - target;
   if (isNegligible(r.Length())) return std::nullopt;
@@ -27,7 +27,8 @@ std::optional<KVORPoint2D> newtonStep(Gk_Flat3 const& frame, KVORPoint3D const& 
   double const bu = -(r * su);
   double const bv = -(r * sv);
   KVORPoint2D const step((hvv * bu - huv * bv) / det, (huu * bv - huv * bu) / det);
-  if (isNegligible(std::abs(step[0]) + std::abs(step[1]))) return std::nullopt;
+  double const length = std::abs(step[0]) + std::abs(step[1]);
+  if (isNegligible(length) || !std::isfinite(length)) return std::nullopt;
   return step;
 }
 

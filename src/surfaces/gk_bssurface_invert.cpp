@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "PrivateInterfaces/exact_scale.h"
 #include "PrivateInterfaces/gk_cntlprxmty.h"
 #include "surfaces/net_index.h"
 #include "surfaces/newton_frame.h"
@@ -140,15 +141,25 @@ KVORPoint2D stepAlongOne(Hessian const& metric, KVORPoint2D const& slope) {
   return step;
 }
 
+/// Squared tangents of more than 2^256 are brought to about 1, so that the products of two entries
+/// of a Hessian cannot overflow.
+double hessianScale(Hessian const& metric) {
+  constexpr int kLargestExponent = 256;
+  return norbel::exactScaleBelow(std::max(metric.uu, metric.vv), kLargestExponent);
+}
+
 /// Newton's step, or Gauss–Newton's where that would not lead downhill.
 KVORPoint2D descentStep(Gk_Flat3 const& at, KVORPoint3D const& point) {
   KVORPoint3D const r = at.elem(0, 0) - point;
   KVORPoint3D const& su = at.elem(1, 0);
   KVORPoint3D const& sv = at.elem(0, 1);
-  Hessian const metric{su * su, su * sv, sv * sv};
-  Hessian const full{metric.uu + r * at.elem(2, 0), metric.uv + r * at.elem(1, 1),
-                     metric.vv + r * at.elem(0, 2)};
-  KVORPoint2D const slope(r * su, r * sv);
+  Hessian metric{su * su, su * sv, sv * sv};
+  double const scale = hessianScale(metric);
+  metric = {scale * metric.uu, scale * metric.uv, scale * metric.vv};
+  Hessian const full{metric.uu + scale * (r * at.elem(2, 0)),
+                     metric.uv + scale * (r * at.elem(1, 1)),
+                     metric.vv + scale * (r * at.elem(0, 2))};
+  KVORPoint2D const slope = scale * KVORPoint2D(r * su, r * sv);
   if (!metric.isRegular()) return stepAlongOne(metric, slope);
   return (full.isRegular() ? full : metric).solve(-slope);
 }

@@ -6,16 +6,23 @@
 #include <limits>
 #include <string_view>
 
+#include "PrivateInterfaces/check.h"
 #include "utilities/owned_text.h"
 
+using norbel::Check;
 using norbel::newText;
 using norbel::OwnedText;
+using norbel::require;
 
 namespace {
 
 using Writer = KVORAssemblyToXML;
 
 constexpr char const* kFormatVersion = "0.2";
+
+constexpr char const* kSource = "KVORAssemblyToXML";
+constexpr Check kNoElementName{kSource, 1, "an element is started without a name"};
+constexpr Check kNoAttributeName{kSource, 2, "an attribute is written without a name"};
 
 /// An instance placed where its part was defined.
 constexpr double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
@@ -141,7 +148,9 @@ void KVORAssemblyToXML::CloseFile() {
   stream_ = nullptr;
 }
 
-void KVORAssemblyToXML::OpenElementStart(char const* name) { write(stream_, {"<", name}); }
+void KVORAssemblyToXML::OpenElementStart(char const* name) {
+  if (require(name != nullptr, kNoElementName)) write(stream_, {"<", name});
+}
 
 void KVORAssemblyToXML::OpenElementEnd() { write(stream_, {">"}); }
 
@@ -154,7 +163,9 @@ void KVORAssemblyToXML::CloseElement(char const* name) {
 }
 
 void KVORAssemblyToXML::WriteAttribute(char const* name, char const* value) {
-  if (value) write(stream_, {" ", name, "=\"", escaped(value), "\""});
+  if (value && require(name != nullptr, kNoAttributeName)) {
+    write(stream_, {" ", name, "=\"", escaped(value), "\""});
+  }
 }
 
 void KVORAssemblyToXML::WriteEOL() { write(stream_, {"\n"}); }

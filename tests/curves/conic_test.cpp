@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "support/matchers.h"
@@ -30,6 +31,25 @@ TEST(ConicArcs, AreCountedWithoutATolerance) {
   EXPECT_EQ(conic.numArcs({0, 2 * kPi}), 4);
   EXPECT_EQ(conic.numArcs({0, 2 * kPi + 1e-14}), 5);
   EXPECT_EQ(Gk_NurbsConic{0.25}.numArcs({-1, 0.1}), 5);
+
+  // A range of whole arcs from any start, and one a little longer.
+  std::mt19937 random(18);
+  std::uniform_real_distribution<double> start(-60, 60);
+  for (double const arc : {kPi / 2, 0.3, 1.7}) {
+    Gk_NurbsConic const some{arc};
+    for (int k = 0; k < 400; ++k) {
+      double const low = start(random);
+      int const arcs = 1 + static_cast<int>(random() % 3000);
+      SCOPED_TRACE(testing::Message() << low << " + " << arcs << " x " << arc);
+      EXPECT_EQ(some.numArcs({low, low + arcs * arc}), arcs);
+      EXPECT_EQ(some.numArcs({low, low + arcs * arc + 1e-9}), arcs + 1);
+    }
+  }
+
+  // The most that are counted, over 32,768 turns.
+  constexpr int kMost = 1 << 17;
+  EXPECT_EQ(conic.numArcs({-1, -1 + kMost * (kPi / 2)}), kMost);
+  EXPECT_EQ(conic.numArcs({-1, -1 + (kMost + 1) * (kPi / 2)}), 0);
 }
 
 TEST(ConicArcs, AreEqualAndStartFromTheFirstCentre) {

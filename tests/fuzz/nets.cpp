@@ -15,11 +15,11 @@
 //     6            reverse u;  7: reverse v;  8: exchange u and v
 //
 // Checked: a query leaves a deep copy of the net equal; on a net whose points are finite and below
-// 1e100, a point inside the span is finite, and below 1e30 so are the parameters of a point; an
-// insertion, an elevation and a reversal keep the homogeneous shape at parameters between the
-// knots. Not checked: the shape after an insertion within the knot tolerance of a break, which
-// moves that break by design; the pieces, whose cuts may do the same; answers far outside the span,
-// where the outer patches may overflow; points that lie near overflow, whose distances do.
+// 1e100, a point inside the span is finite, and so are the parameters of a point; an insertion, an
+// elevation and a reversal keep the homogeneous shape at parameters between the knots. Not
+// checked: the shape after an insertion within the knot tolerance of a break, which moves that
+// break by design; the pieces, whose cuts may do the same; answers far outside the span, where the
+// outer patches may overflow; points that lie near overflow, whose distances do.
 #include <norbel/bspline/KVORBSpline.h>
 #include <norbel/nets/KVORBSplineNetPoint3D.h>
 #include <norbel/surfaces/gk_bssurface.h>
@@ -37,7 +37,7 @@ constexpr int kMaxRows = 16;
 constexpr int kMaxBreaks = 16;
 constexpr int kMaxDegree = 8;
 /// Below this size inversion is held to finite answers.
-constexpr double kSmall = 1e30;
+constexpr double kSmall = 1e100;
 
 bool sameNet(Net const& a, Net const& b) {
   return fuzz::sameSpline<norbel::Rows3D>(a, b) && fuzz::sameKnots(a.vKnots(), b.vKnots()) &&

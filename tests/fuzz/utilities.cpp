@@ -12,6 +12,7 @@
 //     3 name path rep            a part shape
 //     4 text                     escape the text
 //     5                          close a child
+//     6 name attribute value     an element through the primitives alone
 //
 // Checked: the sequencer hands every curve back exactly once; a mapped name is recorded for its
 // source and found again; an escaped text holds no reserved character and has the length that
@@ -152,10 +153,11 @@ void writeXml(fuzz::Input& in) {
   writer.WriteHeader();
   int depth = 0;
   for (int step = 0; step < 32 && !in.empty(); ++step) {
-    int const code = in.count(0, 5);
+    int const code = in.count(0, 6);
+    bool const takesThree = code <= 3 || code == 6;
     std::unique_ptr<char[]> const a = code == 5 ? nullptr : text(in.word());
-    std::unique_ptr<char[]> const b = code >= 4 ? nullptr : text(in.word());
-    std::unique_ptr<char[]> const c = code >= 4 ? nullptr : text(in.word());
+    std::unique_ptr<char[]> const b = takesThree ? text(in.word()) : nullptr;
+    std::unique_ptr<char[]> const c = takesThree ? text(in.word()) : nullptr;
     double matrix[12] = {};
     bool const hasMatrix = (code == 1 || code == 2) && in.flag();
     if (hasMatrix) in.reals(matrix);
@@ -181,6 +183,11 @@ void writeXml(fuzz::Input& in) {
           writer.CloseChild();
           --depth;
         }
+        break;
+      case 6:
+        writer.OpenElementStart(a.get());
+        writer.WriteAttribute(b.get(), c.get());
+        writer.CloseElement(nullptr);
         break;
     }
   }

@@ -84,9 +84,10 @@ TEST(NewtonInversion, StopsAtOnceOnThePointOrASingularHessianAndAlwaysEnds) {
     EXPECT_EQ(saddle.evaluations, c.evaluations);
   }
 
+  // A step that is not a number leads nowhere: the start stands.
   Saddle const saddle;
-  saddle.invertNewton({NAN, 0, 0}, nullptr, {1, 2});
-  EXPECT_EQ(saddle.evaluations, 50);
+  EXPECT_EQ(saddle.invertNewton({NAN, 0, 0}, nullptr, {1, 2}), KVORPoint2D(1, 2));
+  EXPECT_EQ(saddle.evaluations, 1);
 }
 
 /// Keeps the net that it is handed, and counts the planes.

@@ -168,6 +168,34 @@ TEST(SplineSurfaceInversion, FindsTheFootOnAShortSteepSpan) {
   EXPECT_EQ(misses, 0);
 }
 
+// Products of two squared tangents pass the largest number once coordinates reach about 1e77, and
+// far sooner where the knots are close together.
+TEST(SplineSurfaceInversion, FindsThePointsOfAHugeSurface) {
+  for (double const scale : {1e40, 1e80, 1e120}) {
+    for (auto const& [name, net] : hardNets()) {
+      SCOPED_TRACE(testing::Message() << name << " scaled by " << scale);
+      Net huge = net.Copy();
+      for (KVORPolygonWeight3D& row : huge.controlNet()) {
+        for (KVORWeightPoint3D& point : row) {
+          point.SetWeightedCoords(scale * point.GetWeightedCoords());
+        }
+      }
+      Gk_BSSurface3 const surface(huge.Copy());
+      double const tol = onSurfaceTolerance(huge);
+      int misses = 0;
+      for (KVORPoint2D const& uv : queries(huge, 1)) {
+        KVORPoint3D const point = pointOn(huge, uv);
+        KVORPoint2D const found = surface.invert(point);
+        double const miss = pointOn(huge, found).DistanceTo(point);
+        if (!(miss <= tol) && ++misses <= 3) {
+          ADD_FAILURE() << uv << " inverts to " << found << ", " << miss << " away";
+        }
+      }
+      EXPECT_EQ(misses, 0);
+    }
+  }
+}
+
 TEST(SplineSurfaceInversion, LeavesTheNetAsItWasAndAnswersTheSameTwice) {
   for (auto const& [name, net] : hardNets()) {
     SCOPED_TRACE(name);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "support/reports.h"
 #include "support/temporary_directory.h"
 
 namespace {
@@ -164,6 +165,21 @@ TEST_F(AssemblyXML, LeavesOutNullAttributesButNotEmptyOnes) {
 </Exposition>
 </Document>
 )");
+}
+
+TEST_F(AssemblyXML, RefusesNullNamesAndWritesOn) {
+  KVORAssemblyToXML writer;
+  ASSERT_TRUE(writer.OpenFile("a.xml"));
+  writer.OpenElementStart("Rep");
+  writer.WriteAttribute(nullptr, "lost");
+  writer.WriteAttribute(nullptr, nullptr);
+  writer.WriteAttribute("Name", "kept");
+  writer.CloseElement(nullptr);
+  writer.OpenElementStart(nullptr);
+  writer.CloseElement(nullptr);
+  writer.CloseFile();
+  EXPECT_TRUE(reported({"KVORAssemblyToXML:2", "KVORAssemblyToXML:1"}));
+  EXPECT_EQ(directory.read("a.xml"), R"(<Rep Name="kept"/>/>)");
 }
 
 TEST_F(AssemblyXML, AParserReadsBackOddNamesAndHugeNumbers) {

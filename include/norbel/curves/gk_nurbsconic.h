@@ -19,7 +19,8 @@ class KVORBSplineNetDef3D;
 class NORBEL_API Gk_NurbsConic {
  public:
   /// How many arcs of `maxArcAngle` reach the end of the range, without any tolerance. 0 for a
-  /// range that is empty, reversed or not finite, or that would take over a million.
+  /// range that is empty, reversed or not finite, whose ends an arc cannot move, or that would
+  /// take more than 131,072 arcs.
   int numArcs(Gk_Domain const& range) const;
 
   /// Cubic knots: triple at the ends of the arcs and simple at their centres. Their domain is not

@@ -88,7 +88,8 @@ class NORBEL_API Gk_ManiJordon : public Gk_Jordon {
   /// Samples the arc again, at twice as many steps each time, until its parameter curve on the
   /// region's surface comes within `tolerance` of the edge between the samples as well as at them.
   /// New samples stay within `bounds`, if given, in each direction without a period. Returns the
-  /// distance that remains, NaN where it is not finite. An arc that is a point passes.
+  /// distance that remains, NaN where it is not finite. An arc that is a point passes, unless its
+  /// parameter curve is not finite.
   double fitPCurve(double tolerance, Gk_Span const* bounds);
 
   /// Whether the arc has no curve, or one that never left a pole at the last fill.

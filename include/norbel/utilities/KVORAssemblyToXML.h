@@ -26,13 +26,15 @@ class NORBEL_API KVORAssemblyToXML {
   KVORAssemblyToXML(KVORAssemblyToXML& other);
   KVORAssemblyToXML& operator=(KVORAssemblyToXML const&) = delete;
 
-  /// `<name`. Every element is written through this and the next two; names are not escaped.
+  /// `<name`. Every element is written through this and the next two; names are not escaped. A
+  /// null name is reported and writes nothing.
   virtual void OpenElementStart(char const* name);
 
   /// `</name>`, or `/>` for a null name.
   virtual void CloseElement(char const* name);
 
-  /// ` name="value"` with the value escaped; nothing for a null value.
+  /// ` name="value"` with the value escaped; nothing for a null value. A null name is reported and
+  /// writes nothing.
   virtual void WriteAttribute(char const* name, char const* value);
 
   /// Closes the file.
