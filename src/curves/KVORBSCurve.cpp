@@ -584,7 +584,9 @@ double SplineCurve<Dim>::invert(Point<Dim> const& point, CurveDerivatives<Dim>* 
   if (!(std::abs(dampedStep(target, record)) <= Gk_Def::FuzzReal)) foot = eval(first, &record);
   double distance = foot.DistanceTo(target);
   double tol = onGeometryTolerance(foot, Gk_Def::FuzzPos);
-  if (distance <= tol) return first;
+  // A first try that ran off to where the curve is infinite has a tolerance as infinite as its
+  // distance, and is no answer.
+  if (distance <= tol && std::isfinite(distance)) return first;
   // Off the point, a first try that ran beyond the ends of an open curve, where a high degree or a
   // weight soon makes the continuation wild or undefined, gives way to a descent within them.
   Gk_Domain const domain = data_.domain();

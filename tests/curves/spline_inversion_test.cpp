@@ -195,6 +195,31 @@ TYPED_TEST(SplineCurveInversion, FindsTheNearestTurnOfALongSpiral) {
   EXPECT_EQ(misses, 0);
 }
 
+/// One rational quintic whose weights run from 280 down to 0.01, with its numbers as a file gave
+/// them: Newton's method from its polygon runs off to where the curve's continuation is infinite.
+CurveSpline<3> wildQuintic() {
+  double const rows[][4] = {
+      {-360.57424929513741, -94.353691580050281, 312.00023106447986, 120.40870256943569},
+      {-7635.5490158759603, -9342.2455127418034, -8792.9291308670108, 279.35653433051868},
+      {155.46119420187244, -283.7086524253823, 190.58827829409779, 0.058458023999431577},
+      {26.194518875647422, -285.83239045758455, 410.34420169703191, 0.0099452774916977457},
+      {9250.0649689337461, 6842.4801652692486, -4110.5417279350095, 0.40875503241803202},
+      {-420.67145378635826, -528.449929866974, 307.14851862105036, 1.7796334772155564}};
+  Polygon<WeightPoint<3>> points;
+  for (auto const& row : rows) points.add(WeightPoint<3>({row[0], row[1], row[2]}, row[3], true));
+  return {knotsOf(5, {{0, 5}, {0.88976874200791589, 5}}), points, false};
+}
+
+TEST(SplineCurveInversion, GivesNoParameterWhereTheCurveIsInfinite) {
+  CurveSpline<3> const spline = wildQuintic();
+  KVORBSCurve3D const curve(spline.Copy());
+  KVORPoint3D const point(-4944.7620110850985, -6128.0531200308642, -5628.4666337710187);
+  double const found = curve.invert(point);
+  EXPECT_TRUE(spline.domain().isContained(found)) << found;
+  EXPECT_LE(pointOn(spline, found).DistanceTo(point),
+            nearestBySampling<3>(curve, point) + onCurveTolerance(spline));
+}
+
 TEST(SplineCurveInversion, HoldsThroughARegisteredCurve) {
   for (auto const& [name, spline] : hardCurves<3>()) {
     SCOPED_TRACE(name);
