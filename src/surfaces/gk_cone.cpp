@@ -147,7 +147,7 @@ KVORPoint3D Gk_Cone3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
 KVORPoint2D Gk_Cone3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
   Prepared const& prepared = shape();
   KVORPoint2D const uv = footInAxialPlane(*this, prepared, point);
-  if (!prepared.isCircle) return invertNewton(point, flat, uv);
+  if (!(prepared.radiusGap <= Gk_Def::FuzzPos)) return invertNewton(point, flat, uv);
 
   if (flat) eval(uv, flat);
   return uv;
@@ -190,7 +190,7 @@ Gk_Cone3::Prepared::Prepared(Gk_Cone3Def const& cone)
       minorSquare(cone.baseEllipse.minorAxis() * cone.baseEllipse.minorAxis()),
       majorDual(cone.baseEllipse.majorAxis() / majorSquare),
       minorDual(cone.baseEllipse.minorAxis() / minorSquare),
-      isCircle(cone.baseEllipse.isCircle()) {
+      radiusGap(std::abs(cone.baseEllipse.majorRadius() - cone.baseEllipse.minorRadius())) {
   double const rounding = 8 * std::numeric_limits<double>::epsilon() * majorSquare;
   isRound = std::abs(cone.baseEllipse.majorAxis() * cone.baseEllipse.minorAxis()) <= rounding &&
             std::abs(minorSquare - majorSquare) <= rounding;

@@ -184,6 +184,58 @@ TEST(Curve, EveryLookupAnswersAsTheScanAfterAnyEdit) {
   }
 }
 
+// The queries of a curve whose arcs no one has handed out, after the edits that the curve makes
+// itself, held against a scan of a copy: arcs far shorter than the VAVE zero, reversal, and maps
+// that stretch, shrink or turn the parameter round.
+TEST(Curve, AnswersAsAScanAfterItsOwnReversalsAndMaps) {
+  Random random(1616);
+  for (int trial = 0; trial < 30; ++trial) {
+    SCOPED_TRACE(trial);
+    std::vector<double> joints = {random.real(-5, 5)};
+    for (int i = random.integer(1, 300); i > 0; --i) {
+      double const kind = random.real();
+      joints.push_back(joints.back() + (kind < 0.3   ? random.real(1e-8, 1e-6)
+                                        : kind < 0.5 ? random.real(5e-6, 2e-5)
+                                                     : random.real(1e-3, 1.0)));
+    }
+    VAVE_PP_Crv curve = parabola(joints);
+    for (int edit = 0; edit < 8; ++edit) {
+      SCOPED_TRACE(edit);
+      VAVE_PP_Crv const copy(curve);
+      ArcScan const scan{copy};
+      auto const [start, end] = copy.GetInterval();
+      std::vector<double> parameters = {start - 1e-5, end + 1e-5, start - 1.1e-5, end + 1.1e-5};
+      for (int i = 0; i < copy.NumArcs(); i += random.integer(1, 4)) {
+        for (double const offset : {-1.1e-5, -1e-5, -0.9e-5, -1e-9, 0.0, 1e-9, 0.9e-5, 1.1e-5}) {
+          parameters.push_back(copy.GetArc(i)->m_EndParam + offset);
+          parameters.push_back(copy.GetArc(i)->m_StartParam + offset);
+        }
+        parameters.push_back(random.real(std::min(start, end) - 1, std::max(start, end) + 1));
+      }
+      for (double const t : parameters) {
+        SCOPED_TRACE(t);
+        int const found = scan.first(t);
+        ASSERT_EQ(curve.GetArcIndex(t), std::max(found, 0));
+        VAVE_Point const expected = found < 0 ? VAVE_Point(3) : scan.arc(found).Eval(t);
+        ASSERT_TRUE(isNear(curve.Eval(t), expected, 0.0));
+        VAVE_Point derivative(3), expectedDerivative(3);
+        int const holding = scan.exact(t);
+        ASSERT_EQ(curve.EvalDeriv(t, 1, &derivative), holding >= 0);
+        if (holding >= 0) {
+          scan.arc(holding).EvalDeriv(t, 1, &expectedDerivative);
+          ASSERT_TRUE(isNear(derivative, expectedDerivative, 0.0));
+        }
+      }
+      if (random.real() < 0.3) {
+        curve.Reverse();
+      } else {
+        double const scales[] = {2.0, 0.5, -1.0, -3.0, 1e-3, 1e3};
+        curve.Reparameterize(scales[random.integer(0, 5)], random.real(-10, 10));
+      }
+    }
+  }
+}
+
 TEST(Curve, FindsItsArcAmongThousandsAsAScanDoes) {
   Random random(16);
   std::vector<double> joints = {random.real(-2, 2)};

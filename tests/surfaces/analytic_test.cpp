@@ -266,6 +266,29 @@ TEST(AnalyticSurfaces, AConeAnswersAsBuiltAfterAnyOneFieldIsWritten) {
   }
 }
 
+// Whether a base is a circle depends on the position tolerance, which a converter may set after
+// a cone is first used: the cone then answers as one built under the new tolerance.
+TEST(AnalyticSurfaces, AConeTellsACircleByThePositionToleranceOfTheMoment) {
+  double const saved = Gk_Def::FuzzPos;
+  Gk_Cone3 used(skew::ellipse(3, 3 + 5e-7), 0.8, 0.6, 2);
+  Random random(7);
+  std::vector<KVORPoint3D> points;
+  for (int i = 0; i < 20; ++i) {
+    points.push_back(used.eval({random.real(-1.0, 3.0), random.real(0.0, 2 * pi)}) +
+                     random.point<3>());
+  }
+  for (KVORPoint3D const& point : points) used.invert(point);  // Worked out under 1e-6.
+
+  Gk_Def::FuzzPos = 1e-7;
+  Gk_Cone3 const built(static_cast<Gk_Cone3Def const&>(used));
+  for (KVORPoint3D const& point : points) {
+    KVORPoint2D const foot = used.invert(point);
+    KVORPoint2D const builtFoot = built.invert(point);
+    EXPECT_TRUE(foot[0] == builtFoot[0] && foot[1] == builtFoot[1]);
+  }
+  Gk_Def::FuzzPos = saved;
+}
+
 TEST(AnalyticSurfaces, TellTheirKindAndPeriods) {
   Gk_Cone3 const cone(skew::ellipse(4, 2), 0.8, 0.6, 2);
   Gk_Ellipsoid3 const ellipsoid(skew::ellipsoid(3, 2, 1));

@@ -114,7 +114,9 @@ class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
     double minorSquare;
     KVORPoint3D majorDual;  ///< The major axis over its square: its product is the share of it.
     KVORPoint3D minorDual;
-    bool isCircle;         ///< Whether the radii agree within `Gk_Def::FuzzPos`.
+    /// Between the radii of the base, which is a circle within `Gk_Def::FuzzPos` as it stands at
+    /// the time of asking: a converter may have set it since.
+    double radiusGap;
     bool isRound = false;  ///< Whether the axes are perpendicular and alike, up to rounding.
     double toSpeed = 0.0;  ///< On a round base, 1 over the squared length of a generator per u.
     double axialRate;      ///< scale·cosine, the rate at which a section moves along −n.
