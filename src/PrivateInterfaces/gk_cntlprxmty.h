@@ -53,8 +53,12 @@ class KVORBSplineNetProximity3D {
     double const area = 0.5 * KVORPoint3D::VectorProduct(b - a, c - a).Length();
     // The determinant is a product of two squares, which sides of 1e38 would overflow.
     constexpr int kLargestExponent = 128;
+    auto const largestOf = [](KVORPoint3D const& v) {
+      return std::max({std::abs(v[0]), std::abs(v[1]), std::abs(v[2])});
+    };
+    // Measured by the largest coordinate, since a length itself overflows beyond 1e154.
     double const scale =
-        norbel::exactScaleBelow(std::max((b - a).Length(), (c - a).Length()), kLargestExponent);
+        norbel::exactScaleBelow(std::max(largestOf(b - a), largestOf(c - a)), kLargestExponent);
     KVORPoint3D const e1 = scale * (b - a);
     KVORPoint3D const e2 = scale * (c - a);
     double const g11 = e1 * e1, g12 = e1 * e2, g22 = e2 * e2;

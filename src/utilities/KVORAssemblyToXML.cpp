@@ -1,5 +1,6 @@
 #include <norbel/utilities/KVORAssemblyToXML.h>
 
+#include <algorithm>
 #include <charconv>
 #include <initializer_list>
 #include <iterator>
@@ -23,6 +24,8 @@ constexpr char const* kFormatVersion = "0.2";
 constexpr char const* kSource = "KVORAssemblyToXML";
 constexpr Check kNoElementName{kSource, 1, "an element is started without a name"};
 constexpr Check kNoAttributeName{kSource, 2, "an attribute is written without a name"};
+constexpr Check kBadElementName{kSource, 3, "an element name holds what no XML name may hold"};
+constexpr Check kBadAttributeName{kSource, 4, "an attribute name holds what no XML name may hold"};
 
 /// An instance placed where its part was defined.
 constexpr double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
@@ -49,6 +52,15 @@ std::string escaped(std::string_view text) {
     result += replacement.empty() ? std::string_view(&c, 1) : replacement;
   }
   return result;
+}
+
+/// Whether a name, written as it stands, still reads as one name: not empty, and free of blanks,
+/// control bytes and the bytes that end a name or start markup.
+bool isWritableName(std::string_view name) {
+  constexpr std::string_view kEndsAName = "\"&'/<=>?!";
+  return !name.empty() && std::all_of(name.begin(), name.end(), [&](char c) {
+    return static_cast<unsigned char>(c) > ' ' && kEndsAName.find(c) == std::string_view::npos;
+  });
 }
 
 void write(std::FILE* stream, std::initializer_list<std::string_view> pieces) {
@@ -149,21 +161,24 @@ void KVORAssemblyToXML::CloseFile() {
 }
 
 void KVORAssemblyToXML::OpenElementStart(char const* name) {
-  if (require(name != nullptr, kNoElementName)) write(stream_, {"<", name});
+  if (require(name != nullptr, kNoElementName) && require(isWritableName(name), kBadElementName)) {
+    write(stream_, {"<", name});
+  }
 }
 
 void KVORAssemblyToXML::OpenElementEnd() { write(stream_, {">"}); }
 
 void KVORAssemblyToXML::CloseElement(char const* name) {
   if (name) {
-    write(stream_, {"</", name, ">"});
+    if (require(isWritableName(name), kBadElementName)) write(stream_, {"</", name, ">"});
   } else {
     write(stream_, {"/>"});
   }
 }
 
 void KVORAssemblyToXML::WriteAttribute(char const* name, char const* value) {
-  if (value && require(name != nullptr, kNoAttributeName)) {
+  if (value && require(name != nullptr, kNoAttributeName) &&
+      require(isWritableName(name), kBadAttributeName)) {
     write(stream_, {" ", name, "=\"", escaped(value), "\""});
   }
 }

@@ -43,6 +43,24 @@ TEST(NetProximity, FindsTheFootOnAFlatGrid) {
   }
 }
 
+// The same foot at any size, also where the length of a side no longer fits in a double.
+TEST(NetProximity, FindsTheSameFootOnAGridOfAnySize) {
+  for (double const scale : {1e-3, 1e40, 1e160, 1e250, 1e300}) {
+    SCOPED_TRACE(scale);
+    Net net = grid(3, 4);
+    for (auto& row : net.controlNet()) {
+      for (auto& point : row) point.SetWeightedCoords(scale * point.GetWeightedCoords());
+    }
+    Gk_PrxmtyNode const found =
+        refined(net, {scale * 1.3, scale * 4.2, scale * 0.7}, {.row = 1, .column = 1});
+    EXPECT_EQ(found.row, 0);
+    EXPECT_EQ(found.column, 1);
+    EXPECT_NEAR(found.uFraction, 0.65, 1e-12);
+    EXPECT_NEAR(found.vFraction, 0.4, 1e-12);
+    EXPECT_NEAR(found.distance / scale, 0.7, 1e-12);
+  }
+}
+
 TEST(NetProximity, ClampsToTheEdgeAndKeepsTheFirstOfATie) {
   expectNode(refined(grid(3, 4), {7, 7.5, 4}, {.row = 2, .column = 3}), {1, 0.5, 1, 2, 5});
   expectNode(refined(grid(3, 4), {-3, -4, 0}, {.column = -1}), {0, 0, 0, 0, 5});

@@ -182,6 +182,36 @@ TEST_F(AssemblyXML, RefusesNullNamesAndWritesOn) {
   EXPECT_EQ(directory.read("a.xml"), R"(<Rep Name="kept"/>/>)");
 }
 
+// A name is written as it stands, so one that would not read back as a single name is refused, and
+// what is written around it stays well-formed.
+TEST_F(AssemblyXML, RefusesNamesThatWouldNotReadAsNames) {
+  for (std::string const bad : {"", " ", "a b", "a\tb", "a\nb", "a\"b", "a'b", "a<b", "a>b", "a&b",
+                                "a=b", "a/b", "!--", "?x", "a\x01"}) {
+    SCOPED_TRACE(testing::Message() << '"' << bad << '"');
+    KVORAssemblyToXML writer;
+    ASSERT_TRUE(writer.OpenFile("a.xml"));
+    writer.OpenElementStart("Rep");
+    writer.WriteAttribute(bad.c_str(), "lost");
+    writer.WriteAttribute("Name", "kept");
+    writer.OpenElementEnd();
+    writer.OpenElementStart(bad.c_str());
+    writer.CloseElement(nullptr);
+    writer.CloseElement(bad.c_str());
+    writer.CloseElement("Rep");
+    writer.CloseFile();
+    EXPECT_TRUE(reported({"KVORAssemblyToXML:4", "KVORAssemblyToXML:3", "KVORAssemblyToXML:3"}));
+    EXPECT_EQ(parsed("/Rep/@Name"), "kept");
+  }
+  // Namespaced, dotted and non-ASCII names are names.
+  KVORAssemblyToXML writer;
+  ASSERT_TRUE(writer.OpenFile("a.xml"));
+  writer.OpenElementStart("xsi:R\xE9p-1.a_b");
+  writer.WriteAttribute("n\xE9:x", "v");
+  writer.CloseElement(nullptr);
+  writer.CloseFile();
+  EXPECT_EQ(directory.read("a.xml"), "<xsi:R\xE9p-1.a_b n\xE9:x=\"v\"/>");
+}
+
 TEST_F(AssemblyXML, AParserReadsBackOddNamesAndHugeNumbers) {
   std::string const odd = "\"&'<> %s%n\t\n\r" + std::string(100'000, 'x');
   double position[12] = {std::numeric_limits<double>::lowest()};

@@ -27,14 +27,16 @@ class NORBEL_API KVORAssemblyToXML {
   KVORAssemblyToXML& operator=(KVORAssemblyToXML const&) = delete;
 
   /// `<name`. Every element is written through this and the next two; names are not escaped. A
-  /// null name is reported and writes nothing.
+  /// null name, an empty one, or one with a blank, a control byte or any of "&'/<=>?! is
+  /// reported and writes nothing.
   virtual void OpenElementStart(char const* name);
 
-  /// `</name>`, or `/>` for a null name.
+  /// `</name>`, or `/>` for a null name. A name that the above refuses is reported and writes
+  /// nothing.
   virtual void CloseElement(char const* name);
 
-  /// ` name="value"` with the value escaped; nothing for a null value. A null name is reported and
-  /// writes nothing.
+  /// ` name="value"` with the value escaped; nothing for a null value. A name that an element could
+  /// not have is reported and writes nothing.
   virtual void WriteAttribute(char const* name, char const* value);
 
   /// Closes the file.
