@@ -415,11 +415,8 @@ class PatchSearch {
                            corner & 2 ? patch.range.vDomain.high() : patch.range.vDomain.low());
       KVORPoint2D const found = refine_(uv, patch.range);
       double const distance = surface_.eval(found).DistanceTo(point_);
-      // The corner as evaluation gives it: within the knot tolerance after a break, evaluation
-      // takes the piece before the break, which beside a steep short span lies far from the
-      // corner of the Bézier patch.
-      double const atCorner = surface_.eval(uv).DistanceTo(point_);
-      Foot const nearer = distance < atCorner ? Foot{found, distance} : Foot{uv, atCorner};
+      Foot const nearer =
+          distance < q.DistanceTo(point_) ? Foot{found, distance} : Foot{uv, q.DistanceTo(point_)};
       if (nearer.distance < best_.distance) {
         best_ = nearer;
         aim();

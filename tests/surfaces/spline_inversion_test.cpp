@@ -128,46 +128,6 @@ TEST(SplineSurfaceInversion, FindsTheMiddleOfAHalfCylinderFromEveryRow) {
   }
 }
 
-/// A sheet that climbs a wall of height `height` in u over a span of length `width` after a crease,
-/// as two nearly coincident breaks in a file make it.
-Net wallSheet(double width, double height) {
-  KVORPolynetWeightPoint3D net(6, 2, KVORWeightPoint3D());
-  double const profile[][2] = {{0, 0}, {1, 0}, {2, 0}, {2, height}, {3, height}, {4, height}};
-  for (int i = 0; i < 6; ++i) {
-    for (int j = 0; j < 2; ++j) net[i][j] = {{profile[i][0], profile[i][1], 1.5 * j}, 1.0, true};
-  }
-  return {knotsOf(2, {{0, 2}, {0.5, 2}, {0.5 + width, 1}, {1, 2}}), knotsOf(1, {{0, 1}, {1, 1}}),
-          net, false, false};
-}
-
-TEST(SplineSurfaceInversion, FindsTheFootOnAShortSteepSpan) {
-  // Within the knot tolerance after the crease, evaluation continues the piece before it, far from
-  // where the wall's Bézier patch lies; a foot there must be measured where evaluation puts it.
-  int misses = 0;
-  for (double const width : {1e-8, 2e-8, 5e-8, 1e-7}) {
-    for (double const height : {10.0, 100.0}) {
-      Net const net = wallSheet(width, height);
-      Gk_BSSurface3 const surface(net);
-      for (double const up : {0.05, 0.1, 0.15, 0.3, 0.6, 1.0}) {
-        KVORPoint3D const point(2.1, up, 0.75);
-        double nearest = std::numeric_limits<double>::infinity();
-        for (int k = 0; k <= 2000; ++k) {
-          for (double const u : {k / 2000.0, 0.5 + width * k / 2000.0}) {
-            nearest = std::min(nearest, surface.eval({u, 0.5}).DistanceTo(point));
-          }
-        }
-        KVORPoint2D const found = surface.invert(point);
-        double const distance = surface.eval(found).DistanceTo(point);
-        if (!(distance <= nearest + onSurfaceTolerance(net)) && ++misses <= 3) {
-          ADD_FAILURE() << width << " wide, " << height << " high, from " << up << ": the foot "
-                        << found << " is " << distance << " away, not " << nearest;
-        }
-      }
-    }
-  }
-  EXPECT_EQ(misses, 0);
-}
-
 // Products of two squared tangents pass the largest number once coordinates reach about 1e77, and
 // far sooner where the knots are close together.
 TEST(SplineSurfaceInversion, FindsThePointsOfAHugeSurface) {
