@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "PrivateInterfaces/clamped_knots.h"
 #include "PrivateInterfaces/conic_arcs.h"
@@ -68,6 +69,9 @@ Exact lessTurns(Exact x) {
          Exact{-turns * kTurnLowest};
 }
 
+/// 2·atan(s), which for |s| below 1e-8 is 2s to the last digit.
+double twiceArcTangent(double s) { return std::abs(s) < 1e-8 ? 2.0 * s : 2.0 * std::atan(s); }
+
 /// On an arc whose knots run from `start` to `end`, s = tan(φ/2) runs linearly from −halfWidth to
 /// halfWidth, φ being the angle from the arc's centre. Where the knots rounded, the centre knot
 /// lies a little off the middle, and so off s = 0.
@@ -97,6 +101,12 @@ struct ArcLayout {
   /// Break i of the knots; beyond the ends the arcs continue.
   double knot(double i) const { return firstCenter + (i - 1) * halfWidth; }
 
+  Gk_Partition knots() const {
+    Gk_Partition result(kCubic, Gk_Def::FuzzKnot);
+    for (int i = 0; i <= 2 * count; ++i) result.insert(knot(i), i % 2 == 0 ? kCubic : 1);
+    return result;
+  }
+
   /// Whether every two neighbouring knots stay farther apart than the knot tolerance. Each lies
   /// within `rounding` of where the spacing puts it.
   bool knotsApart() const {
@@ -105,17 +115,28 @@ struct ArcLayout {
     return halfWidth - 2 * rounding > Gk_Def::FuzzKnot;
   }
 
-  /// Visits the 2n + 1 samples with their angles from the start and their weights. The ends of
-  /// the arcs share the weight 1 + τ²; a centre sample lies where its knot rounded.
+  /// Visits the 2n + 1 samples with their angles, whole and less whole turns, and their weights.
+  /// The ends of the arcs share the weight 1 + τ²; a centre sample lies where its knot rounded.
+  /// The angles are walked in steps of h, which keep their digits.
   template <class Visit>
   void forEachSample(Visit visit) const {
+    auto const lessATurn = [](Exact angle) {
+      return angle.hi > kTurn ? angle + Exact{-kTurn, -kTurnLow} + Exact{-kTurnLowest} : angle;
+    };
     double const endWeight = 1.0 + halfWidth * halfWidth;
-    visit(Exact{0.0}, endWeight);
+    Exact const arcAngle{2.0 * halfAngle.hi, 2.0 * halfAngle.lo};
+    Exact fromLow{0.0};
+    Exact reduced = lessTurns({low});
+    visit(low, reduced, endWeight);
     for (int arc = 0; arc < count; ++arc) {
       double const s =
           halfTangentOnArc(knot(2 * arc), knot(2 * arc + 2), halfWidth, knot(2 * arc + 1));
-      visit((2.0 * arc + 1) * halfAngle + Exact{2.0 * std::atan(s)}, 1.0 + s * s);
-      visit((2.0 * arc + 2) * halfAngle, endWeight);
+      Exact const offCenter = halfAngle + Exact{twiceArcTangent(s)};
+      visit((Exact{low} + fromLow + offCenter).value(), lessATurn(reduced + offCenter),
+            1.0 + s * s);
+      fromLow = fromLow + arcAngle;
+      reduced = lessATurn(reduced + arcAngle);
+      visit(arc + 1 == count ? high : (Exact{low} + fromLow).value(), reduced, endWeight);
     }
   }
 
@@ -149,54 +170,52 @@ bool isFullTurn(Gk_Domain const& range) {
   return Gk_Func::equal(range.length(), Gk_Def::KVOR2PI, Gk_Def::FuzzReal);
 }
 
-}  // namespace
-
-double norbel::withoutTurns(double angle) { return lessTurns({angle}).value(); }
-
-ConicArcs norbel::conicArcs(Gk_NurbsConic const& conic, Gk_Domain const& range) {
-  int const n = conic.numArcs(range);
-  if (n == 0) return {conic.paramPrtn(range), {}};
-
-  ArcLayout const layout(range, n);
-  ConicArcs arcs{conic.paramPrtn(range), {}};
-  arcs.samples.reserve(2 * n + 1);
-  Exact const start = lessTurns({range.low()});
-  layout.forEachSample([&](Exact const& fromStart, double weight) {
-    arcs.samples.push_back(
-        {(Exact{range.low()} + fromStart).value(), lessTurns(start + fromStart).value(), weight});
-  });
-  return arcs;
-}
-
 // The least n for which the start plus n arcs reaches the end. That sum is compared with the end
 // itself, not n arcs with the length: where the range is a whole number of arcs, the two round
 // differently. The quotient is within a count of n, so this takes constant time. An arc too short
 // to move the ends of the range cannot be counted, nor arcs whose knots would round together.
-int Gk_NurbsConic::numArcs(Gk_Domain const& range) const {
+std::optional<ArcLayout> layoutOf(Gk_NurbsConic const& conic, Gk_Domain const& range) {
   double const low = range.low();
   double const high = range.high();
-  double const arc = maxArcAngle;
-  if (!(low < high) || !(range.length() <= kMaxArcs * arc)) return 0;
-  if (low + arc == low || high - arc == high) return 0;
+  double const arc = conic.maxArcAngle;
+  if (!(low < high) || !(range.length() <= kMaxArcs * arc)) return {};
+  if (low + arc == low || high - arc == high) return {};
 
   auto const reaches = [&](double count) { return low + count * arc >= high; };
   double count = std::max(1.0, std::ceil(range.length() / arc));
   while (count > 1.0 && reaches(count - 1.0)) --count;
   while (!reaches(count)) ++count;
-  if (count > kMaxArcs) return 0;
+  if (count > kMaxArcs) return {};
 
-  int const n = static_cast<int>(count);
-  return ArcLayout(range, n).knotsApart() ? n : 0;
+  ArcLayout const layout(range, static_cast<int>(count));
+  if (!layout.knotsApart()) return {};
+  return layout;
+}
+
+}  // namespace
+
+double norbel::withoutTurns(double angle) { return lessTurns({angle}).value(); }
+
+ConicArcs norbel::conicArcs(Gk_NurbsConic const& conic, Gk_Domain const& range) {
+  std::optional<ArcLayout> const layout = layoutOf(conic, range);
+  if (!layout) return {Gk_Partition(kCubic, Gk_Def::FuzzKnot), {}};
+
+  ConicArcs arcs{layout->knots(), {}};
+  arcs.samples.reserve(2 * layout->count + 1);
+  layout->forEachSample([&](double angle, Exact const& reduced, double weight) {
+    arcs.samples.push_back({angle, reduced.value(), weight});
+  });
+  return arcs;
+}
+
+int Gk_NurbsConic::numArcs(Gk_Domain const& range) const {
+  std::optional<ArcLayout> const layout = layoutOf(*this, range);
+  return layout ? layout->count : 0;
 }
 
 Gk_Partition Gk_NurbsConic::paramPrtn(Gk_Domain const& range) const {
-  Gk_Partition knots(kCubic, Gk_Def::FuzzKnot);
-  int const n = numArcs(range);
-  if (n == 0) return knots;
-
-  ArcLayout const arcs(range, n);
-  for (int i = 0; i <= 2 * n; ++i) knots.insert(arcs.knot(i), i % 2 == 0 ? kCubic : 1);
-  return knots;
+  std::optional<ArcLayout> const layout = layoutOf(*this, range);
+  return layout ? layout->knots() : Gk_Partition(kCubic, Gk_Def::FuzzKnot);
 }
 
 KVORDynamicArray<double> Gk_NurbsConic::angles(Gk_Domain const& range) const {
@@ -216,13 +235,13 @@ KVORDynamicArray<double> Gk_NurbsConic::weights(Gk_Domain const& range) const {
 }
 
 double Gk_NurbsConic::mapAngle(double angle, Gk_Domain const& range) const {
-  int const n = numArcs(range);
-  if (n == 0) return angle;
+  std::optional<ArcLayout> const layout = layoutOf(*this, range);
+  if (!layout) return angle;
 
   if (!range.isContained(angle) && isFullTurn(range)) {
     angle += angle <= range.high() ? Gk_Def::KVOR2PI : -Gk_Def::KVOR2PI;
   }
-  return ArcLayout(range, n).parameterAt(angle);
+  return layout->parameterAt(angle);
 }
 
 // Far from zero every knot has rounded, so the spacing comes from the whole knot vector and each
@@ -243,7 +262,7 @@ double Gk_NurbsConic::mapParam(double t, Gk_Partition const& knots) const {
     while (k > 0 && t < knots.value(2 * k)) --k;
     while (k < n - 1 && t > knots.value(2 * k + 2)) ++k;
     double const s = halfTangentOnArc(knots.value(2 * k), knots.value(2 * k + 2), halfWidth, t);
-    return center + (2 * k * halfAngle + 2.0 * std::atan(s));
+    return center + (2 * k * halfAngle + twiceArcTangent(s));
   }
   double const arcCenter = center + 2 * arc * halfWidth;
   return center + (2 * arc * halfAngle + 2.0 * std::atan(t - arcCenter));

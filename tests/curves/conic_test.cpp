@@ -107,8 +107,16 @@ TEST(ConicArcs, OnlyAFullTurnTakesInOutsideAngles) {
 
 TEST(ConicArcs, ARangeWithoutArcsGivesNothing) {
   Gk_NurbsConic const conic;
-  for (Gk_Domain const& range : std::vector<Gk_Domain>{
-           {}, {1, 1}, {2, 1}, {0, kInfinity}, {0, kNaN}, {0, 1e30}, {1e17, 1e17 + 64}}) {
+  for (Gk_Domain const& range :
+       std::vector<Gk_Domain>{{},
+                              {1, 1},
+                              {2, 1},
+                              {0, kInfinity},
+                              {0, kNaN},
+                              {0, 1e30},
+                              {1e17, 1e17 + 64},
+                              {1, 1 + 1e-10},
+                              {1e15 * 2 * kPi, 1e15 * 2 * kPi + 2 * kPi}}) {
     SCOPED_TRACE(testing::Message() << range);
     EXPECT_EQ(conic.numArcs(range), 0);
     EXPECT_TRUE(conic.angles(range).empty() && conic.weights(range).empty());
@@ -116,7 +124,6 @@ TEST(ConicArcs, ARangeWithoutArcsGivesNothing) {
     EXPECT_EQ(conic.mapParam(0.7, conic.paramPrtn(range)), 0.7);
     EXPECT_TRUE(obliqueEllipse().bspline(range).isEmpty());
   }
-  EXPECT_TRUE(obliqueEllipse().bspline(Gk_Domain(1, 1 + 1e-10)).isEmpty());
   EXPECT_TRUE(KVORNurbsConicCurve3D().bspline(nullptr, {0, 1}).isEmpty());
   EXPECT_TRUE(std::isnan(conic.mapAngle(kNaN, {0, 1})));
   EXPECT_TRUE(std::isnan(conic.mapParam(kNaN, conic.paramPrtn({0, 1}))));
