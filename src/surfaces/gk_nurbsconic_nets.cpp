@@ -2,9 +2,11 @@
 #include <norbel/nets/KVORBInterpNet.h>
 #include <norbel/surfaces/gk_basesurf.h>
 
+#include <cmath>
 #include <vector>
 
 #include "PrivateInterfaces/clamped_knots.h"
+#include "PrivateInterfaces/conic_arcs.h"
 
 namespace {
 
@@ -20,16 +22,23 @@ struct Direction {
   std::vector<Sample> samples;
 };
 
-Direction circular(Gk_NurbsConic const& conic, Gk_Domain const& range, Gk_LinMap const& map = {}) {
-  Direction arcs{conic.paramPrtn(range), {}};
-  KVORDynamicArray<double> const angles = conic.angles(range);
-  if (arcs.knots.breakCount() != angles.size()) return {};
+/// The surface's parameter at a sample. A map that keeps the speed of the angle keeps the digits
+/// of the reduced angle too; the surface repeats after a turn of the angle, so after a turn of
+/// the map's shift as well.
+double surfaceAngle(Gk_LinMap const& map, norbel::ConicSample const& sample) {
+  if (std::abs(map.scale()) != 1.0) return map.apply(sample.angle);
+  return map.scale() * sample.reduced + norbel::withoutTurns(map.shift());
+}
 
-  KVORDynamicArray<double> const weights = conic.weights(range);
-  for (int i = 0; i < angles.size(); ++i) {
-    arcs.samples.push_back({map.apply(angles[i]), weights[2 * i]});
+Direction circular(Gk_NurbsConic const& conic, Gk_Domain const& range, Gk_LinMap const& map = {}) {
+  norbel::ConicArcs const arcs = norbel::conicArcs(conic, range);
+  if (arcs.samples.empty()) return {};
+
+  Direction direction{arcs.knots, {}};
+  for (norbel::ConicSample const& each : arcs.samples) {
+    direction.samples.push_back({surfaceAngle(map, each), each.weight});
   }
-  return arcs;
+  return direction;
 }
 
 Direction interpolatedAt(double const* params, int count) {

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "support/conics.h"
 #include "support/matchers.h"
 #include "support/splines.h"
 
@@ -105,8 +107,16 @@ TEST(ConicArcs, OnlyAFullTurnTakesInOutsideAngles) {
 
 TEST(ConicArcs, ARangeWithoutArcsGivesNothing) {
   Gk_NurbsConic const conic;
-  for (Gk_Domain const& range : std::vector<Gk_Domain>{
-           {}, {1, 1}, {2, 1}, {0, kInfinity}, {0, kNaN}, {0, 1e30}, {1e17, 1e17 + 64}}) {
+  for (Gk_Domain const& range :
+       std::vector<Gk_Domain>{{},
+                              {1, 1},
+                              {2, 1},
+                              {0, kInfinity},
+                              {0, kNaN},
+                              {0, 1e30},
+                              {1e17, 1e17 + 64},
+                              {1, 1 + 1e-10},
+                              {1e15 * 2 * kPi, 1e15 * 2 * kPi + 2 * kPi}}) {
     SCOPED_TRACE(testing::Message() << range);
     EXPECT_EQ(conic.numArcs(range), 0);
     EXPECT_TRUE(conic.angles(range).empty() && conic.weights(range).empty());
@@ -114,10 +124,146 @@ TEST(ConicArcs, ARangeWithoutArcsGivesNothing) {
     EXPECT_EQ(conic.mapParam(0.7, conic.paramPrtn(range)), 0.7);
     EXPECT_TRUE(obliqueEllipse().bspline(range).isEmpty());
   }
-  EXPECT_TRUE(obliqueEllipse().bspline(Gk_Domain(1, 1 + 1e-10)).isEmpty());
   EXPECT_TRUE(KVORNurbsConicCurve3D().bspline(nullptr, {0, 1}).isEmpty());
   EXPECT_TRUE(std::isnan(conic.mapAngle(kNaN, {0, 1})));
   EXPECT_TRUE(std::isnan(conic.mapParam(kNaN, conic.paramPrtn({0, 1}))));
+}
+
+// Far from zero the knots and the angles round at the scale of the start, which is much coarser
+// than the spacing of the arcs. What is built must still lie on the ellipse to rounding at its
+// size, end where the range ends, and agree with the maps between angle and parameter.
+
+/// The ellipse's size, the scale of its rounding: the farthest its points lie from the origin.
+double sizeOf(KVOREllipseDef3D const& ellipse) {
+  return ellipse.center().Length() + ellipse.majorAxis().Length() + ellipse.minorAxis().Length();
+}
+
+/// The spacing of doubles near x.
+double ulp(double x) { return std::nextafter(std::abs(x), kInfinity) - std::abs(x); }
+
+/// Whether the arcs of `range` that were built lie on `ellipse` within `tol` at 12 points of every
+/// span, begin and end where the range does, and agree with `mapAngle` and `mapParam`; or, when
+/// none were built, whether every member refuses alike.
+testing::AssertionResult liesOnEllipse(KVOREllipse3D const& ellipse, Gk_Domain const& range,
+                                       double tol) {
+  Gk_NurbsConic const conic;
+  KVORBSplineDef3D const spline = ellipse.bspline(range);
+  int const n = conic.numArcs(range);
+  if (n == 0) {
+    if (!spline.isEmpty() || conic.paramPrtn(range).breakCount() != 0 ||
+        !conic.angles(range).empty() || !conic.weights(range).empty() ||
+        conic.mapAngle(range.low(), range) != range.low()) {
+      return testing::AssertionFailure() << "no arcs, yet not every member refuses";
+    }
+    return testing::AssertionSuccess() << "refused";
+  }
+  if (!isConsistent(spline) || spline.controlPoints().size() != 4 * n + 1) {
+    return testing::AssertionFailure()
+           << n << " arcs, but " << spline.controlPoints().size() << " control points";
+  }
+  for (int i = 0; i < spline.controlPoints().size(); ++i) {
+    KVORWeightPoint3D const& point = spline.controlPoint(i);
+    if (!std::isfinite(point.GetWeight()) || !(point.GetWeight() > 0.0) ||
+        !std::isfinite(point.GetCoords().Length())) {
+      return testing::AssertionFailure() << "control point " << i << " is " << point;
+    }
+  }
+
+  Gk_Partition const& knots = spline.knots();
+  for (int k = 0; k + 1 < knots.breakCount(); ++k) {
+    Gk_Domain const span(knots.value(k), knots.value(k + 1));
+    for (int i = 0; i <= 11; ++i) {
+      double const t = span.locate(i / 11.0);
+      if (double const off = offEllipse(ellipse, pointOn(spline, t)); !(off <= tol)) {
+        return testing::AssertionFailure() << off << " off the ellipse at " << t;
+      }
+    }
+  }
+  for (auto const& [t, angle] : {std::pair(knots.value(0), range.low()),
+                                 std::pair(knots.value(knots.breakCount() - 1), range.high())}) {
+    if (auto near = isNear(pointOn(spline, t), ellipse.eval(angle), tol); !near) {
+      return near << " at the end " << angle;
+    }
+  }
+
+  // A parameter resolves an angle only to its own rounding: at most twice as finely, as the
+  // parameter runs at least half as fast as the angle.
+  double const radius = ellipse.majorAxis().Length() + ellipse.minorAxis().Length();
+  for (int i = 0; i <= 20; ++i) {
+    double const angle = range.locate(i / 20.0);
+    double const t = conic.mapAngle(angle, range);
+    double const resolution = 4 * (ulp(t) + ulp(angle));
+    if (!knots.domain().isContained(t) ||
+        !(std::abs(conic.mapParam(t, knots) - angle) <= 2 * resolution)) {
+      return testing::AssertionFailure() << "the angle " << angle << " maps to " << t
+                                         << " and back to " << conic.mapParam(t, knots);
+    }
+    if (auto near = isNear(pointOn(spline, t), ellipse.eval(conic.mapParam(t, knots)),
+                           tol + radius * resolution);
+        !near) {
+      return near << " at the angle " << angle;
+    }
+  }
+  return testing::AssertionSuccess() << n << " arcs";
+}
+
+TEST(ConicArcs, LieOnTheCircleFarFromZero) {
+  KVOREllipse3D const circle({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  struct Row {
+    double turns;
+    bool built;
+  };
+  for (auto const& [turns, built] :
+       {Row{1e6, true}, Row{1e9, true}, Row{1e12, true}, Row{1e14, true}, Row{1e15, false}}) {
+    for (double const sign : {1.0, -1.0}) {
+      for (double const sweep : {1.0, 4.0, 4 * kPi}) {
+        Gk_Domain const range(sign * turns * 2 * kPi, sign * turns * 2 * kPi + sweep);
+        SCOPED_TRACE(testing::Message() << sign * turns << " turns from zero, " << range);
+        EXPECT_EQ(Gk_NurbsConic().numArcs(range) > 0, built);
+        EXPECT_TRUE(liesOnEllipse(circle, range, 4e-15));
+      }
+    }
+  }
+}
+
+// Every ellipse over every range from zero to 1e15 turns away, of one arc to many: each is
+// built on its shape, or refused alike by every member where its knots would round together.
+TEST(ConicArcs, LieOnTheirEllipseWhereverTheyStart) {
+  std::mt19937 random(1818);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  int refused = 0;
+  int built = 0;
+  for (int trial = 0; trial < 600; ++trial) {
+    double const radius = std::pow(10.0, 3 * unit(random));
+    KVORPoint3D const center(5 * unit(random), 5 * unit(random), 5 * unit(random));
+    KVORPoint3D const major = radius * KVORPoint3D(unit(random), unit(random), unit(random));
+    KVORPoint3D const towards = radius * KVORPoint3D(unit(random), unit(random), unit(random));
+    // Mostly perpendicular axes of unequal lengths; sometimes a circle or skew axes.
+    KVORPoint3D minor = KVORPoint3D::VectorProduct(major, towards) / radius;
+    if (trial % 5 == 1) minor = towards;
+    if (trial % 5 == 2) minor = minor * (major.Length() / minor.Length());
+    KVOREllipse3D const ellipse(center, major, minor);
+
+    double const turns = trial % 7 == 0 ? 0.0 : std::pow(10.0, 15.2 * std::abs(unit(random)));
+    double const low = std::copysign(turns, unit(random)) * 2 * kPi + 4 * unit(random);
+    double sweep = std::pow(10.0, 1.5 * unit(random) + 0.5);
+    if (trial % 4 == 3) sweep = (1 + random() % 9) * kPi / 2;
+    Gk_Domain const range(low, low + sweep);
+    SCOPED_TRACE(testing::Message() << trial << ": " << range << ", radius " << radius);
+
+    auto const result = liesOnEllipse(ellipse, range, 4e-15 * sizeOf(ellipse));
+    EXPECT_TRUE(result);
+    if (Gk_NurbsConic().numArcs(range) == 0) {
+      ++refused;
+      // Only where a knot rounds by a good share of the half width of an arc.
+      double const arcs = std::ceil(sweep / (kPi / 2));
+      EXPECT_LT(std::tan(sweep / (4 * arcs)), 8 * ulp(std::abs(low) + sweep));
+    } else {
+      ++built;
+    }
+  }
+  EXPECT_GT(refused, 20);
+  EXPECT_GT(built, 500);
 }
 
 }  // namespace

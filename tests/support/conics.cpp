@@ -1,0 +1,91 @@
+#include "support/conics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+/// A basis and its dual: dual[i]·axis[j] is 1 for i = j and 0 otherwise.
+struct Frame {
+  Frame(KVORPoint3D const& a, KVORPoint3D const& b, KVORPoint3D const& c)
+      : dual{KVORPoint3D::VectorProduct(b, c) / (a * KVORPoint3D::VectorProduct(b, c)),
+             KVORPoint3D::VectorProduct(c, a) / (b * KVORPoint3D::VectorProduct(c, a)),
+             KVORPoint3D::VectorProduct(a, b) / (c * KVORPoint3D::VectorProduct(a, b))} {}
+
+  KVORPoint3D coordinates(KVORPoint3D const& v) const {
+    return {dual[0] * v, dual[1] * v, dual[2] * v};
+  }
+
+  KVORPoint3D dual[3];
+};
+
+}  // namespace
+
+// To first order, the distance to the surface f = 0 is |f| / |∇f|. With p − centre =
+// Σ x_i·a_i, f = Σ x_i² − 1 has the gradient 2·Σ x_i·a*_i, the a*_i being the dual basis.
+double offEllipse(KVOREllipseDef3D const& ellipse, KVORPoint3D const& point) {
+  KVORPoint3D const& a = ellipse.majorAxis();
+  KVORPoint3D const& b = ellipse.minorAxis();
+  KVORPoint3D const n = KVORPoint3D::VectorProduct(a, b);
+  KVORPoint3D const v = point - ellipse.center();
+  Frame const frame(a, b, n);
+  KVORPoint3D const xyz = frame.coordinates(v);
+  double const level = xyz[0] * xyz[0] + xyz[1] * xyz[1] - 1.0;
+  double const slope = 2.0 * (xyz[0] * frame.dual[0] + xyz[1] * frame.dual[1]).Length();
+  return std::hypot(level / slope, xyz[2] * n.Length());
+}
+
+double offEllipsoid(Gk_Ellipsoid3Def const& ellipsoid, KVORPoint3D const& point) {
+  Frame const frame(ellipsoid.xAxis, ellipsoid.yAxis, ellipsoid.zAxis);
+  KVORPoint3D const xyz = frame.coordinates(point - ellipsoid.center);
+  double const level = xyz * xyz - 1.0;
+  KVORPoint3D const gradient =
+      2.0 * (xyz[0] * frame.dual[0] + xyz[1] * frame.dual[1] + xyz[2] * frame.dual[2]);
+  return std::abs(level) / gradient.Length();
+}
+
+// P(u, v) = C + (1 + u·k)·(E(v) − C) − u·w·n, k = scale·sine/L, w = scale·cosine.
+double offCone(Gk_Cone3Def const& cone, KVORPoint3D const& point) {
+  KVOREllipseDef3D const& base = cone.baseEllipse;
+  KVORPoint3D const n = base.normal();
+  double const height = (point - base.center()) * n;
+  double const u = -height / (cone.scale * cone.cosine);
+  double const grown = 1.0 + u * cone.scale * cone.sine / base.majorRadius();
+  KVOREllipseDef3D const section(base.center() + height * n, grown * base.majorAxis(),
+                                 grown * base.minorAxis());
+  return offEllipse(section, point);
+}
+
+double offTorus(Gk_Torus3Def const& torus, KVORPoint3D const& point) {
+  KVOREllipseDef3D const& circle = torus.base();
+  KVORPoint3D const n = circle.normal();
+  KVORPoint3D const v = point - circle.center();
+  double const height = v * n;
+  double const fromAxis = (v - height * n).Length();
+  double const major = circle.majorRadius();
+  double const r = torus.minorRadius();
+  return std::min(std::abs(std::hypot(fromAxis - major, height) - r),
+                  std::abs(std::hypot(fromAxis + major, height) - r));
+}
+
+double offSpunEllipse(KVOREllipseDef3D const& profile, KVORPoint3D const& axisRoot,
+                      KVORPoint3D const& axisDirection, KVORPoint3D const& point) {
+  // The profile and the point, each in its own meridian half-plane: x from the axis, y along it.
+  auto const meridian = [&](KVORPoint3D const& p, KVORPoint3D const& outward) {
+    KVORPoint3D const v = p - axisRoot;
+    return KVORPoint3D(v * outward, v * axisDirection, 0.0);
+  };
+  KVORPoint3D const centre = profile.center() - axisRoot;
+  KVORPoint3D const outward = (centre - (centre * axisDirection) * axisDirection) /
+                              (centre - (centre * axisDirection) * axisDirection).Length();
+  auto const inPlane = [&](KVORPoint3D const& vector) {
+    return KVORPoint3D(vector * outward, vector * axisDirection, 0.0);
+  };
+  KVOREllipseDef3D const section(meridian(profile.center(), outward), inPlane(profile.majorAxis()),
+                                 inPlane(profile.minorAxis()));
+
+  KVORPoint3D const v = point - axisRoot;
+  double const along = v * axisDirection;
+  double const fromAxis = (v - along * axisDirection).Length();
+  return offEllipse(section, {fromAxis, along, 0.0});
+}
