@@ -121,21 +121,29 @@ double startNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& poin
 }
 
 /// The damped Newton projection of the abstract curve on the index's Bézier pieces, with the plain
-/// Newton step where the curve bends gently towards the point.
+/// Newton step where the curve bends gently towards the point. The record receives three entries,
+/// evaluated there at the answer.
 template <int Dim>
-double invertNewtonOn(CurveIndex<Dim> const& index, Point<Dim> const& point, double start) {
+double invertNewtonOn(CurveIndex<Dim> const& index, Point<Dim> const& point, double start,
+                      CurveDerivatives<Dim>& record) {
   PointAndSlopes<Dim> at;
   double t = start;
   double previous = 0.0;
+  bool isAtT = false;
   for (int taken = 0; taken < kMaxNewtonSteps; ++taken) {
     index.evaluate(t, at);
+    isAtT = true;
     double step = fullerStep(point, at);
     if (!std::isfinite(step)) break;
     if (taken > 0) step = limitBackswing(step, previous);
     if (Gk_Func::lesseq(std::abs(step), 0.0, Gk_Def::FuzzReal)) break;
     t += step;
     previous = step;
+    isAtT = false;
   }
+  if (!isAtT) index.evaluate(t, at);
+  if (record.size() != kNewtonEntries) record = CurveDerivatives<Dim>(kNewtonEntries);
+  for (int k = 0; k < kNewtonEntries; ++k) record.setDerivative(k, at[k]);
   return t;
 }
 
@@ -298,16 +306,19 @@ Course courseOfDistance(double const* points, int order, Point<Dim> const& point
     // Both sums blend their products with factors that add up to the binomial below.
     double const noise =
         2.0 * heaviest * (4.0 * squareError + 24.0 * p * kEpsilon * (longest * longest + largest));
+    // Coefficient k gathers the products of i and k − i, first those of the one sum and then those
+    // of the other, each in the order of i.
     for (int k = 0; k < count; ++k) {
-      double sum = 0.0;
-      for (int i = std::max(0, k - (2 * p - 1)), last = std::min(p, k); i <= last; ++i) {
-        sum += ofP[i] * of2P1[k - i] * weights[i] * (g[k - i + 1] - g[k - i]);
-      }
-      for (int i = std::max(0, k - 2 * p), last = std::min(p - 1, k); i <= last; ++i) {
-        sum -= ofP1[i] * of2P[k - i] * (weights[i + 1] - weights[i]) * g[k - i];
-      }
-      n[k] = sum;
+      n[k] = 0.0;
       noises[k] = noise * kBinomials.value[3 * p - 1][k];
+    }
+    for (int i = 0; i <= p; ++i) {
+      for (int j = 0; j < 2 * p; ++j)
+        n[i + j] += ofP[i] * of2P1[j] * weights[i] * (g[j + 1] - g[j]);
+    }
+    for (int i = 0; i < p; ++i) {
+      for (int j = 0; j <= 2 * p; ++j)
+        n[i + j] -= ofP1[i] * of2P[j] * (weights[i + 1] - weights[i]) * g[j];
     }
   }
 
@@ -587,9 +598,8 @@ double SplineCurve<Dim>::invert(Point<Dim> const& point, CurveDerivatives<Dim>* 
   double first = start;
   Point<Dim> foot;
   if (index) {
-    first = invertNewtonOn(*index, target, start);
-    if (record.size() != kNewtonEntries) record = CurveDerivatives<Dim>(kNewtonEntries);
-    foot = eval(first, &record);
+    first = invertNewtonOn(*index, target, start, record);
+    foot = record.location();
   } else {
     first = AbstractCurve<Dim>::invertNewton(target, &record, start);
     // Newton stops where its next step is small, with the record there; when it runs out of steps

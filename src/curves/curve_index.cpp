@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 #include "PrivateInterfaces/bezier_pieces.h"
 
@@ -20,6 +22,9 @@ constexpr int kFan = 8;
 
 /// Control points in one group, which a scan takes at once.
 constexpr int kGroup = 8;
+
+/// The distances to as many groups are kept on the stack, and those to the others worked out again.
+constexpr int kKeptGaps = 64;
 
 /// Bézier points of spans up to degree 15 stay on the stack.
 constexpr int kBezierOnStack = 64;
@@ -69,20 +74,57 @@ void CurveIndex<Dim>::Box::add(Box const& other) {
 }
 
 template <int Dim>
-double CurveIndex<Dim>::Box::squaredGap(double const* p) const {
-  double square = 0.0;
-  for (int c = 0; c < Dim; ++c) {
-    double const gap = std::max(std::max(low[c] - p[c], p[c] - high[c]), 0.0);
-    square += gap * gap;
-  }
-  return square;
+auto CurveIndex<Dim>::Box::everywhere() -> Box {
+  // Finite, so that the distance to it comes out 0 rather than not a number.
+  Box box;
+  std::fill_n(box.low, Dim, -std::numeric_limits<double>::max());
+  std::fill_n(box.high, Dim, std::numeric_limits<double>::max());
+  return box;
 }
 
 template <int Dim>
-auto CurveIndex<Dim>::Box::everywhere() -> Box {
+CurveIndex<Dim>::Boxes::Boxes(std::vector<Box> const& boxes)
+    : size_(static_cast<int>(boxes.size())) {
+  // Empty boxes fill the last batch.
+  std::size_t const padded = (boxes.size() + kBatch - 1) / kBatch * kBatch;
+  for (int c = 0; c < Dim; ++c) {
+    low_[c].assign(padded, kInfinity);
+    high_[c].assign(padded, -kInfinity);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      low_[c][i] = boxes[i].low[c];
+      high_[c][i] = boxes[i].high[c];
+    }
+  }
+}
+
+template <int Dim>
+auto CurveIndex<Dim>::Boxes::at(int i) const -> Box {
   Box box;
-  for (int c = 0; c < Dim; ++c) std::swap(box.low[c], box.high[c]);
+  for (int c = 0; c < Dim; ++c) {
+    box.low[c] = low_[c][i];
+    box.high[c] = high_[c][i];
+  }
   return box;
+}
+
+template <int Dim>
+void CurveIndex<Dim>::Boxes::gaps(double const* p, int first, double* gaps) const {
+  // A component at a time, and without branches, so that the loop runs on several boxes at once.
+  // Of the gaps below and above a box at most one is positive, and (x + |x|) / 2, the positive
+  // part of x, is exact.
+  double square[kBatch] = {};
+  for (int c = 0; c < Dim; ++c) {
+    double const* const low = low_[c].data() + first;
+    double const* const high = high_[c].data() + first;
+    double const at = p[c];
+    for (int g = 0; g < kBatch; ++g) {
+      double const below = low[g] - at;
+      double const above = at - high[g];
+      double const outside = 0.5 * ((below + std::abs(below)) + (above + std::abs(above)));
+      square[g] += outside * outside;
+    }
+  }
+  std::copy_n(square, kBatch, gaps);
 }
 
 // The index
@@ -103,7 +145,7 @@ CurveIndex<Dim>::CurveIndex(CurveSpline<Dim> const& spline)
   int const order = degree_ + 1;
   int const size = order * kComponents;
   int const count = static_cast<int>(points_.size());
-  Level boxes;
+  std::vector<Box> boxes;
   SmallArray<double, kBezierOnStack> scratch(size);
   for (int first = 0; first + order <= count; ++first) {
     Range const range{knots_[first + degree_ - 1], knots_[first + degree_]};
@@ -115,13 +157,18 @@ CurveIndex<Dim>::CurveIndex(CurveSpline<Dim> const& spline)
     Box box;
     for (int k = 0; k < order; ++k) {
       double const* const h = &scratch[k * kComponents];
-      // A hull of points that are not all of positive weight holds nothing.
-      if (!(h[Dim] > 0.0)) {
+      Point<Dim> q;
+      bool isFinite = h[Dim] > 0.0;
+      for (int c = 0; c < Dim; ++c) {
+        q[c] = h[c] / h[Dim];
+        isFinite = isFinite && std::isfinite(q[c]);
+      }
+      // A hull of points that are not all of positive weight holds nothing, and one of points
+      // out of range is too large to measure.
+      if (!isFinite) {
         box = Box::everywhere();
         break;
       }
-      Point<Dim> q;
-      for (int c = 0; c < Dim; ++c) q[c] = h[c] / h[Dim];
       box.add(q);
     }
     spans_.push_back({range, first});
@@ -129,26 +176,27 @@ CurveIndex<Dim>::CurveIndex(CurveSpline<Dim> const& spline)
     bezier_.insert(bezier_.end(), scratch.begin(), scratch.end());
     boxes.push_back(box);
   }
-  levels_.push_back(std::move(boxes));
-  while (levels_.back().size() > kFan) {
-    Level const& below = levels_.back();
-    Level above((below.size() + kFan - 1) / kFan);
-    for (std::size_t i = 0; i < below.size(); ++i) above[i / kFan].add(below[i]);
-    levels_.push_back(std::move(above));
+  levels_.emplace_back(boxes);
+  while (boxes.size() > kFan) {
+    std::vector<Box> above((boxes.size() + kFan - 1) / kFan);
+    for (std::size_t i = 0; i < boxes.size(); ++i) above[i / kFan].add(boxes[i]);
+    boxes = std::move(above);
+    levels_.emplace_back(boxes);
   }
 
   for (auto& column : columns_) column.reserve(count);
-  groups_.resize((count + kGroup - 1) / kGroup);
-  magnitudes_.resize(groups_.size(), 0.0);
+  std::vector<Box> groups((count + kGroup - 1) / kGroup);
+  magnitudes_.resize(groups.size(), 0.0);
   for (int i = 0; i < count; ++i) {
     for (int c = 0; c < kComponents; ++c) columns_[c].push_back(points_[i][c]);
     if (points_[i].GetWeight() == 0.0) continue;  // The scan never takes a point of weight 0.
     Point<Dim> const q = points_[i].GetCoords();
-    groups_[i / kGroup].add(q);
+    groups[i / kGroup].add(q);
     for (int c = 0; c < Dim; ++c) {
       magnitudes_[i / kGroup] = std::max(magnitudes_[i / kGroup], std::abs(q[c]));
     }
   }
+  groups_ = Boxes(groups);
 }
 
 template <int Dim>
@@ -161,7 +209,6 @@ bool CurveIndex<Dim>::describes(CurveSpline<Dim> const& spline) const {
 
 template <int Dim>
 int CurveIndex<Dim>::nearestControlPoint(Point<Dim> const& point) const {
-  int const groups = static_cast<int>(groups_.size());
   int const count = static_cast<int>(points_.size());
   double p[Dim];
   double size = 0.0;
@@ -169,61 +216,61 @@ int CurveIndex<Dim>::nearestControlPoint(Point<Dim> const& point) const {
     p[c] = point[c];
     size = std::max(size, std::abs(p[c]));
   }
-  // |W − w·p|² < d²·w² needs no division. The squares of a group are worked out side by side, and
-  // then compared in order.
-  auto const scan = [&](int group, double& least, int& nearest) {
-    int const from = group * kGroup;
-    int const many = std::min(kGroup, count - from);
-    double squares[kGroup];
-    double weights[kGroup];
-    double const* const w = columns_[Dim].data() + from;
-    for (int k = 0; k < many; ++k) {
+  double const* columns[kComponents];
+  for (int c = 0; c < kComponents; ++c) columns[c] = columns_[c].data();
+  // |W − w·p|² < d²·w² needs no division.
+  auto const scan = [&](int group, double least, int nearest) {
+    for (int i = group * kGroup, last = std::min(i + kGroup, count); i < last; ++i) {
+      double const w = columns[Dim][i];
       double square = 0.0;
       for (int c = 0; c < Dim; ++c) {
-        double const d = columns_[c][from + k] - w[k] * p[c];
+        double const d = columns[c][i] - w * p[c];
         square += d * d;
       }
-      squares[k] = square;
-      weights[k] = w[k] * w[k];
-    }
-    for (int k = 0; k < many; ++k) {
-      if (squares[k] < least * weights[k]) {
-        least = squares[k] / weights[k];
-        nearest = from + k;
+      if (square < least * (w * w)) {
+        least = square / (w * w);
+        nearest = i;
       }
     }
+    return std::pair{least, nearest};
   };
-  if (groups == 1) {
-    int nearest = 0;
-    double least = kInfinity;
-    scan(0, least, nearest);
-    return nearest;
-  }
 
   // The group whose box comes nearest holds a point that no point of a group whose box lies
-  // farther can beat.
+  // farther can beat. The distances to the boxes are worked out a batch at a time.
+  static_assert(kKeptGaps % Boxes::kBatch == 0);
+  int const groups = groups_.size();
+  double gaps[kKeptGaps];
+  auto const gapsFrom = [&](int batch) {
+    for (int k = 0; k < kKeptGaps && batch + k < groups; k += Boxes::kBatch) {
+      groups_.gaps(p, batch + k, gaps + k);
+    }
+  };
   int seed = -1;
   double seedGap = kInfinity;
-  for (int g = 0; g < groups; ++g) {
-    if (double const gap = groups_[g].squaredGap(p); gap < seedGap) {
-      seedGap = gap;
-      seed = g;
+  for (int batch = 0; batch < groups; batch += kKeptGaps) {
+    int const many = std::min(kKeptGaps, groups - batch);
+    gapsFrom(batch);
+    for (int g = 0; g < many; ++g) {
+      if (gaps[g] < seedGap) {
+        seedGap = gaps[g];
+        seed = batch + g;
+      }
     }
   }
   double reach = kInfinity;
-  if (seed >= 0) {
-    double least = kInfinity;
-    int unused = 0;
-    scan(seed, least, unused);
-    reach = std::sqrt(least) * (1.0 + kRoundingShare);
-  }
+  if (seed >= 0) reach = std::sqrt(scan(seed, kInfinity, 0).first) * (1.0 + kRoundingShare);
 
+  // In the order of the points, those of groups that lie beyond the reach are passed over.
   int nearest = 0;
   double least = kInfinity;
-  for (int g = 0; g < groups; ++g) {
-    double const within = reach + kRoundingShare * (magnitudes_[g] + size);
-    if (groups_[g].squaredGap(p) > within * within) continue;
-    scan(g, least, nearest);
+  for (int batch = 0; batch < groups; batch += kKeptGaps) {
+    int const many = std::min(kKeptGaps, groups - batch);
+    if (batch > 0 || groups > kKeptGaps) gapsFrom(batch);
+    for (int g = 0; g < many; ++g) {
+      double const within = reach + kRoundingShare * (magnitudes_[batch + g] + size);
+      if (gaps[g] > within * within) continue;
+      std::tie(least, nearest) = scan(batch + g, least, nearest);
+    }
   }
   return nearest;
 }
@@ -297,36 +344,44 @@ void CurveIndex<Dim>::evaluate(double t, PointAndSlopes<Dim>& at) const {
 
 template <int Dim>
 CurveSpans CurveIndex<Dim>::spansNear(Point<Dim> const& point, double radius) const {
+  static_assert(kFan == Boxes::kBatch);
   CurveSpans spans;
   double const square = radius * radius;
   double p[Dim];
   for (int c = 0; c < Dim; ++c) p[c] = point[c];
-  // Depth first down the levels: each holds the index of the next item to look at on its level,
-  // and the end of the items under the box above.
-  constexpr int kMostLevels = 16;
+  // Depth first down the levels: each holds the distances to the items under the box above, and
+  // the next of them to look at.
+  constexpr int kMostLevels = 24;
+  double gaps[kMostLevels][kFan];
+  int first[kMostLevels];
   int next[kMostLevels];
   int end[kMostLevels];
-  int level = static_cast<int>(levels_.size()) - 1;
-  next[level] = 0;
-  end[level] = static_cast<int>(levels_[level].size());
-  while (level < static_cast<int>(levels_.size())) {
+  int const levels = static_cast<int>(levels_.size());
+  auto const enter = [&](int level, int from) {
+    first[level] = from;
+    next[level] = 0;
+    end[level] = std::min(kFan, levels_[level].size() - from);
+    levels_[level].gaps(p, from, gaps[level]);
+  };
+  int level = levels - 1;
+  enter(level, 0);
+  while (level < levels) {
     if (next[level] == end[level]) {
       ++level;
       continue;
     }
-    int const item = next[level]++;
-    double const gap = levels_[level][item].squaredGap(p);
-    if (!(gap < square)) continue;
-    if (level == 0) {
-      Span const& span = spans_[item];
-      double const* const points =
-          &bezier_[static_cast<std::size_t>(item) * (degree_ + 1) * kComponents];
-      spans.add({span.first, span.range, std::sqrt(gap), points});
+    int const k = next[level]++;
+    if (!(gaps[level][k] < square)) continue;
+    int const item = first[level] + k;
+    if (level > 0) {
+      --level;
+      enter(level, item * kFan);
       continue;
     }
-    --level;
-    next[level] = item * kFan;
-    end[level] = std::min(next[level] + kFan, static_cast<int>(levels_[level].size()));
+    Span const& span = spans_[item];
+    double const* const points =
+        &bezier_[static_cast<std::size_t>(item) * (degree_ + 1) * kComponents];
+    spans.add({span.first, span.range, std::sqrt(gaps[0][k]), points});
   }
   std::sort(spans.begin(), spans.end(), [](CurveSpan const& a, CurveSpan const& b) {
     return a.bound != b.bound ? a.bound < b.bound : a.first < b.first;

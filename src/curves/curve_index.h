@@ -77,8 +77,6 @@ class CurveIndex {
     Box();
     void add(Point<Dim> const& p);
     void add(Box const& other);
-    /// From `p` to the nearest point of the box, squared; 0 inside it, infinite for an empty box.
-    double squaredGap(double const* p) const;
     /// The box of all space.
     static Box everywhere();
 
@@ -86,8 +84,27 @@ class CurveIndex {
     double high[Dim];
   };
 
-  /// Boxes over `kFan` items of the level below; level 0 holds the boxes of the spans.
-  using Level = std::vector<Box>;
+  /// Boxes kept a component at a time, so that the distances to many are worked out side by side.
+  class Boxes {
+   public:
+    Boxes() = default;
+    explicit Boxes(std::vector<Box> const& boxes);
+
+    int size() const { return size_; }
+    Box at(int i) const;
+
+    /// Boxes are measured this many at a time.
+    static constexpr int kBatch = 8;
+
+    /// Writes the squared distances from `p` to `kBatch` boxes from `first` on: 0 inside one,
+    /// infinite for an empty one and past the last.
+    void gaps(double const* p, int first, double* gaps) const;
+
+   private:
+    int size_ = 0;
+    std::vector<double> low_[Dim];
+    std::vector<double> high_[Dim];
+  };
 
   int spanOf(double t) const;
 
@@ -103,11 +120,13 @@ class CurveIndex {
   std::vector<Span> spans_;
   std::vector<double> lows_;    ///< Of the spans, for the search of the span of a parameter.
   std::vector<double> bezier_;  ///< Per span, its order of homogeneous Bézier points.
-  std::vector<Level> levels_;
+  /// Level 0 holds the boxes of the spans' Bézier points, and each level above boxes over `kFan`
+  /// items of the one below.
+  std::vector<Boxes> levels_;
 
   /// Per group of consecutive control points, the box of those of weight not 0, and the largest
   /// magnitude of their coordinates, which bounds the rounding of distances to them.
-  std::vector<Box> groups_;
+  Boxes groups_;
   std::vector<double> magnitudes_;
 };
 
