@@ -51,8 +51,9 @@ class CurveIndex {
   /// ones that this index was worked out from, to the bit.
   bool describes(CurveSpline<Dim> const& spline) const;
 
-  /// The control point nearest to `point`, by the same comparisons, in the same order, as a scan
-  /// of them all: |W − w·p|² < d²·w², the first of equals.
+  /// The control point nearest to `point` that a scan of them all in order finds by
+  /// |W − w·p|² < d²·w², the first of equals: groups of points whose box lies farther than the best
+  /// point of the nearest box are passed over, which changes nothing that the scan would find.
   int nearestControlPoint(Point<Dim> const& point) const;
 
   /// The point and its first two derivatives at t, from the Bézier piece of the span that holds t
