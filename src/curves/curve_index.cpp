@@ -98,16 +98,6 @@ CurveIndex<Dim>::Boxes::Boxes(std::vector<Box> const& boxes)
 }
 
 template <int Dim>
-auto CurveIndex<Dim>::Boxes::at(int i) const -> Box {
-  Box box;
-  for (int c = 0; c < Dim; ++c) {
-    box.low[c] = low_[c][i];
-    box.high[c] = high_[c][i];
-  }
-  return box;
-}
-
-template <int Dim>
 void CurveIndex<Dim>::Boxes::gaps(double const* p, int first, double* gaps) const {
   // A component at a time, and without branches, so that the loop runs on several boxes at once.
   // Of the gaps below and above a box at most one is positive, and (x + |x|) / 2, the positive

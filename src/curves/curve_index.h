@@ -24,7 +24,7 @@ struct Range {
 
 /// A span of a curve: the control points from `first` on, one more than the degree, the
 /// parameters that they govern, and a distance that no point of it comes nearer than. `bezier`,
-/// when not null, holds its Bézier points, homogeneous. Left out of a list, it is null.
+/// when not null, holds its Bézier points, homogeneous; left out of a braced list, it is null.
 struct CurveSpan {
   int first;
   Range range;
@@ -78,7 +78,7 @@ class CurveIndex {
     Box();
     void add(Point<Dim> const& p);
     void add(Box const& other);
-    /// The box of all space.
+    /// The box of all space, in finite numbers.
     static Box everywhere();
 
     double low[Dim];
@@ -92,7 +92,6 @@ class CurveIndex {
     explicit Boxes(std::vector<Box> const& boxes);
 
     int size() const { return size_; }
-    Box at(int i) const;
 
     /// Boxes are measured this many at a time.
     static constexpr int kBatch = 8;
@@ -114,15 +113,14 @@ class CurveIndex {
   Gk_Domain domain_;
   std::vector<double> knots_;
   std::vector<WeightPoint<Dim>> points_;
-  /// Component c of every control point, in `columns_[c]`, so that scans of them all run in
-  /// parallel.
+  /// Component c of every control point, in `columns_[c]`, so that a scan reads each in order.
   std::vector<double> columns_[kComponents];
 
   std::vector<Span> spans_;
   std::vector<double> lows_;    ///< Of the spans, for the search of the span of a parameter.
   std::vector<double> bezier_;  ///< Per span, its order of homogeneous Bézier points.
-  /// Level 0 holds the boxes of the spans' Bézier points, and each level above boxes over `kFan`
-  /// items of the one below.
+  /// Level 0 holds the boxes of the spans' Bézier points, and each level above boxes over a batch
+  /// of items of the one below.
   std::vector<Boxes> levels_;
 
   /// Per group of consecutive control points, the box of those of weight not 0, and the largest
