@@ -12,6 +12,7 @@
 #include "PrivateInterfaces/check.h"
 #include "PrivateInterfaces/hull_screen.h"
 #include "PrivateInterfaces/newton_step.h"
+#include "curves/curve_index.h"
 
 namespace norbel {
 namespace {
@@ -88,9 +89,11 @@ int nearestControlPoint(Polygon<WeightPoint<Dim>> const& points, Point<Dim> cons
 /// The Greville parameter of the nearest place on the nearest control point and the two legs
 /// beside it, with the fraction along a leg corrected for the weights of its ends.
 template <int Dim>
-double startNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& point) {
+double startNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& point,
+                 CurveIndex<Dim> const* curveIndex) {
   Polygon<WeightPoint<Dim>> const& points = spline.controlPoints();
-  int const nearest = nearestControlPoint(points, point);
+  int const nearest =
+      curveIndex ? curveIndex->nearestControlPoint(point) : nearestControlPoint(points, point);
   int index = nearest;
   double fraction = 0.0;
   Point<Dim> const offset = points[nearest].GetCoords() - point;
@@ -117,25 +120,32 @@ double startNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& poin
   return spline.knots().guessKnotCPData(index, fraction);
 }
 
-/// Parameters from `lowEnd` to `highEnd`: lists of them, on every search, cost nothing to set up.
-struct Range {
-  double lowEnd;
-  double highEnd;
-
-  double low() const { return lowEnd; }
-  double high() const { return highEnd; }
-  Gk_Domain domain() const { return {lowEnd, highEnd}; }
-};
-
-/// A span of a curve: the control points from `first` on, one more than the degree, the
-/// parameters that they govern, and a distance that no point of it comes nearer than.
-struct CurveSpan {
-  int first;
-  Range range;
-  double bound;
-};
-
-using CurveSpans = Pile<CurveSpan, 64>;
+/// The damped Newton projection of the abstract curve on the index's Bézier pieces, with the plain
+/// Newton step where the curve bends gently towards the point. The record receives three entries,
+/// evaluated there at the answer.
+template <int Dim>
+double invertNewtonOn(CurveIndex<Dim> const& index, Point<Dim> const& point, double start,
+                      CurveDerivatives<Dim>& record) {
+  PointAndSlopes<Dim> at;
+  double t = start;
+  double previous = 0.0;
+  bool isAtT = false;
+  for (int taken = 0; taken < kMaxNewtonSteps; ++taken) {
+    index.evaluate(t, at);
+    isAtT = true;
+    double step = fullerStep(point, at);
+    if (!std::isfinite(step)) break;
+    if (taken > 0) step = limitBackswing(step, previous);
+    if (Gk_Func::lesseq(std::abs(step), 0.0, Gk_Def::FuzzReal)) break;
+    t += step;
+    previous = step;
+    isAtT = false;
+  }
+  if (!isAtT) index.evaluate(t, at);
+  if (record.size() != kNewtonEntries) record = CurveDerivatives<Dim>(kNewtonEntries);
+  for (int k = 0; k < kNewtonEntries; ++k) record.setDerivative(k, at[k]);
+  return t;
+}
 
 /// The spans whose control points' box comes nearer to `point` than `radius`, nearest first. The
 /// plane that touches the ball at `foot` screens out those beyond it. A block of spans whose
@@ -180,7 +190,7 @@ CurveSpans spansNear(BSplineDef<Weighted<Dim>> const& spline, Point<Dim> const& 
       }
       if (isBeyond) continue;
       if (double const bound = box.distanceTo(point); bound < radius) {
-        spans.add({first, {range.low(), range.high()}, bound});
+        spans.add({first, {range.low(), range.high()}, bound, nullptr});
       }
     }
   };
@@ -296,16 +306,19 @@ Course courseOfDistance(double const* points, int order, Point<Dim> const& point
     // Both sums blend their products with factors that add up to the binomial below.
     double const noise =
         2.0 * heaviest * (4.0 * squareError + 24.0 * p * kEpsilon * (longest * longest + largest));
+    // Coefficient k gathers the products of i and k − i, first those of the one sum and then those
+    // of the other, each in the order of i.
     for (int k = 0; k < count; ++k) {
-      double sum = 0.0;
-      for (int i = std::max(0, k - (2 * p - 1)), last = std::min(p, k); i <= last; ++i) {
-        sum += ofP[i] * of2P1[k - i] * weights[i] * (g[k - i + 1] - g[k - i]);
-      }
-      for (int i = std::max(0, k - 2 * p), last = std::min(p - 1, k); i <= last; ++i) {
-        sum -= ofP1[i] * of2P[k - i] * (weights[i + 1] - weights[i]) * g[k - i];
-      }
-      n[k] = sum;
+      n[k] = 0.0;
       noises[k] = noise * kBinomials.value[3 * p - 1][k];
+    }
+    for (int i = 0; i <= p; ++i) {
+      for (int j = 0; j < 2 * p; ++j)
+        n[i + j] += ofP[i] * of2P1[j] * weights[i] * (g[j + 1] - g[j]);
+    }
+    for (int i = 0; i < p; ++i) {
+      for (int j = 0; j <= 2 * p; ++j)
+        n[i + j] -= ofP1[i] * of2P[j] * (weights[i + 1] - weights[i]) * g[j];
     }
   }
 
@@ -368,6 +381,11 @@ class PieceSearch {
   void add(BSplineDef<Weighted<Dim>> const& spline, CurveSpan const& span) {
     int const slot = acquire();
     double* const points = at(slot);
+    if (span.bezier) {
+      std::copy_n(span.bezier, size_, points);
+      offer({span.range, 0, slot, bound(slot), aims_});
+      return;
+    }
     for (int k = 0; k < order_; ++k) {
       for (int c = 0; c < kComponents; ++c) {
         points[k * kComponents + c] = spline.controlPoint(span.first + k)[c];
@@ -575,13 +593,21 @@ double SplineCurve<Dim>::invert(Point<Dim> const& point, CurveDerivatives<Dim>* 
   Point<Dim> const target = point;  // It may be an entry of the record.
   CurveDerivatives<Dim> scratch(kNewtonEntries);
   CurveDerivatives<Dim>& record = derivatives ? *derivatives : scratch;
-  double const start = startNear(data_, target);
-  double first = AbstractCurve<Dim>::invertNewton(target, &record, start);
-
-  // Newton stops where its next step is small, with the record there; when it runs out of steps
-  // the record lags one behind. A foot on the point, or one that no span can beat, stands.
-  Point<Dim> foot = record.location();
-  if (!(std::abs(dampedStep(target, record)) <= Gk_Def::FuzzReal)) foot = eval(first, &record);
+  CurveIndex<Dim> const* const index = index_.of(data_);
+  double const start = startNear(data_, target, index);
+  double first = start;
+  Point<Dim> foot;
+  if (index) {
+    first = invertNewtonOn(*index, target, start, record);
+    foot = record.location();
+  } else {
+    first = AbstractCurve<Dim>::invertNewton(target, &record, start);
+    // Newton stops where its next step is small, with the record there; when it runs out of steps
+    // the record lags one behind.
+    foot = record.location();
+    if (!(std::abs(dampedStep(target, record)) <= Gk_Def::FuzzReal)) foot = eval(first, &record);
+  }
+  // A foot on the point, or one that no span can beat, stands.
   double distance = foot.DistanceTo(target);
   double tol = onGeometryTolerance(foot, Gk_Def::FuzzPos);
   // A first try that ran off to where the curve is infinite has a tolerance as infinite as its
@@ -597,9 +623,12 @@ double SplineCurve<Dim>::invert(Point<Dim> const& point, CurveDerivatives<Dim>* 
     tol = onGeometryTolerance(foot, Gk_Def::FuzzPos);
     if (distance <= tol) return first;
   }
-  CurveSpans spans = spansNear(data_, target, distance, foot);
+  CurveSpans spans =
+      index ? index->spansNear(target, distance) : spansNear(data_, target, distance, foot);
   if (spans.size() == 0) return first;
+  bool hasMoved = false;  // Whether the record has left the first try's foot.
   auto const refine = [&](double start, Gk_Domain const& cell) {
+    hasMoved = true;
     double const inCell = descendWithin(*this, target, record, start, cell);
     double const polished = AbstractCurve<Dim>::invertNewton(target, &record, inCell);
     return eval(polished).DistanceTo(target) < eval(inCell).DistanceTo(target) ? polished : inCell;
@@ -614,7 +643,7 @@ double SplineCurve<Dim>::invert(Point<Dim> const& point, CurveDerivatives<Dim>* 
                                             dip, refine);
   for (CurveSpan const& span : spans) search.add(data_, span);
   double const best = search.run();
-  eval(best, &record);
+  if (hasMoved || best != first) eval(best, &record);
   return best;
 }
 

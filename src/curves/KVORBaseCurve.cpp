@@ -13,14 +13,7 @@
 namespace norbel {
 namespace {
 
-constexpr int kMaxNewtonSteps = 50;
 constexpr int kNewtonEntries = 3;
-
-/// Lets a step undo at most half of the one before, so that overshooting cannot go on for ever.
-double limitBackswing(double step, double previous) {
-  bool const turnsBack = (previous > 0.0) != (step > 0.0);
-  return turnsBack && std::abs(step) > 0.5 * std::abs(previous) ? -0.5 * previous : step;
-}
 
 }  // namespace
 

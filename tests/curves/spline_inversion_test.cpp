@@ -195,6 +195,55 @@ TYPED_TEST(SplineCurveInversion, FindsTheNearestTurnOfALongSpiral) {
   EXPECT_EQ(misses, 0);
 }
 
+TYPED_TEST(SplineCurveInversion, SeesEveryEditOfTheCurveAfterAQuery) {
+  // Each edit, made through another holder after a query, changes where the curve lies; the next
+  // query must answer as a curve made afresh from the edited definition does.
+  constexpr int Dim = TypeParam::value;
+  using Spline = CurveSpline<Dim>;
+  struct Edit {
+    char const* name;
+    void (*apply)(Spline&);
+  };
+  Edit const edits[] = {
+      {"moved",
+       [](Spline& spline) {
+         Point<Dim> shift;
+         shift[0] = 40.0;
+         shift[1] = -25.0;
+         for (WeightPoint<Dim>& q : spline.controlPoints()) {
+           q = {q.GetCoords() + shift, q.GetWeight(), true};
+         }
+       }},
+      {"one point moved",
+       [](Spline& spline) {
+         WeightPoint<Dim>& q = spline.controlPoint(7);
+         Point<Dim> shift;
+         shift[1] = 6.0;
+         q = {q.GetCoords() + shift, q.GetWeight(), true};
+       }},
+      {"weight changed", [](Spline& spline) { spline.controlPoint(5).SetWeight(0.05); }},
+      {"inner break moved", [](Spline& spline) { spline.knots().setValue(4, 3.5); }},
+  };
+  for (Edit const& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    Spline spline = spiral<Dim>(30);
+    BSCurve<Dim> const curve(spline);
+    Point<Dim> const first = pointOn(spline, 4.2);
+    EXPECT_TRUE(isNear(curve.eval(curve.invert(first)), first, 1e-9));
+
+    edit.apply(spline);
+    BSCurve<Dim> const fresh(spline.Copy());
+    for (double const t : {0.3, 3.7, 4.2, 6.1, 12.5, 26.8}) {
+      Point<Dim> const point = pointOn(spline, t);
+      for (double const height : {0.0, 0.3}) {
+        Point<Dim> const target = point + height * across<Dim>(fresh, t);
+        EXPECT_EQ(curve.invert(target), fresh.invert(target)) << t << ", " << height;
+      }
+      EXPECT_TRUE(isNear(fresh.eval(curve.invert(point)), point, 1e-9)) << t;
+    }
+  }
+}
+
 /// One rational quintic whose weights run from 280 down to 0.01, with its numbers as a file gave
 /// them: Newton's method from its polygon runs off to where the curve's continuation is infinite.
 CurveSpline<3> wildQuintic() {

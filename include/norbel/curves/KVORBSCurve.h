@@ -5,7 +5,34 @@
 #include <norbel/curves/KVORCurveDef.h>
 #include <norbel/export.h>
 
+#include <memory>
+
 namespace norbel {
+
+template <int Dim>
+class CurveIndex;
+
+/// What a B-spline curve works out from its knots and control points once, for `invert`: compared
+/// with them on every use, and worked out again when any of them has changed, whichever holder
+/// changed it. A copy starts empty. Like every query, not safe from two threads at once.
+template <int Dim>
+class NORBEL_API CurveIndexCache {
+ public:
+  CurveIndexCache() noexcept;
+  CurveIndexCache(CurveIndexCache const&) noexcept;
+  CurveIndexCache& operator=(CurveIndexCache const&) noexcept;
+  ~CurveIndexCache();
+
+  /// The index of `spline` as it stands; null for one without a span or whose control points do
+  /// not match its knots in number.
+  CurveIndex<Dim> const* of(CurveSpline<Dim> const& spline) const;
+
+ private:
+  mutable std::unique_ptr<CurveIndex<Dim>> index_;
+};
+
+extern template class CurveIndexCache<2>;
+extern template class CurveIndexCache<3>;
 
 /// A B-spline as a curve object; make a `KVORBSCurve2D` or a `KVORBSCurve3D`. It shares knots and
 /// control points with the definition that it is made from, and with its copies but not its clones.
@@ -22,16 +49,25 @@ class NORBEL_API SplineCurve : public BaseCurve<Dim>, public BSCurveDef<Dim> {
 
   /// The nearest point of the curve, to within `Gk_Def::FuzzPos` (times the coordinates where
   /// those exceed 1), on curves whose weights are positive. The first try is Newton's method from
-  /// the nearest place on the legs beside the nearest control point; it is neither clamped nor
-  /// folded into the domain, and it stands when it lies that near `point`; off it, a first try
-  /// beyond the ends of an open curve gives way to a descent within them. Otherwise every span
-  /// whose control points' box comes nearer, and that does not lie wholly beyond the plane that
-  /// touches that sphere at the answer, becomes a Bézier piece; pieces are halved while the hull
-  /// of one may hold a nearer point, and an end nearer than the best so far starts a new descent
-  /// within the domain. A piece along which the signs of the distance's slope, in Bernstein form,
-  /// change at most once is not halved: it is nearest at an end or at its one dip, which a descent
-  /// within it finds unless the first try's foot lies there. The answer depends on the curve and
-  /// the point alone. A record comes back with three entries, evaluated at the answer.
+  /// the nearest place on the legs beside the nearest control point, its steps damped unless the
+  /// curve bends gently towards `point`; it is neither clamped nor folded into the domain, and it
+  /// stands when it lies that near `point`; off it, a first try beyond the ends of an open curve
+  /// gives way to a descent within them. Otherwise every span whose Bézier points' box comes
+  /// nearer becomes a Bézier piece; pieces are halved while the hull of one may hold a nearer
+  /// point (its box, or its extent along and across the way to the answer, says when none can),
+  /// and an end nearer than the best so far starts a new descent within the domain. A piece along
+  /// which the signs of the distance's slope, in Bernstein form, change at most once is not
+  /// halved: it is nearest at an end or at its one dip, which a descent within it finds unless the
+  /// first try's foot lies there. The answer depends on the curve and the point alone. A record
+  /// comes back with three entries, evaluated at the answer: where the first try stands, on the
+  /// Bézier piece there, which agrees with `eval` to rounding.
+  ///
+  /// The first query after any knot or control point changed, through whichever holder, works out
+  /// the Bézier points of every span and boxes over them and over the control points, which the
+  /// curve keeps (some seven times the control points' own storage for a cubic); every query first
+  /// compares all knots and control points with those they were worked out from, and then looks
+  /// only at the control points and spans whose boxes come near. Without a span, or with control
+  /// points that do not match the knots in number, it scans them all.
   double invert(Point<Dim> const& point,
                 CurveDerivatives<Dim>* derivatives = nullptr) const override;
 
@@ -71,6 +107,9 @@ class NORBEL_API SplineCurve : public BaseCurve<Dim>, public BSCurveDef<Dim> {
 
  protected:
   using BSCurveDef<Dim>::data_;
+
+ private:
+  CurveIndexCache<Dim> index_;
 };
 
 extern template class SplineCurve<2>;
