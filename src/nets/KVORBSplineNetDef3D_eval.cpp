@@ -91,6 +91,32 @@ bool holdsPatch(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& 
     derivatives.elem(1, 1) = KVORWeightPoint3D();
     return;
   }
+  if (holds && !outside && order == 2 && u.order() == 2 && v.order() == 2 &&
+      derivatives.uSize() == 3 && derivatives.vSize() == 3) {
+    // The frame of Newton's method, summed in the order of the general loop below.
+    KVORWeightPoint3D point, inU, inUU, inV, inUV, inVV;
+    for (int i = 0; i < u.size(); ++i) {
+      KVORPolygonWeight3D const& row = controlNet()[u.first() + i];
+      KVORWeightPoint3D const alongV = v.combine(row);
+      point += u[i] * alongV;
+      inU += u.row(1)[i] * alongV;
+      inUU += u.row(2)[i] * alongV;
+      KVORWeightPoint3D const slopeV = v.combine(row, 1);
+      inV += u[i] * slopeV;
+      inUV += u.row(1)[i] * slopeV;
+      inVV += u[i] * v.combine(row, 2);
+    }
+    derivatives.elem(0, 0) = point;
+    derivatives.elem(1, 0) = inU;
+    derivatives.elem(2, 0) = inUU;
+    derivatives.elem(0, 1) = inV;
+    derivatives.elem(1, 1) = inUV;
+    derivatives.elem(0, 2) = inVV;
+    derivatives.elem(1, 2) = KVORWeightPoint3D();
+    derivatives.elem(2, 1) = KVORWeightPoint3D();
+    derivatives.elem(2, 2) = KVORWeightPoint3D();
+    return;
+  }
 
   derivatives.fill(KVORWeightPoint3D());
   if (!holds) return;

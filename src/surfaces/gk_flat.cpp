@@ -111,6 +111,25 @@ void Gk_Flat3::extractDeriv(KVORMatrixOfKVORWeightPoint3D const& homogeneous) {
     elem(0, 1) = first(homogeneous.elem(0, 1));
     return;
   }
+  if (order == 2 && rows == 3 && columns == 3) {
+    // The frame of Newton's method: the terms of Leibniz's rule in the order of the general loop.
+    auto const coords = [&](int k, int l) { return homogeneous.elem(k, l).GetWeightedCoords(); };
+    auto const weight = [&](int k, int l) { return homogeneous.elem(k, l).GetWeight(); };
+    KVORPoint3D const s = inverse * coords(0, 0);
+    KVORPoint3D const sv = inverse * (coords(0, 1) - weight(0, 1) * s);
+    KVORPoint3D const svv = inverse * (coords(0, 2) - (2.0 * weight(0, 1)) * sv - weight(0, 2) * s);
+    KVORPoint3D const su = inverse * (coords(1, 0) - weight(1, 0) * s);
+    KVORPoint3D const suv =
+        inverse * (coords(1, 1) - weight(0, 1) * su - weight(1, 0) * sv - weight(1, 1) * s);
+    KVORPoint3D const suu = inverse * (coords(2, 0) - (2.0 * weight(1, 0)) * su - weight(2, 0) * s);
+    elem(0, 0) = s;
+    elem(0, 1) = sv;
+    elem(0, 2) = svv;
+    elem(1, 0) = su;
+    elem(1, 1) = suv;
+    elem(2, 0) = suu;
+    return;
+  }
   for (int k = 0; k < rows; ++k) {
     for (int l = 0; l < columns && k + l <= order; ++l) {
       elem(k, l) = quotientDerivative(homogeneous, *this, k, l, inverse);
