@@ -25,11 +25,33 @@ constexpr int kLeafItems = 16;
 double squaredGap(SpaceBox const& box, KVORPoint3D const& p) {
   double square = 0.0;
   for (int c = 0; c < 3; ++c) {
-    double const gap = std::max({box.low[c] - p[c], p[c] - box.high[c], 0.0});
+    // Two plain maxima, which compile to no branch, and keep the first of equals as one of three.
+    double const gap = std::max(std::max(box.low[c] - p[c], p[c] - box.high[c]), 0.0);
     square += gap * gap;
   }
   return square;
 }
+
+/// Tells whether √square < radius from the square alone: the root is rounded correctly and so
+/// grows with the square, and the squares whose roots stay below the radius are those up to a
+/// threshold, found once.
+class BelowRadius {
+ public:
+  explicit BelowRadius(double radius) {
+    if (!(radius > 0.0)) return;  // No root is below it, nor any for a radius that is not a number.
+    double const infinity = std::numeric_limits<double>::infinity();
+    threshold_ = radius * radius;
+    while (!(std::sqrt(threshold_) < radius)) threshold_ = std::nextafter(threshold_, 0.0);
+    while (std::sqrt(std::nextafter(threshold_, infinity)) < radius) {
+      threshold_ = std::nextafter(threshold_, infinity);
+    }
+  }
+
+  bool operator()(double square) const { return square <= threshold_; }
+
+ private:
+  double threshold_ = -1.0;
+};
 
 std::vector<double> knotList(Gk_Partition const& knots) {
   std::span<double const> const values = knots.knotValues();
@@ -141,6 +163,16 @@ NetIndex::NetIndex(KVORBSplineNetDef3D const& net)
       if (q.GetWeight() != 0.0) points[i * columns + j].add(&q.GetCoords()[0]);
     }
   }
+  // A point's square is that of its box's gap, which is |q − p| in each component; a box that is
+  // not a single point, as one of weight 0 or of a component that is not a number, is nowhere.
+  pointCoordinates_.resize(points.size() * 3);
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    SpaceBox const& box = points[k];
+    bool const isPoint = std::ranges::equal(box.low, box.high);
+    for (int c = 0; c < 3; ++c) {
+      pointCoordinates_[3 * k + c] = isPoint ? box.low[c] : std::numeric_limits<double>::infinity();
+    }
+  }
   points_ = BoxGrid(rows, columns, std::move(points));
 
   // A span is named by its first control row and column; one of no parameters gets no box.
@@ -197,11 +229,16 @@ std::pair<int, int> NetIndex::nearestControlPoint(KVORPoint3D const& point) cons
   if (nodes.empty()) return {firstRow_, -1};
   double least = std::numeric_limits<double>::infinity();
   int nearest = -1;
+  int const columns = points_.columns();
   auto const scan = [&](BoxGrid::Node const& leaf) {
     for (int r = leaf.rows[0]; r < leaf.rows[1]; ++r) {
-      for (int c = leaf.columns[0]; c < leaf.columns[1]; ++c) {
-        double const square = squaredGap(points_.item(r, c), point);
-        int const index = r * points_.columns() + c;
+      double const* q = &pointCoordinates_[3 * (r * columns + leaf.columns[0])];
+      for (int c = leaf.columns[0]; c < leaf.columns[1]; ++c, q += 3) {
+        double const dx = q[0] - point[0];
+        double const dy = q[1] - point[1];
+        double const dz = q[2] - point[2];
+        double const square = dx * dx + dy * dy + dz * dz;
+        int const index = r * columns + c;
         if (square < least || (square == least && index < nearest)) {
           least = square;
           nearest = index;
@@ -211,7 +248,8 @@ std::pair<int, int> NetIndex::nearestControlPoint(KVORPoint3D const& point) cons
   };
   auto const isLeaf = [&](int k) { return nodes[k].next == k + 1; };
 
-  // Down the nearer half to a leaf first, so that the walk after it prunes from the start.
+  // Down the nearer half to a leaf first, so that the walk after it prunes from the start. Equal
+  // squares go to the first in the order of rows and columns, whichever leaf is scanned first.
   int k = 0;
   while (!isLeaf(k)) {
     int const first = k + 1;
@@ -220,13 +258,14 @@ std::pair<int, int> NetIndex::nearestControlPoint(KVORPoint3D const& point) cons
                                                                                     : second;
   }
   scan(nodes[k]);
+  int const scanned = k;
   for (k = 0; k < static_cast<int>(nodes.size());) {
     BoxGrid::Node const& node = nodes[k];
     if (squaredGap(node.box, point) > least) {
       k = node.next;
       continue;
     }
-    if (isLeaf(k)) scan(node);
+    if (isLeaf(k) && k != scanned) scan(node);
     ++k;
   }
   if (nearest < 0) return {firstRow_, -1};
@@ -278,20 +317,22 @@ NetSpans NetIndex::spansNear(KVORPoint3D const& point, double radius,
                              KVORPoint3D const* foot) const {
   NetSpans spans;
   BallScreen<3> const screen(point, radius, foot);
+  BelowRadius const isNear(radius);
   std::vector<BoxGrid::Node> const& nodes = spans_.nodes();
   for (int k = 0; k < static_cast<int>(nodes.size());) {
     BoxGrid::Node const& node = nodes[k];
-    if (!(node.box.distanceTo(point) < radius)) {
+    if (!isNear(squaredGap(node.box, point))) {
       k = node.next;
       continue;
     }
     if (node.next == k + 1) {
       for (int r = node.rows[0]; r < node.rows[1]; ++r) {
         for (int c = node.columns[0]; c < node.columns[1]; ++c) {
-          double const outer = spans_.item(r, c).distanceTo(point);
-          if (!(outer < radius) || isBeyondPlane(screen, r, c)) continue;
-          double const bound = std::max(outer, bezierBox(r, c).distanceTo(point));
-          if (!(bound < radius)) continue;
+          double const outerSquare = squaredGap(spans_.item(r, c), point);
+          if (!isNear(outerSquare) || isBeyondPlane(screen, r, c)) continue;
+          double const innerSquare = squaredGap(bezierBox(r, c), point);
+          if (!isNear(innerSquare)) continue;
+          double const bound = std::max(std::sqrt(outerSquare), std::sqrt(innerSquare));
           spans.add({r,
                      c,
                      {windowRange(uKnots_, uDegree_, r), windowRange(vKnots_, vDegree_, c)},
