@@ -266,13 +266,16 @@ KVORPoint2D Gk_BSSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) cons
                                  : norbel::spansNear(*this, target, local.distance, &foot);
   if (spans.size() == 0) return first;
   // Down to the nearest point of the cell around the start, then on over the whole net.
+  bool hasRefined = false;
   auto const refine = [&](KVORPoint2D const& start, Gk_Span const& cell) {
+    hasRefined = true;
     KVORPoint2D const inCell = descend(*this, target, frame, start, cell, false, true);
     return descend(*this, target, frame, inCell, span(), true, true);
   };
   norbel::Foot const nearest =
       norbel::searchPatches(*this, *this, target, spans, local, tol, norbel::Refiner(refine));
-  eval(nearest.uv, &frame);
+  // Without a descent of its own the search keeps the first foot, where the frame still stands.
+  if (hasRefined) eval(nearest.uv, &frame);
   return nearest.uv;
 }
 
