@@ -328,10 +328,12 @@ NetSpans NetIndex::spansNear(KVORPoint3D const& point, double radius,
     if (node.next == k + 1) {
       for (int r = node.rows[0]; r < node.rows[1]; ++r) {
         for (int c = node.columns[0]; c < node.columns[1]; ++c) {
+          // The boxes first: the Bézier points' box turns away most spans that reach the ball, at
+          // the cost of one gap, where the plane takes a test of every control point.
           double const outerSquare = squaredGap(spans_.item(r, c), point);
-          if (!isNear(outerSquare) || isBeyondPlane(screen, r, c)) continue;
+          if (!isNear(outerSquare)) continue;
           double const innerSquare = squaredGap(bezierBox(r, c), point);
-          if (!isNear(innerSquare)) continue;
+          if (!isNear(innerSquare) || isBeyondPlane(screen, r, c)) continue;
           double const bound = std::max(std::sqrt(outerSquare), std::sqrt(innerSquare));
           spans.add({r,
                      c,
