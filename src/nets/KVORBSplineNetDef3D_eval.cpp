@@ -53,6 +53,43 @@ bool holdsPatch(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& 
   }
 }
 
+/// The frame of Newton's method: the point and its derivatives to the second order inside a span,
+/// summed in plain numbers in the order of the general sums of `evalDeriv`, and so to the bit.
+void secondOrderFrame(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& v,
+                      KVORMatrixOfKVORWeightPoint3D& derivatives) {
+  constexpr int kComponents = 4;
+  constexpr int kTerms = 6;  // (0, 0), (1, 0), (2, 0), (0, 1), (1, 1), (0, 2)
+  double sums[kTerms][kComponents] = {};
+  for (int i = 0; i < u.size(); ++i) {
+    KVORWeightPoint3D const* const points = net[u.first() + i].begin() + v.first();
+    double along[3][kComponents];  // The row's sums along v, of order 0, 1 and 2.
+    for (int l = 0; l < 3; ++l) {
+      std::span<double const> const factors = v.row(l);
+      for (int c = 0; c < kComponents; ++c) along[l][c] = factors[0] * points[0][c];
+      for (int j = 1; j < v.size(); ++j) {
+        for (int c = 0; c < kComponents; ++c) along[l][c] += factors[j] * points[j][c];
+      }
+    }
+    double const pulls[kTerms] = {u[i], u.row(1)[i], u.row(2)[i], u[i], u.row(1)[i], u[i]};
+    int const orders[kTerms] = {0, 0, 0, 1, 1, 2};
+    for (int k = 0; k < kTerms; ++k) {
+      for (int c = 0; c < kComponents; ++c) sums[k][c] += pulls[k] * along[orders[k]][c];
+    }
+  }
+  auto const point = [&](int k) {
+    return KVORWeightPoint3D({sums[k][0], sums[k][1], sums[k][2]}, sums[k][3], false);
+  };
+  derivatives.elem(0, 0) = point(0);
+  derivatives.elem(1, 0) = point(1);
+  derivatives.elem(2, 0) = point(2);
+  derivatives.elem(0, 1) = point(3);
+  derivatives.elem(1, 1) = point(4);
+  derivatives.elem(0, 2) = point(5);
+  derivatives.elem(1, 2) = KVORWeightPoint3D();
+  derivatives.elem(2, 1) = KVORWeightPoint3D();
+  derivatives.elem(2, 2) = KVORWeightPoint3D();
+}
+
 }  // namespace
 
 [[gnu::flatten]] KVORWeightPoint3D KVORBSplineNetDef3D::eval(KVORPoint2D const& uv) const {
@@ -93,28 +130,7 @@ bool holdsPatch(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& 
   }
   if (holds && !outside && order == 2 && u.order() == 2 && v.order() == 2 &&
       derivatives.uSize() == 3 && derivatives.vSize() == 3) {
-    // The frame of Newton's method, summed in the order of the general loop below.
-    KVORWeightPoint3D point, inU, inUU, inV, inUV, inVV;
-    for (int i = 0; i < u.size(); ++i) {
-      KVORPolygonWeight3D const& row = controlNet()[u.first() + i];
-      KVORWeightPoint3D const alongV = v.combine(row);
-      point += u[i] * alongV;
-      inU += u.row(1)[i] * alongV;
-      inUU += u.row(2)[i] * alongV;
-      KVORWeightPoint3D const slopeV = v.combine(row, 1);
-      inV += u[i] * slopeV;
-      inUV += u.row(1)[i] * slopeV;
-      inVV += u[i] * v.combine(row, 2);
-    }
-    derivatives.elem(0, 0) = point;
-    derivatives.elem(1, 0) = inU;
-    derivatives.elem(2, 0) = inUU;
-    derivatives.elem(0, 1) = inV;
-    derivatives.elem(1, 1) = inUV;
-    derivatives.elem(0, 2) = inVV;
-    derivatives.elem(1, 2) = KVORWeightPoint3D();
-    derivatives.elem(2, 1) = KVORWeightPoint3D();
-    derivatives.elem(2, 2) = KVORWeightPoint3D();
+    secondOrderFrame(controlNet(), u, v, derivatives);
     return;
   }
 
