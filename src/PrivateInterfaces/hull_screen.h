@@ -138,11 +138,8 @@ class Pile {
 
  public:
   void add(T const& item) {
-    if (count_ == room_.size()) {
-      SmallArray<Slot, InlineCount> larger(2 * count_);
-      std::copy_n(room_.begin(), count_, larger.begin());
-      room_ = std::move(larger);
-    }
+    if (count_ == room_.size()) [[unlikely]]
+      grow();
     ::new (static_cast<void*>(room_.begin() + count_)) T(item);
     ++count_;
   }
@@ -160,6 +157,13 @@ class Pile {
   struct Slot {
     alignas(T) unsigned char bytes[sizeof(T)];
   };
+
+  /// Twice the room, off the hot path of `add`.
+  [[gnu::noinline]] void grow() {
+    SmallArray<Slot, InlineCount> larger(2 * count_);
+    std::copy_n(room_.begin(), count_, larger.begin());
+    room_ = std::move(larger);
+  }
 
   SmallArray<Slot, InlineCount> room_{InlineCount};
   int count_ = 0;
