@@ -25,8 +25,11 @@ constexpr int kLeafItems = 16;
 double squaredGap(SpaceBox const& box, KVORPoint3D const& p) {
   double square = 0.0;
   for (int c = 0; c < 3; ++c) {
-    // Two plain maxima, which compile to no branch, and keep the first of equals as one of three.
-    double const gap = std::max(std::max(box.low[c] - p[c], p[c] - box.high[c]), 0.0);
+    // The greater of the two sides, cleared by a mask where it is negative: a branch on it could
+    // not be foreseen. A number that is not one stays, as with a maximum.
+    double const side = std::max(box.low[c] - p[c], p[c] - box.high[c]);
+    std::uint64_t const keep = side < 0.0 ? 0 : ~std::uint64_t{0};
+    double const gap = std::bit_cast<double>(std::bit_cast<std::uint64_t>(side) & keep);
     square += gap * gap;
   }
   return square;
