@@ -194,13 +194,15 @@ class Descent {
   bool advance() {
     if (distance_ <= Gk_Def::FuzzReal) return false;
     KVORPoint2D step = limited(descentStep(frame_, point_), span_);
-    if (isNegligible(step) || confined(surface_, span_, uv_ + step, wraps_) == uv_) return false;
+    if (isNegligible(step)) return false;
+    KVORPoint2D const full = confined(surface_, span_, uv_ + step, wraps_);
+    if (full == uv_) return false;
 
     // The full step is tried with its derivatives, which it mostly keeps; halvings with the point
     // alone, until one is kept.
     for (int halvings = 0; halvings <= kMaxHalvings; ++halvings, step *= 0.5) {
-      KVORPoint2D const next = confined(surface_, span_, uv_ + step, wraps_);
       bool const isFull = halvings == 0;
+      KVORPoint2D const next = isFull ? full : confined(surface_, span_, uv_ + step, wraps_);
       double const distance =
           (isFull ? surface_.eval(next, &frame_) : surface_.eval(next)).DistanceTo(point_);
       if (distance <= distance_ + Gk_Def::FuzzReal) {
