@@ -145,7 +145,10 @@ KVORPoint2D stepAlongOne(Hessian const& metric, KVORPoint2D const& slope) {
 /// of a Hessian cannot overflow.
 double hessianScale(Hessian const& metric) {
   constexpr int kLargestExponent = 256;
-  return norbel::exactScaleBelow(std::max(metric.uu, metric.vv), kLargestExponent);
+  double const largest = std::max(metric.uu, metric.vv);
+  // Below 2^257 the scale is 1, which ordinary sizes learn without a call.
+  if (largest < std::ldexp(1.0, kLargestExponent + 1)) return 1.0;
+  return norbel::exactScaleBelow(largest, kLargestExponent);
 }
 
 /// Newton's step, or Gauss–Newton's where that would not lead downhill.
@@ -166,8 +169,11 @@ KVORPoint2D descentStep(Gk_Flat3 const& at, KVORPoint3D const& point) {
 
 /// The step, shortened to the size of the span: beside a pole it can be too long for any halving.
 KVORPoint2D limited(KVORPoint2D const& step, Gk_Span const& span) {
-  return step / std::max({1.0, std::abs(step[0]) / span.uDomain.length(),
-                          std::abs(step[1]) / span.vDomain.length()});
+  double const uLength = span.uDomain.length();
+  double const vLength = span.vDomain.length();
+  // No longer than the span, the step stays as it is: its ratios to the span are at most 1.
+  if (std::abs(step[0]) <= uLength && std::abs(step[1]) <= vLength) return step;
+  return step / std::max({1.0, std::abs(step[0]) / uLength, std::abs(step[1]) / vLength});
 }
 
 bool isNegligible(KVORPoint2D const& step) {
