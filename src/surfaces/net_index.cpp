@@ -11,6 +11,7 @@
 #include <limits>
 #include <utility>
 
+#include "PrivateInterfaces/below_radius.h"
 #include "PrivateInterfaces/bezier_pieces.h"
 
 namespace norbel {
@@ -34,27 +35,6 @@ double squaredGap(SpaceBox const& box, KVORPoint3D const& p) {
   }
   return square;
 }
-
-/// Tells whether √square < radius from the square alone: the root is rounded correctly and so
-/// grows with the square, and the squares whose roots stay below the radius are those up to a
-/// threshold, found once.
-class BelowRadius {
- public:
-  explicit BelowRadius(double radius) {
-    if (!(radius > 0.0)) return;  // No root is below it, nor any for a radius that is not a number.
-    double const infinity = std::numeric_limits<double>::infinity();
-    threshold_ = radius * radius;
-    while (!(std::sqrt(threshold_) < radius)) threshold_ = std::nextafter(threshold_, 0.0);
-    while (std::sqrt(std::nextafter(threshold_, infinity)) < radius) {
-      threshold_ = std::nextafter(threshold_, infinity);
-    }
-  }
-
-  bool operator()(double square) const { return square <= threshold_; }
-
- private:
-  double threshold_ = -1.0;
-};
 
 std::vector<double> knotList(Gk_Partition const& knots) {
   std::span<double const> const values = knots.knotValues();
