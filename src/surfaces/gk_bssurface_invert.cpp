@@ -102,14 +102,35 @@ bool closesInV(Net const& net) {
          (net.isVClampedEnds() && std::ranges::all_of(net.controlNet(), isClosed));
 }
 
+/// Whether each direction of a net closes, found out the first time that a parameter leaves its
+/// domain: the test reads every row.
+class Seams {
+ public:
+  explicit Seams(Net const& net) : net_(net) {}
+
+  bool closesInU() const { return closes(u_, ::closesInU); }
+  bool closesInV() const { return closes(v_, ::closesInV); }
+
+ private:
+  bool closes(std::optional<bool>& known, bool (*test)(Net const&)) const {
+    if (!known) known = test(net_);
+    return *known;
+  }
+
+  Net const& net_;
+  mutable std::optional<bool> u_;
+  mutable std::optional<bool> v_;
+};
+
 /// (u, v) brought into the span: across the seam of a closed direction when `wraps`, else onto
 /// the boundary.
-KVORPoint2D confined(Net const& net, Gk_Span const& span, KVORPoint2D const& uv, bool wraps) {
-  auto const confine = [&](double t, Gk_Domain const& domain, auto closes) {
-    bool const across = wraps && !domain.isContained(t) && closes(net);
+KVORPoint2D confined(Seams const& seams, Gk_Span const& span, KVORPoint2D const& uv, bool wraps) {
+  auto const confine = [&](double t, Gk_Domain const& domain, bool (Seams::*closes)() const) {
+    bool const across = wraps && !domain.isContained(t) && (seams.*closes)();
     return domain.stick(across ? domain.principalParam(t) : t);
   };
-  return {confine(uv[0], span.uDomain, closesInU), confine(uv[1], span.vDomain, closesInV)};
+  return {confine(uv[0], span.uDomain, &Seams::closesInU),
+          confine(uv[1], span.vDomain, &Seams::closesInV)};
 }
 
 // The steps
@@ -191,7 +212,8 @@ class Descent {
         point_(point),
         frame_(frame),
         wraps_(wraps),
-        uv_(confined(surface, span_, start, wraps)),
+        seams_(surface),
+        uv_(confined(seams_, span_, start, wraps)),
         distance_(distanceAt(uv_)) {}
 
   KVORPoint2D const& parameters() const { return uv_; }
@@ -201,14 +223,14 @@ class Descent {
     if (distance_ <= Gk_Def::FuzzReal) return false;
     KVORPoint2D step = limited(descentStep(frame_, point_), span_);
     if (isNegligible(step)) return false;
-    KVORPoint2D const full = confined(surface_, span_, uv_ + step, wraps_);
+    KVORPoint2D const full = confined(seams_, span_, uv_ + step, wraps_);
     if (full == uv_) return false;
 
     // The full step is tried with its derivatives, which it mostly keeps; halvings with the point
     // alone, until one is kept.
     for (int halvings = 0; halvings <= kMaxHalvings; ++halvings, step *= 0.5) {
       bool const isFull = halvings == 0;
-      KVORPoint2D const next = isFull ? full : confined(surface_, span_, uv_ + step, wraps_);
+      KVORPoint2D const next = isFull ? full : confined(seams_, span_, uv_ + step, wraps_);
       double const distance =
           (isFull ? surface_.eval(next, &frame_) : surface_.eval(next)).DistanceTo(point_);
       if (distance <= distance_ + Gk_Def::FuzzReal) {
@@ -230,6 +252,7 @@ class Descent {
   KVORPoint3D point_;
   Gk_Flat3& frame_;
   bool wraps_;
+  Seams seams_;
   KVORPoint2D uv_;
   double distance_;
 };
