@@ -4,6 +4,7 @@
 #include <norbel/nets/KVORBSplineNetPoint3D.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "PrivateInterfaces/check.h"
@@ -56,9 +57,12 @@ class KVORBSplineNetProximity3D {
     auto const largestOf = [](KVORPoint3D const& v) {
       return std::max({std::abs(v[0]), std::abs(v[1]), std::abs(v[2])});
     };
-    // Measured by the largest coordinate, since a length itself overflows beyond 1e154.
-    double const scale =
-        norbel::exactScaleBelow(std::max(largestOf(b - a), largestOf(c - a)), kLargestExponent);
+    // Measured by the largest coordinate, since a length itself overflows beyond 1e154. Below
+    // 2^129 the scale is 1, which ordinary sizes learn without a call.
+    double const largest = std::max(largestOf(b - a), largestOf(c - a));
+    double const scale = largest < std::ldexp(1.0, kLargestExponent + 1)
+                             ? 1.0
+                             : norbel::exactScaleBelow(largest, kLargestExponent);
     KVORPoint3D const e1 = scale * (b - a);
     KVORPoint3D const e2 = scale * (c - a);
     double const g11 = e1 * e1, g12 = e1 * e2, g22 = e2 * e2;
@@ -73,7 +77,10 @@ class KVORBSplineNetProximity3D {
       *s = along1;
       *t = along2;
     }
-    if (distance) *distance = (d - along1 * e1 - along2 * e2).Length() / scale;
+    if (distance) {
+      double const scaled = (d - along1 * e1 - along2 * e2).Length();
+      *distance = scale == 1.0 ? scaled : scaled / scale;
+    }
     return true;
   }
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
+#include <type_traits>
 
 // The convex hull of a span's control points holds the span of a spline with positive weights. So a
 // span can come no nearer to a point than the hull of its control points, and what these helpers
@@ -128,29 +130,42 @@ struct PointBox {
   Point<Dim> high;
 };
 
-/// A list that stays off the heap up to `InlineCount` elements.
+/// A list that stays off the heap up to `InlineCount` elements. Its room is not filled before use:
+/// an item is made when it is added.
 template <class T, int InlineCount>
 class Pile {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
  public:
   void add(T const& item) {
-    if (count_ == items_.size()) {
-      SmallArray<T, InlineCount> larger(2 * count_);
-      std::copy_n(items_.begin(), count_, larger.begin());
-      items_ = std::move(larger);
-    }
-    items_[count_++] = item;
+    if (count_ == room_.size()) [[unlikely]]
+      grow();
+    ::new (static_cast<void*>(room_.begin() + count_)) T(item);
+    ++count_;
   }
 
   /// Takes the last item away.
-  T pop() { return items_[--count_]; }
+  T pop() { return begin()[--count_]; }
 
-  T* begin() { return items_.begin(); }
-  T* end() { return items_.begin() + count_; }
-  T const* begin() const { return items_.begin(); }
+  T* begin() { return std::launder(reinterpret_cast<T*>(room_.begin())); }
+  T* end() { return begin() + count_; }
+  T const* begin() const { return std::launder(reinterpret_cast<T const*>(room_.begin())); }
   int size() const { return count_; }
 
  private:
-  SmallArray<T, InlineCount> items_{InlineCount};
+  /// Room for one item, which nothing fills.
+  struct Slot {
+    alignas(T) unsigned char bytes[sizeof(T)];
+  };
+
+  /// Twice the room, off the hot path of `add`.
+  [[gnu::noinline]] void grow() {
+    SmallArray<Slot, InlineCount> larger(2 * count_);
+    std::copy_n(room_.begin(), count_, larger.begin());
+    room_ = std::move(larger);
+  }
+
+  SmallArray<Slot, InlineCount> room_{InlineCount};
   int count_ = 0;
 };
 

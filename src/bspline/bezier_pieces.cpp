@@ -62,8 +62,11 @@ namespace {
 /// Orders up to this keep their Bézier points on the stack while a matrix is applied.
 constexpr int kMostOrderOnStack = 20;
 
-template <int Components>
-void applyFixed(double const* matrix, int order, double* points, int stride, int count, int step) {
+/// `Order` is the order when it is known at compile time, and 0 otherwise.
+template <int Components, int Order = 0>
+void applyFixed(double const* matrix, int givenOrder, double* points, int stride, int count,
+                int step) {
+  int const order = Order > 0 ? Order : givenOrder;
   double bezier[kMostOrderOnStack][Components];
   for (int set = 0; set < count; ++set) {
     double* const given = points + set * step;
@@ -83,6 +86,11 @@ void applyFixed(double const* matrix, int order, double* points, int stride, int
 
 void applyBezierMatrix(double const* matrix, int order, double* points, int stride, int components,
                        int count, int step) {
+  if (components == 4 && order == 4) {
+    // Bicubic spans, the most common, with every loop unrolled.
+    applyFixed<4, 4>(matrix, order, points, stride, count, step);
+    return;
+  }
   if (components == 4 && order <= kMostOrderOnStack) {
     applyFixed<4>(matrix, order, points, stride, count, step);
     return;

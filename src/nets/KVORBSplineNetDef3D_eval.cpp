@@ -53,6 +53,55 @@ bool holdsPatch(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& 
   }
 }
 
+/// The frame of Newton's method: the point and its derivatives to the second order inside a span,
+/// summed in plain numbers in the order of the general sums of `evalDeriv`, and so to the bit.
+/// `UOrder` and `VOrder` are the orders of the two bases, 1 or 2: a direction of degree 1 has no
+/// second derivative, which stays zero.
+template <int UOrder, int VOrder>
+void secondOrderFrame(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& v,
+                      KVORMatrixOfKVORWeightPoint3D& derivatives) {
+  constexpr int kComponents = 4;
+  constexpr int kTerms = 6;
+  constexpr int kInU[kTerms] = {0, 1, 2, 0, 1, 0};
+  constexpr int kInV[kTerms] = {0, 0, 0, 1, 1, 2};
+  double sums[kTerms][kComponents] = {};
+  for (int i = 0; i < u.size(); ++i) {
+    KVORWeightPoint3D const* const points = net[u.first() + i].begin() + v.first();
+    double along[VOrder + 1][kComponents];  // The row's sums along v, of each order.
+    for (int l = 0; l <= VOrder; ++l) {
+      std::span<double const> const factors = v.row(l);
+      for (int c = 0; c < kComponents; ++c) along[l][c] = factors[0] * points[0][c];
+      for (int j = 1; j < v.size(); ++j) {
+        for (int c = 0; c < kComponents; ++c) along[l][c] += factors[j] * points[j][c];
+      }
+    }
+    for (int t = 0; t < kTerms; ++t) {
+      if (kInU[t] > UOrder || kInV[t] > VOrder) continue;
+      double const pull = u.row(kInU[t])[i];
+      for (int c = 0; c < kComponents; ++c) sums[t][c] += pull * along[kInV[t]][c];
+    }
+  }
+  for (int t = 0; t < kTerms; ++t) {
+    derivatives.elem(kInU[t], kInV[t]) =
+        KVORWeightPoint3D({sums[t][0], sums[t][1], sums[t][2]}, sums[t][3], false);
+  }
+  derivatives.elem(1, 2) = KVORWeightPoint3D();
+  derivatives.elem(2, 1) = KVORWeightPoint3D();
+  derivatives.elem(2, 2) = KVORWeightPoint3D();
+}
+
+/// The frame of Newton's method for bases of orders 1 or 2; false for any other.
+bool secondOrderFrame(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& v,
+                      KVORMatrixOfKVORWeightPoint3D& derivatives) {
+  switch (3 * u.order() + v.order()) {
+    case 3 * 2 + 2: secondOrderFrame<2, 2>(net, u, v, derivatives); return true;
+    case 3 * 1 + 2: secondOrderFrame<1, 2>(net, u, v, derivatives); return true;
+    case 3 * 2 + 1: secondOrderFrame<2, 1>(net, u, v, derivatives); return true;
+    case 3 * 1 + 1: secondOrderFrame<1, 1>(net, u, v, derivatives); return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 [[gnu::flatten]] KVORWeightPoint3D KVORBSplineNetDef3D::eval(KVORPoint2D const& uv) const {
@@ -89,6 +138,10 @@ bool holdsPatch(KVORPolygonNetWeight3D const& net, Basis const& u, Basis const& 
     derivatives.elem(1, 0) = inU;
     derivatives.elem(0, 1) = inV;
     derivatives.elem(1, 1) = KVORWeightPoint3D();
+    return;
+  }
+  if (holds && !outside && order == 2 && derivatives.uSize() == 3 && derivatives.vSize() == 3 &&
+      secondOrderFrame(controlNet(), u, v, derivatives)) {
     return;
   }
 

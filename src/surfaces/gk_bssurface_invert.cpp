@@ -102,14 +102,35 @@ bool closesInV(Net const& net) {
          (net.isVClampedEnds() && std::ranges::all_of(net.controlNet(), isClosed));
 }
 
+/// Whether each direction of a net closes, found out the first time that a parameter leaves its
+/// domain: the test reads every row.
+class Seams {
+ public:
+  explicit Seams(Net const& net) : net_(net) {}
+
+  bool closesInU() const { return closes(u_, ::closesInU); }
+  bool closesInV() const { return closes(v_, ::closesInV); }
+
+ private:
+  bool closes(std::optional<bool>& known, bool (*test)(Net const&)) const {
+    if (!known) known = test(net_);
+    return *known;
+  }
+
+  Net const& net_;
+  mutable std::optional<bool> u_;
+  mutable std::optional<bool> v_;
+};
+
 /// (u, v) brought into the span: across the seam of a closed direction when `wraps`, else onto
 /// the boundary.
-KVORPoint2D confined(Net const& net, Gk_Span const& span, KVORPoint2D const& uv, bool wraps) {
-  auto const confine = [&](double t, Gk_Domain const& domain, auto closes) {
-    bool const across = wraps && !domain.isContained(t) && closes(net);
+KVORPoint2D confined(Seams const& seams, Gk_Span const& span, KVORPoint2D const& uv, bool wraps) {
+  auto const confine = [&](double t, Gk_Domain const& domain, bool (Seams::*closes)() const) {
+    bool const across = wraps && !domain.isContained(t) && (seams.*closes)();
     return domain.stick(across ? domain.principalParam(t) : t);
   };
-  return {confine(uv[0], span.uDomain, closesInU), confine(uv[1], span.vDomain, closesInV)};
+  return {confine(uv[0], span.uDomain, &Seams::closesInU),
+          confine(uv[1], span.vDomain, &Seams::closesInV)};
 }
 
 // The steps
@@ -145,7 +166,10 @@ KVORPoint2D stepAlongOne(Hessian const& metric, KVORPoint2D const& slope) {
 /// of a Hessian cannot overflow.
 double hessianScale(Hessian const& metric) {
   constexpr int kLargestExponent = 256;
-  return norbel::exactScaleBelow(std::max(metric.uu, metric.vv), kLargestExponent);
+  double const largest = std::max(metric.uu, metric.vv);
+  // Below 2^257 the scale is 1, which ordinary sizes learn without a call.
+  if (largest < std::ldexp(1.0, kLargestExponent + 1)) return 1.0;
+  return norbel::exactScaleBelow(largest, kLargestExponent);
 }
 
 /// Newton's step, or Gauss–Newton's where that would not lead downhill.
@@ -166,8 +190,11 @@ KVORPoint2D descentStep(Gk_Flat3 const& at, KVORPoint3D const& point) {
 
 /// The step, shortened to the size of the span: beside a pole it can be too long for any halving.
 KVORPoint2D limited(KVORPoint2D const& step, Gk_Span const& span) {
-  return step / std::max({1.0, std::abs(step[0]) / span.uDomain.length(),
-                          std::abs(step[1]) / span.vDomain.length()});
+  double const uLength = span.uDomain.length();
+  double const vLength = span.vDomain.length();
+  // No longer than the span, the step stays as it is: its ratios to the span are at most 1.
+  if (std::abs(step[0]) <= uLength && std::abs(step[1]) <= vLength) return step;
+  return step / std::max({1.0, std::abs(step[0]) / uLength, std::abs(step[1]) / vLength});
 }
 
 bool isNegligible(KVORPoint2D const& step) {
@@ -185,7 +212,8 @@ class Descent {
         point_(point),
         frame_(frame),
         wraps_(wraps),
-        uv_(confined(surface, span_, start, wraps)),
+        seams_(surface),
+        uv_(confined(seams_, span_, start, wraps)),
         distance_(distanceAt(uv_)) {}
 
   KVORPoint2D const& parameters() const { return uv_; }
@@ -194,13 +222,15 @@ class Descent {
   bool advance() {
     if (distance_ <= Gk_Def::FuzzReal) return false;
     KVORPoint2D step = limited(descentStep(frame_, point_), span_);
-    if (isNegligible(step) || confined(surface_, span_, uv_ + step, wraps_) == uv_) return false;
+    if (isNegligible(step)) return false;
+    KVORPoint2D const full = confined(seams_, span_, uv_ + step, wraps_);
+    if (full == uv_) return false;
 
     // The full step is tried with its derivatives, which it mostly keeps; halvings with the point
     // alone, until one is kept.
     for (int halvings = 0; halvings <= kMaxHalvings; ++halvings, step *= 0.5) {
-      KVORPoint2D const next = confined(surface_, span_, uv_ + step, wraps_);
       bool const isFull = halvings == 0;
+      KVORPoint2D const next = isFull ? full : confined(seams_, span_, uv_ + step, wraps_);
       double const distance =
           (isFull ? surface_.eval(next, &frame_) : surface_.eval(next)).DistanceTo(point_);
       if (distance <= distance_ + Gk_Def::FuzzReal) {
@@ -222,6 +252,7 @@ class Descent {
   KVORPoint3D point_;
   Gk_Flat3& frame_;
   bool wraps_;
+  Seams seams_;
   KVORPoint2D uv_;
   double distance_;
 };
@@ -266,13 +297,16 @@ KVORPoint2D Gk_BSSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) cons
                                  : norbel::spansNear(*this, target, local.distance, &foot);
   if (spans.size() == 0) return first;
   // Down to the nearest point of the cell around the start, then on over the whole net.
+  bool hasRefined = false;
   auto const refine = [&](KVORPoint2D const& start, Gk_Span const& cell) {
+    hasRefined = true;
     KVORPoint2D const inCell = descend(*this, target, frame, start, cell, false, true);
     return descend(*this, target, frame, inCell, span(), true, true);
   };
   norbel::Foot const nearest =
       norbel::searchPatches(*this, *this, target, spans, local, tol, norbel::Refiner(refine));
-  eval(nearest.uv, &frame);
+  // Without a descent of its own the search keeps the first foot, where the frame still stands.
+  if (hasRefined) eval(nearest.uv, &frame);
   return nearest.uv;
 }
 

@@ -111,6 +111,30 @@ void Gk_Flat3::extractDeriv(KVORMatrixOfKVORWeightPoint3D const& homogeneous) {
     elem(0, 1) = first(homogeneous.elem(0, 1));
     return;
   }
+  if (order == 2 && rows == 3 && columns == 3) {
+    // The frame of Newton's method: the terms of Leibniz's rule in the order of the general loop,
+    // in plain numbers.
+    auto const h = [&](int k, int l) { return &homogeneous.elem(k, l)[0]; };
+    auto const w = [&](int k, int l) { return homogeneous.elem(k, l).GetWeight(); };
+    double const twiceW01 = 2.0 * w(0, 1);
+    double const twiceW10 = 2.0 * w(1, 0);
+    double s[3], sv[3], svv[3], su[3], suv[3], suu[3];
+    for (int c = 0; c < 3; ++c) {
+      s[c] = h(0, 0)[c] * inverse;
+      sv[c] = (h(0, 1)[c] - w(0, 1) * s[c]) * inverse;
+      svv[c] = (h(0, 2)[c] - twiceW01 * sv[c] - w(0, 2) * s[c]) * inverse;
+      su[c] = (h(1, 0)[c] - w(1, 0) * s[c]) * inverse;
+      suv[c] = (h(1, 1)[c] - w(0, 1) * su[c] - w(1, 0) * sv[c] - w(1, 1) * s[c]) * inverse;
+      suu[c] = (h(2, 0)[c] - twiceW10 * su[c] - w(2, 0) * s[c]) * inverse;
+    }
+    elem(0, 0) = {s[0], s[1], s[2]};
+    elem(0, 1) = {sv[0], sv[1], sv[2]};
+    elem(0, 2) = {svv[0], svv[1], svv[2]};
+    elem(1, 0) = {su[0], su[1], su[2]};
+    elem(1, 1) = {suv[0], suv[1], suv[2]};
+    elem(2, 0) = {suu[0], suu[1], suu[2]};
+    return;
+  }
   for (int k = 0; k < rows; ++k) {
     for (int l = 0; l < columns && k + l <= order; ++l) {
       elem(k, l) = quotientDerivative(homogeneous, *this, k, l, inverse);

@@ -11,6 +11,7 @@
 #include <limits>
 #include <utility>
 
+#include "PrivateInterfaces/below_radius.h"
 #include "PrivateInterfaces/bezier_pieces.h"
 
 namespace norbel {
@@ -25,7 +26,11 @@ constexpr int kLeafItems = 16;
 double squaredGap(SpaceBox const& box, KVORPoint3D const& p) {
   double square = 0.0;
   for (int c = 0; c < 3; ++c) {
-    double const gap = std::max({box.low[c] - p[c], p[c] - box.high[c], 0.0});
+    // The greater of the two sides, cleared by a mask where it is negative: a branch on it could
+    // not be foreseen. A number that is not one stays, as with a maximum.
+    double const side = std::max(box.low[c] - p[c], p[c] - box.high[c]);
+    std::uint64_t const keep = side < 0.0 ? 0 : ~std::uint64_t{0};
+    double const gap = std::bit_cast<double>(std::bit_cast<std::uint64_t>(side) & keep);
     square += gap * gap;
   }
   return square;
@@ -141,6 +146,16 @@ NetIndex::NetIndex(KVORBSplineNetDef3D const& net)
       if (q.GetWeight() != 0.0) points[i * columns + j].add(&q.GetCoords()[0]);
     }
   }
+  // A point's square is that of its box's gap, which is |q − p| in each component; a box that is
+  // not a single point, as one of weight 0 or of a component that is not a number, is nowhere.
+  pointCoordinates_.resize(points.size() * 3);
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    SpaceBox const& box = points[k];
+    bool const isPoint = std::ranges::equal(box.low, box.high);
+    for (int c = 0; c < 3; ++c) {
+      pointCoordinates_[3 * k + c] = isPoint ? box.low[c] : std::numeric_limits<double>::infinity();
+    }
+  }
   points_ = BoxGrid(rows, columns, std::move(points));
 
   // A span is named by its first control row and column; one of no parameters gets no box.
@@ -197,11 +212,16 @@ std::pair<int, int> NetIndex::nearestControlPoint(KVORPoint3D const& point) cons
   if (nodes.empty()) return {firstRow_, -1};
   double least = std::numeric_limits<double>::infinity();
   int nearest = -1;
+  int const columns = points_.columns();
   auto const scan = [&](BoxGrid::Node const& leaf) {
     for (int r = leaf.rows[0]; r < leaf.rows[1]; ++r) {
-      for (int c = leaf.columns[0]; c < leaf.columns[1]; ++c) {
-        double const square = squaredGap(points_.item(r, c), point);
-        int const index = r * points_.columns() + c;
+      double const* q = &pointCoordinates_[3 * (r * columns + leaf.columns[0])];
+      for (int c = leaf.columns[0]; c < leaf.columns[1]; ++c, q += 3) {
+        double const dx = q[0] - point[0];
+        double const dy = q[1] - point[1];
+        double const dz = q[2] - point[2];
+        double const square = dx * dx + dy * dy + dz * dz;
+        int const index = r * columns + c;
         if (square < least || (square == least && index < nearest)) {
           least = square;
           nearest = index;
@@ -211,7 +231,8 @@ std::pair<int, int> NetIndex::nearestControlPoint(KVORPoint3D const& point) cons
   };
   auto const isLeaf = [&](int k) { return nodes[k].next == k + 1; };
 
-  // Down the nearer half to a leaf first, so that the walk after it prunes from the start.
+  // Down the nearer half to a leaf first, so that the walk after it prunes from the start. Equal
+  // squares go to the first in the order of rows and columns, whichever leaf is scanned first.
   int k = 0;
   while (!isLeaf(k)) {
     int const first = k + 1;
@@ -220,13 +241,14 @@ std::pair<int, int> NetIndex::nearestControlPoint(KVORPoint3D const& point) cons
                                                                                     : second;
   }
   scan(nodes[k]);
+  int const scanned = k;
   for (k = 0; k < static_cast<int>(nodes.size());) {
     BoxGrid::Node const& node = nodes[k];
     if (squaredGap(node.box, point) > least) {
       k = node.next;
       continue;
     }
-    if (isLeaf(k)) scan(node);
+    if (isLeaf(k) && k != scanned) scan(node);
     ++k;
   }
   if (nearest < 0) return {firstRow_, -1};
@@ -278,20 +300,24 @@ NetSpans NetIndex::spansNear(KVORPoint3D const& point, double radius,
                              KVORPoint3D const* foot) const {
   NetSpans spans;
   BallScreen<3> const screen(point, radius, foot);
+  BelowRadius const isNear(radius);
   std::vector<BoxGrid::Node> const& nodes = spans_.nodes();
   for (int k = 0; k < static_cast<int>(nodes.size());) {
     BoxGrid::Node const& node = nodes[k];
-    if (!(node.box.distanceTo(point) < radius)) {
+    if (!isNear(squaredGap(node.box, point))) {
       k = node.next;
       continue;
     }
     if (node.next == k + 1) {
       for (int r = node.rows[0]; r < node.rows[1]; ++r) {
         for (int c = node.columns[0]; c < node.columns[1]; ++c) {
-          double const outer = spans_.item(r, c).distanceTo(point);
-          if (!(outer < radius) || isBeyondPlane(screen, r, c)) continue;
-          double const bound = std::max(outer, bezierBox(r, c).distanceTo(point));
-          if (!(bound < radius)) continue;
+          // The boxes first: the Bézier points' box turns away most spans that reach the ball, at
+          // the cost of one gap, where the plane takes a test of every control point.
+          double const outerSquare = squaredGap(spans_.item(r, c), point);
+          if (!isNear(outerSquare)) continue;
+          double const innerSquare = squaredGap(bezierBox(r, c), point);
+          if (!isNear(innerSquare) || isBeyondPlane(screen, r, c)) continue;
+          double const bound = std::max(std::sqrt(outerSquare), std::sqrt(innerSquare));
           spans.add({r,
                      c,
                      {windowRange(uKnots_, uDegree_, r), windowRange(vKnots_, vDegree_, c)},

@@ -104,8 +104,9 @@ class NetIndex {
 
   int firstRow_ = 0;  ///< Of the rows that take part in the search for the nearest control point.
   int firstColumn_ = 0;
-  BoxGrid points_;  ///< Over the control points that may be the nearest.
-  BoxGrid spans_;   ///< Over the spans, by the first row and column of their control points.
+  BoxGrid points_;                        ///< Over the control points that may be the nearest.
+  std::vector<double> pointCoordinates_;  ///< Of those points, three a point, in the grid's order.
+  BoxGrid spans_;  ///< Over the spans, by the first row and column of their control points.
   std::vector<double> uMatrices_;  ///< Per span row, that which takes it to Bézier points.
   std::vector<double> vMatrices_;  ///< Per span column, the same.
   mutable std::vector<SpaceBox> bezierBoxes_;  ///< Per span, where `hasBezierBox_` says so.

@@ -12,8 +12,6 @@ KVORPoint2D locate(Net const& net, double s, double t) {
 }
 
 TEST(NetEvaluation, AgreesWithDeBoorAlsoJustOutsideTheSpan) {
-  constexpr int kOrder = 3;
-  KVORMatrixOfKVORWeightPoint3D scratch(kOrder + 1, kOrder + 1, anError());
   for (auto const& [name, surface] : sampleNets()) {
     SCOPED_TRACE(name);
     std::vector<KVORPoint2D> parameters = sampleParameters(surface, surface.span());
@@ -21,12 +19,16 @@ TEST(NetEvaluation, AgreesWithDeBoorAlsoJustOutsideTheSpan) {
     parameters.push_back(locate(surface, 1.01, 1.02));
     for (KVORPoint2D const& uv : parameters) {
       ASSERT_TRUE(isNear(surface.eval(uv), deBoor(surface, uv))) << uv;
-      surface.evalDeriv(uv, scratch);
-      for (int k = 0; k <= kOrder; ++k) {
-        for (int l = 0; l <= kOrder; ++l) {
-          auto const expected = k + l <= kOrder ? deBoor(surface, uv, k, l) : KVORWeightPoint3D();
-          ASSERT_TRUE(isNear(scratch.elem(k, l), expected, 1e-12 * (1 + expected.Length())))
-              << k << ", " << l << " at " << uv;
+      // Up to the second order, as Newton's method asks, and beyond.
+      for (int order : {2, 3}) {
+        KVORMatrixOfKVORWeightPoint3D scratch(order + 1, order + 1, anError());
+        surface.evalDeriv(uv, scratch);
+        for (int k = 0; k <= order; ++k) {
+          for (int l = 0; l <= order; ++l) {
+            auto const expected = k + l <= order ? deBoor(surface, uv, k, l) : KVORWeightPoint3D();
+            ASSERT_TRUE(isNear(scratch.elem(k, l), expected, 1e-12 * (1 + expected.Length())))
+                << k << ", " << l << " of order " << order << " at " << uv;
+          }
         }
       }
     }

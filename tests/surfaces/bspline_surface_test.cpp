@@ -63,6 +63,14 @@ TEST(BSplineSurface, EvaluatesTheRationalSurface) {
     EXPECT_TRUE(netFollows(net, surface));
     for (KVORPoint2D const& uv : sampleParameters(net.span())) {
       ASSERT_TRUE(frameMatchesDifferences(surface, uv, 3));
+      // The frame of Newton's method holds, to the bit, what a larger frame holds.
+      Gk_Flat3 newton(3);
+      Gk_Flat3 larger(4);
+      surface.eval(uv, &newton);
+      surface.eval(uv, &larger);
+      for (int k = 0; k <= 2; ++k) {
+        for (int l = 0; k + l <= 2; ++l) ASSERT_EQ(newton.elem(k, l), larger.elem(k, l)) << uv;
+      }
     }
   }
 }
