@@ -12,4 +12,21 @@ inline double exactScaleBelow(double size, int largestExponent) {
   return std::ldexp(1.0, -std::ilogb(size));
 }
 
+/// The sizes of geometry that inversion takes as they are: squares and products of a few of them
+/// stay normal numbers, and the absolute tolerances of its tests stay far below them. Others are
+/// first brought to about 1.
+constexpr int kSmallestPlainExponent = -10;
+constexpr int kLargestPlainExponent = 64;
+
+/// 2^−e for a `size` of about 2^e outside 2^`kSmallestPlainExponent` … 2^(`kLargestPlainExponent`
+/// + 1), which brings it to [1, 2), or as near as the largest power of two brings a size below the
+/// normal numbers; 1 for any other, for 0 and for a size that is not finite.
+inline double exactScaleToOne(double size) {
+  constexpr int kLargestPower = 1023;
+  if (!(size > 0.0) || !std::isfinite(size)) return 1.0;
+  int const exponent = std::ilogb(size);
+  if (exponent >= kSmallestPlainExponent && exponent <= kLargestPlainExponent) return 1.0;
+  return std::ldexp(1.0, exponent < -kLargestPower ? kLargestPower : -exponent);
+}
+
 }  // namespace norbel
