@@ -130,7 +130,7 @@ double largestOf(Point<Dim> const& p) {
 
 /// Whether a point of this size, or the curve near it, may lie outside the sizes that inversion
 /// takes as they are: 0 says nothing of the curve.
-bool mayBeExtreme(double size) { return size == 0.0 || exactScaleToOne(size) != 1.0; }
+bool mayBeExtreme(double size) { return !isPlainSize(size) && std::isfinite(size); }
 
 /// The largest magnitude of a coordinate of the control points whose weight is not 0.
 template <int Dim>

@@ -260,7 +260,7 @@ struct AtUnitSize {
 /// with it stays finite. A net whose rows differ in length, which has no index, has none.
 std::optional<AtUnitSize> atUnitSize(Gk_BSSurface3 const& surface, norbel::NetIndex const* index,
                                      KVORPoint3D const& point) {
-  double const scale = index ? norbel::exactScaleToOne(index->size()) : 1.0;
+  double const scale = index ? index->unitScale() : 1.0;
   if (scale == 1.0) [[likely]]
     return std::nullopt;
   KVORPoint3D const scaled = scale * point;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "PrivateInterfaces/bezier_pieces.h"
+#include "PrivateInterfaces/exact_scale.h"
 
 namespace norbel {
 namespace {
@@ -123,13 +124,15 @@ NetIndex::NetIndex(KVORBSplineNetDef3D const& net)
   net_.reserve(static_cast<std::size_t>(uSize_) * vSize_);
   for (KVORPolygonWeight3D const& row : net.controlNet())
     net_.insert(net_.end(), row.begin(), row.end());
+  double size = 0.0;
   for (KVORWeightPoint3D const& q : net_) {
     if (q.GetWeight() == 0.0) continue;
     KVORPoint3D const p = q.GetCoords();
     for (int c = 0; c < 3; ++c) {
-      if (std::isfinite(p[c])) size_ = std::max(size_, std::abs(p[c]));
+      if (std::isfinite(p[c])) size = std::max(size, std::abs(p[c]));
     }
   }
+  unitScale_ = exactScaleToOne(size);
   auto const at = [&](int row, int column) -> KVORWeightPoint3D const& {
     return net_[row * vSize_ + column];
   };

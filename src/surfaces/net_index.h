@@ -91,8 +91,9 @@ class NetIndex {
   /// greater.
   NetSpans spansNear(KVORPoint3D const& point, double radius, KVORPoint3D const* foot) const;
 
-  /// The largest magnitude of a coordinate of the control points whose weight is not 0.
-  double size() const { return size_; }
+  /// The power of two that brings the largest magnitude of a coordinate of the control points
+  /// whose weight is not 0 to about 1 when it lies outside the plain sizes, and 1 otherwise.
+  double unitScale() const { return unitScale_; }
 
   /// The surface of `net`, which this index describes, with the coordinates of its control points
   /// times `scale` and their weights as they are; made on the first call, and kept for the scale
@@ -124,7 +125,7 @@ class NetIndex {
   std::vector<double> vMatrices_;  ///< Per span column, the same.
   mutable std::vector<SpaceBox> bezierBoxes_;  ///< Per span, where `hasBezierBox_` says so.
   mutable std::vector<bool> hasBezierBox_;
-  double size_ = 0.0;
+  double unitScale_ = 1.0;
   mutable double scale_ = 1.0;
   mutable std::unique_ptr<Gk_BSSurface3> scaled_;
 };
