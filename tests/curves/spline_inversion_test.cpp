@@ -213,6 +213,33 @@ TYPED_TEST(SplineCurveInversion, FindsThePointsOfACurveOfAnySize) {
   }
 }
 
+// The Newton iteration that every curve shares, from a start near the point's parameter.
+TYPED_TEST(SplineCurveInversion, NewtonReachesPointsNearItsStartOnACurveOfAnySize) {
+  constexpr int Dim = TypeParam::value;
+  for (auto const& [name, spline] : sampleCurves<Dim>()) {
+    Gk_Domain const domain = spline.domain();
+    double const nudge = 0.002 * domain.length();
+    for (double const scale : extremeScales()) {
+      SCOPED_TRACE(testing::Message() << name << " scaled by " << scale);
+      CurveSpline<Dim> const sized = scaled<Dim>(spline, scale);
+      BSCurve<Dim> const curve(sized.Copy());
+      double const tol = onAnyCurveTolerance<Dim>(sized);
+      int misses = 0;
+      for (double const t : sampleParameters(sized.knots(), domain, 2)) {
+        if (!domain.isContained(t + nudge)) continue;
+        Point<Dim> const point = pointOn(sized, t);
+        double const found = curve.invertNewton(point, nullptr, t + nudge);
+        double const miss = gap<Dim>(curve.eval(found), point);
+        if (!(miss <= tol) && ++misses <= 3) {
+          ADD_FAILURE() << t << " from " << t + nudge << " ends at " << found << ", " << miss
+                        << " away";
+        }
+      }
+      EXPECT_EQ(misses, 0);
+    }
+  }
+}
+
 TYPED_TEST(SplineCurveInversion, LeavesTheCurveAsItWasAndAnswersTheSameTwice) {
   constexpr int Dim = TypeParam::value;
   for (auto const& [name, spline] : hardCurves<Dim>()) {

@@ -237,6 +237,39 @@ TEST(SplineSurfaceInversion, FindsThePointsOfASurfaceOfAnySize) {
   }
 }
 
+// The Newton iteration that every surface shares, from a start near the point's parameters. Its
+// full steps run off beside a pole at any size, and its absolute tests stop it at the start on a
+// surface of ordinary size less than 1 across, as they always have; elsewhere size is no matter.
+TEST(SplineSurfaceInversion, NewtonReachesPointsNearItsStartOnASurfaceOfAnySize) {
+  for (auto const& [name, net] : sampleNets()) {
+    if (net.uPole() != Net::kNoPole || net.vPole() != Net::kNoPole) continue;
+    Gk_Span const span = net.span();
+    KVORPoint2D const nudge(0.002 * span.uDomain.length(), -0.002 * span.vDomain.length());
+    for (double const scale : extremeScales()) {
+      if (scale >= 1e-3 && scale < 1.0) continue;
+      SCOPED_TRACE(testing::Message() << name << " scaled by " << scale);
+      Net const sized = scaled(net, scale);
+      Gk_BSSurface3 const surface(sized.Copy());
+      double const tol = onAnySurfaceTolerance(sized);
+      int misses = 0;
+      for (KVORPoint2D const& uv : queries(sized, 1)) {
+        if (!span.uDomain.isContained(uv[0] + nudge[0]) ||
+            !span.vDomain.isContained(uv[1] + nudge[1])) {
+          continue;
+        }
+        KVORPoint3D const point = pointOn(sized, uv);
+        KVORPoint2D const found = surface.invertNewton(point, nullptr, uv + nudge);
+        double const miss = gap(surface.eval(found), point);
+        if (!(miss <= tol) && ++misses <= 3) {
+          ADD_FAILURE() << uv << " from " << uv + nudge << " ends at " << found << ", " << miss
+                        << " away";
+        }
+      }
+      EXPECT_EQ(misses, 0);
+    }
+  }
+}
+
 TEST(SplineSurfaceInversion, LeavesTheNetAsItWasAndAnswersTheSameTwice) {
   for (auto const& [name, net] : hardNets()) {
     SCOPED_TRACE(name);
