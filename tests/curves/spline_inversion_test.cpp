@@ -345,14 +345,17 @@ TEST(SplineCurveInversion, GivesNoParameterWhereTheCurveIsInfinite) {
 }
 
 TEST(SplineCurveInversion, HoldsThroughARegisteredCurve) {
-  for (auto const& [name, spline] : hardCurves<3>()) {
-    SCOPED_TRACE(name);
-    KVORBaseCurve3DHandle const base = new KVORBSCurve3D(spline.Copy());
-    Gk_LinMap map(-2.0, 0.5);
-    KVORCurve3DHandle const registered = KVORCurve3D::Create(base, &map);
-    for (double const t : sampleParameters(spline.knots(), spline.domain(), 1)) {
-      KVORPoint3D const point = pointOn(spline, t);
-      EXPECT_TRUE(isNear(registered->eval(registered->invert(point)), point, 1e-6));
+  for (double const scale : {1.0, 1e-300, 1e300}) {
+    for (auto const& [name, unit] : hardCurves<3>()) {
+      SCOPED_TRACE(testing::Message() << name << " scaled by " << scale);
+      CurveSpline<3> const spline = scaled<3>(unit, scale);
+      KVORBaseCurve3DHandle const base = new KVORBSCurve3D(spline.Copy());
+      Gk_LinMap map(-2.0, 0.5);
+      KVORCurve3DHandle const registered = KVORCurve3D::Create(base, &map);
+      for (double const t : sampleParameters(spline.knots(), spline.domain(), 1)) {
+        KVORPoint3D const point = pointOn(spline, t);
+        EXPECT_LE(gap<3>(registered->eval(registered->invert(point)), point), 1e-6 * scale);
+      }
     }
   }
 }

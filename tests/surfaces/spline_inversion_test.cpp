@@ -335,15 +335,20 @@ TEST(SplineSurfaceInversion, SeesEveryEditOfTheNetAfterAQuery) {
 }
 
 TEST(SplineSurfaceInversion, HoldsThroughARegisteredAndABoundedSurface) {
-  Gk_BSSurface3Handle const base = new Gk_BSSurface3(halfCylinder(0.1));
-  Gk_BiLinMap const map(Gk_LinMapExt(0, 2, 1), Gk_LinMapExt(-3, 0, 4));
-  Gk_Surface3Handle const registered = Gk_Surface3::Create(base, true, map);
-  Gk_BoundedSurface3 const bounded(base, base->span());
-  for (double const u : {0.1, 0.6}) {
-    for (double const v : {0.05, 0.19, 0.25, 0.41}) {
-      KVORPoint3D const point = base->eval({u, v});
-      EXPECT_TRUE(isNear(registered->eval(registered->invert(point)), point, 1e-8));
-      EXPECT_TRUE(isNear(bounded.eval(bounded.invert(point)), point, 1e-8));
+  for (double const scale : {1.0, 1e-300, 1e300}) {
+    SCOPED_TRACE(scale);
+    Gk_BSSurface3Handle const base = new Gk_BSSurface3(scaled(halfCylinder(0.1), scale));
+    Gk_BiLinMap const map(Gk_LinMapExt(0, 2, 1), Gk_LinMapExt(-3, 0, 4));
+    Gk_Surface3Handle const registered = Gk_Surface3::Create(base, true, map);
+    Gk_BoundedSurface3 const bounded(base, base->span());
+    for (double const u : {0.1, 0.6}) {
+      for (double const v : {0.05, 0.19, 0.25, 0.41}) {
+        KVORPoint3D const point = base->eval({u, v});
+        EXPECT_LE(gap(registered->eval(registered->invert(point)), point), 1e-8 * scale);
+        EXPECT_LE(gap(bounded.eval(bounded.invert(point)), point), 1e-8 * scale);
+        EXPECT_LE(gap(bounded.eval(bounded.invertNewton(point, nullptr, {u + 0.01, v})), point),
+                  1e-8 * scale);
+      }
     }
   }
 }
