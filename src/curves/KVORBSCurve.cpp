@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 
 #include "PrivateInterfaces/bezier_pieces.h"
 #include "PrivateInterfaces/check.h"
+#include "PrivateInterfaces/exact_scale.h"
 #include "PrivateInterfaces/hull_screen.h"
 #include "PrivateInterfaces/newton_step.h"
 #include "curves/curve_index.h"
@@ -144,6 +146,56 @@ double invertNewtonOn(CurveIndex<Dim> const& index, Point<Dim> const& point, dou
   if (!isAtT) index.evaluate(t, at);
   if (record.size() != kNewtonEntries) record = CurveDerivatives<Dim>(kNewtonEntries);
   for (int k = 0; k < kNewtonEntries; ++k) record.setDerivative(k, at[k]);
+  return t;
+}
+
+// Scale
+
+template <int Dim>
+double largestOf(Point<Dim> const& p) {
+  double largest = 0.0;
+  for (int c = 0; c < Dim; ++c) largest = std::max(largest, std::abs(p[c]));
+  return largest;
+}
+
+/// Whether a point of this size, or the curve near it, may lie outside the sizes that inversion
+/// takes as they are: 0 says nothing of the curve.
+bool mayBeExtreme(double size) { return !isPlainSize(size) && std::isfinite(size); }
+
+/// The largest magnitude of a coordinate of the control points whose weight is not 0.
+template <int Dim>
+double sizeOf(BSplineDef<Weighted<Dim>> const& spline) {
+  double size = 0.0;
+  for (WeightPoint<Dim> const& q : spline.controlPoints()) {
+    if (q.GetWeight() == 0.0) continue;
+    Point<Dim> const p = q.GetCoords();
+    for (int c = 0; c < Dim; ++c) {
+      if (std::isfinite(p[c])) size = std::max(size, std::abs(p[c]));
+    }
+  }
+  return size;
+}
+
+/// The parameter of the foot of `point` on the same curve brought to a size between 1 and 2 by an
+/// exact power of two, which has the same parameters; none for a curve of plain size, or where the
+/// point scaled with it would not be finite. The record is that of the scaled curve, scaled back,
+/// so that it is evaluated where it would be at a plain size.
+template <int Dim>
+std::optional<double> invertAtUnitSize(BSplineDef<Weighted<Dim>> const& spline,
+                                       Point<Dim> const& point, CurveDerivatives<Dim>& record) {
+  double const scale = exactScaleToOne(sizeOf<Dim>(spline));
+  if (scale == 1.0) return std::nullopt;
+  Point<Dim> const scaled = scale * point;
+  if (!std::isfinite(largestOf(scaled))) return std::nullopt;
+  BSplineDef<Weighted<Dim>> copy = spline.Copy();
+  for (WeightPoint<Dim>& q : copy.controlPoints()) {
+    q.SetWeightedCoords(scale * q.GetWeightedCoords());
+  }
+  CurveDerivatives<Dim> atUnitSize(kNewtonEntries);
+  double const t = BSCurve<Dim>(copy).invert(scaled, &atUnitSize);
+  if (record.size() != kNewtonEntries) record = CurveDerivatives<Dim>(kNewtonEntries);
+  double const back = 1.0 / scale;  // A power of two, exact.
+  for (int k = 0; k < kNewtonEntries; ++k) record.setDerivative(k, back * atUnitSize[k]);
   return t;
 }
 
@@ -593,6 +645,11 @@ double SplineCurve<Dim>::invert(Point<Dim> const& point, CurveDerivatives<Dim>* 
   Point<Dim> const target = point;  // It may be an entry of the record.
   CurveDerivatives<Dim> scratch(kNewtonEntries);
   CurveDerivatives<Dim>& record = derivatives ? *derivatives : scratch;
+  // A curve of extreme size, which is seldom met, is measured only when the point or the first
+  // try's foot may lie on one.
+  if (mayBeExtreme(largestOf(target))) [[unlikely]] {
+    if (std::optional<double> const t = invertAtUnitSize(data_, target, record)) return *t;
+  }
   CurveIndex<Dim> const* const index = index_.of(data_);
   double const start = startNear(data_, target, index);
   double first = start;
@@ -613,6 +670,10 @@ double SplineCurve<Dim>::invert(Point<Dim> const& point, CurveDerivatives<Dim>* 
   // A first try that ran off to where the curve is infinite has a tolerance as infinite as its
   // distance, and is no answer.
   if (distance <= tol && std::isfinite(distance)) return first;
+  if (!std::isfinite(distance) || mayBeExtreme(std::max(largestOf(target), largestOf(foot))))
+      [[unlikely]] {
+    if (std::optional<double> const t = invertAtUnitSize(data_, target, record)) return *t;
+  }
   // Off the point, a first try that ran beyond the ends of an open curve, where a high degree or a
   // weight soon makes the continuation wild or undefined, gives way to a descent within them.
   Gk_Domain const domain = data_.domain();

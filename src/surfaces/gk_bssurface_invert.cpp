@@ -277,6 +277,29 @@ KVORPoint2D descend(Gk_BSSurface3 const& surface, KVORPoint3D const& point, Gk_F
   return descent.parameters();
 }
 
+// Scale
+
+/// The same surface brought to about unit size by an exact power of two, and the point with it:
+/// the parameters of a foot on it are those of the foot on the surface as it is.
+struct AtUnitSize {
+  Gk_BSSurface3 const* surface;
+  KVORPoint3D point;
+};
+
+/// Only a net whose size lies outside the plain range has one, and only while the point scaled
+/// with it stays finite. A net whose rows differ in length, which has no index, has none.
+std::optional<AtUnitSize> atUnitSize(Gk_BSSurface3 const& surface, norbel::NetIndex const* index,
+                                     KVORPoint3D const& point) {
+  double const scale = index ? index->unitScale() : 1.0;
+  if (scale == 1.0) [[likely]]
+    return std::nullopt;
+  KVORPoint3D const scaled = scale * point;
+  if (!(std::isfinite(scaled[0]) && std::isfinite(scaled[1]) && std::isfinite(scaled[2]))) {
+    return std::nullopt;
+  }
+  return AtUnitSize{&index->scaled(surface, scale), scaled};
+}
+
 }  // namespace
 
 KVORPoint2D Gk_BSSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
@@ -285,6 +308,11 @@ KVORPoint2D Gk_BSSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) cons
   std::optional<Gk_Flat3> ownFrame;
   Gk_Flat3& frame = norbel::newtonFrame(flat, ownFrame);
   norbel::NetIndex const* const index = index_.of(*this);
+  if (std::optional<AtUnitSize> const unit = atUnitSize(*this, index, target)) {
+    KVORPoint2D const uv = unit->surface->invert(unit->point);
+    eval(uv, &frame);
+    return uv;
+  }
   KVORPoint2D const start = grevilleParameters(*this, nearestOnControlNet(*this, target, index));
   KVORPoint2D const first = descend(*this, target, frame, start, span(), true, true);
 
@@ -314,5 +342,11 @@ KVORPoint2D Gk_BSSurface3::invertNewtonBounded(KVORPoint3D const& point, Gk_Flat
                                                KVORPoint2D const& start) const {
   KVORPoint3D const target = point;  // It may be an element of the frame.
   std::optional<Gk_Flat3> ownFrame;
-  return descend(*this, target, norbel::newtonFrame(flat, ownFrame), start, span(), true);
+  Gk_Flat3& frame = norbel::newtonFrame(flat, ownFrame);
+  if (std::optional<AtUnitSize> const unit = atUnitSize(*this, index_.of(*this), target)) {
+    KVORPoint2D const uv = unit->surface->invertNewtonBounded(unit->point, nullptr, start);
+    eval(uv, &frame);
+    return uv;
+  }
+  return descend(*this, target, frame, start, span(), true);
 }

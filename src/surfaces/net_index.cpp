@@ -13,6 +13,7 @@
 
 #include "PrivateInterfaces/below_radius.h"
 #include "PrivateInterfaces/bezier_pieces.h"
+#include "PrivateInterfaces/exact_scale.h"
 
 namespace norbel {
 namespace {
@@ -128,6 +129,15 @@ NetIndex::NetIndex(KVORBSplineNetDef3D const& net)
   net_.reserve(static_cast<std::size_t>(uSize_) * vSize_);
   for (KVORPolygonWeight3D const& row : net.controlNet())
     net_.insert(net_.end(), row.begin(), row.end());
+  double size = 0.0;
+  for (KVORWeightPoint3D const& q : net_) {
+    if (q.GetWeight() == 0.0) continue;
+    KVORPoint3D const p = q.GetCoords();
+    for (int c = 0; c < 3; ++c) {
+      if (std::isfinite(p[c])) size = std::max(size, std::abs(p[c]));
+    }
+  }
+  unitScale_ = exactScaleToOne(size);
   auto const at = [&](int row, int column) -> KVORWeightPoint3D const& {
     return net_[row * vSize_ + column];
   };
@@ -184,6 +194,22 @@ NetIndex::NetIndex(KVORBSplineNetDef3D const& net)
   for (int j = 0; j < spanColumns; ++j) {
     bezierMatrix(net.vKnots(), j, &vMatrices_[j * (vDegree_ + 1) * (vDegree_ + 1)]);
   }
+}
+
+NetIndex::~NetIndex() = default;
+
+// Pole codes are worked out afresh at the new size, where the position tolerance means what it
+// means at ordinary sizes.
+Gk_BSSurface3 const& NetIndex::scaled(KVORBSplineNetDef3D const& net, double scale) const {
+  if (scaled_ && scale_ == scale) return *scaled_;
+  KVORBSplineNetDef3D copy = net.Copy();
+  for (KVORPolygonWeight3D& row : copy.controlNet()) {
+    for (KVORWeightPoint3D& q : row) q.SetWeightedCoords(scale * q.GetWeightedCoords());
+  }
+  if (copy.uDegree() > 0 && copy.vDegree() > 0) copy.setPoles(false, Gk_Def::FuzzPos);
+  scaled_ = std::make_unique<Gk_BSSurface3>(copy);
+  scale_ = scale;
+  return *scaled_;
 }
 
 bool NetIndex::describes(KVORBSplineNetDef3D const& net) const {

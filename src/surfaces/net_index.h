@@ -3,10 +3,13 @@
 #include <norbel/nets/KVORBSplineNetDef3D.h>
 
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "surfaces/spline_foot.h"
+
+class Gk_BSSurface3;
 
 // Boxes over a net, worked out once, that let the queries of inversion look at a few control
 // points and spans instead of all of them.
@@ -70,6 +73,9 @@ class NetIndex {
  public:
   /// Over a net whose rows are all as long as the first.
   explicit NetIndex(KVORBSplineNetDef3D const& net);
+  ~NetIndex();
+  NetIndex(NetIndex const&) = delete;
+  NetIndex& operator=(NetIndex const&) = delete;
 
   /// Whether every knot, degree, pole code and control point of `net` is the one that this index
   /// was worked out from, to the bit.
@@ -84,6 +90,15 @@ class NetIndex {
   /// points' box comes no nearer than `radius`; that box's distance is the bound where it is the
   /// greater.
   NetSpans spansNear(KVORPoint3D const& point, double radius, KVORPoint3D const* foot) const;
+
+  /// The power of two that brings the largest magnitude of a coordinate of the control points
+  /// whose weight is not 0 to about 1 when it lies outside the plain sizes, and 1 otherwise.
+  double unitScale() const { return unitScale_; }
+
+  /// The surface of `net`, which this index describes, with the coordinates of its control points
+  /// times `scale` and their weights as they are; made on the first call, and kept for the scale
+  /// of that call.
+  Gk_BSSurface3 const& scaled(KVORBSplineNetDef3D const& net, double scale) const;
 
  private:
   bool isBeyondPlane(BallScreen<3> const& screen, int row, int column) const;
@@ -111,6 +126,9 @@ class NetIndex {
   std::vector<double> vMatrices_;  ///< Per span column, the same.
   mutable std::vector<SpaceBox> bezierBoxes_;  ///< Per span, where `hasBezierBox_` says so.
   mutable std::vector<bool> hasBezierBox_;
+  double unitScale_ = 1.0;
+  mutable double scale_ = 1.0;
+  mutable std::unique_ptr<Gk_BSSurface3> scaled_;
 };
 
 }  // namespace norbel

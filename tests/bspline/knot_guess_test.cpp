@@ -6,24 +6,31 @@
 
 namespace {
 
+// The polygon of a size at which squares of coordinates overflow or vanish has the same places.
 TEST(KnotGuess, MapsPlacesOnThePolygonToParameters) {
-  auto const at = [](double x, double y) { return KVORWeightPoint2D({x, y}, 1.0, true); };
-  // The Greville abscissae are 1, 2, 4.5 and 6.
-  KVORBSplineUtil2D const util(KVORBSpline2D(knotsOf(2, {{1, 2}, {3, 1}, {6, 2}}),
-                                             {at(0, 0), at(4, 0), at(4, 4), at(8, 4)}, false));
-  struct Case {
-    KVORPoint2D point;
-    KVORWeightPoint2D place;
-    double guess, knot;
-  };
-  for (Case const& c : {Case{{-2, 1}, at(0, 0), 1, 1}, Case{{4.5, 1}, at(4, 1), 2.625, 2.25},
-                        Case{{11, 5}, at(8, 4), 6, 6}}) {
-    KVORWeightPoint2D guessed, inserted;
-    EXPECT_NEAR(util.guessKnotValue(c.point, &guessed), c.guess, 1e-14);
-    EXPECT_NEAR(util.guessKnotValue(c.point, nullptr), c.guess, 1e-14);
-    EXPECT_NEAR(util.findKnotToInsert(c.point, &inserted), c.knot, 1e-14);
-    EXPECT_TRUE(isNear(guessed, c.place));
-    EXPECT_TRUE(isNear(inserted, c.place));
+  for (double const scale : {1.0, 1e-300, 3.7e-211, 1e-6, 1e300}) {
+    SCOPED_TRACE(scale);
+    auto const at = [&](double x, double y) {
+      return KVORWeightPoint2D({scale * x, scale * y}, 1.0, true);
+    };
+    // The Greville abscissae are 1, 2, 4.5 and 6.
+    KVORBSplineUtil2D const util(KVORBSpline2D(knotsOf(2, {{1, 2}, {3, 1}, {6, 2}}),
+                                               {at(0, 0), at(4, 0), at(4, 4), at(8, 4)}, false));
+    struct Case {
+      KVORPoint2D point;
+      KVORWeightPoint2D place;
+      double guess, knot;
+    };
+    for (Case const& c : {Case{{-2, 1}, at(0, 0), 1, 1}, Case{{4.5, 1}, at(4, 1), 2.625, 2.25},
+                          Case{{11, 5}, at(8, 4), 6, 6}}) {
+      KVORPoint2D const point = scale * c.point;
+      KVORWeightPoint2D guessed, inserted;
+      EXPECT_NEAR(util.guessKnotValue(point, &guessed), c.guess, 1e-14);
+      EXPECT_NEAR(util.guessKnotValue(point, nullptr), c.guess, 1e-14);
+      EXPECT_NEAR(util.findKnotToInsert(point, &inserted), c.knot, 1e-14);
+      EXPECT_TRUE(isNear(guessed.GetCoords() / scale, c.place.GetCoords() / scale));
+      EXPECT_TRUE(isNear(inserted.GetCoords() / scale, c.place.GetCoords() / scale));
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "curves/callers_curve.h"
@@ -113,6 +114,129 @@ TYPED_TEST(SplineCurveInversion, FindsTheNearestFootOfPointsOffTheCurve) {
       }
     }
     EXPECT_EQ(misses, 0);
+  }
+}
+
+/// The curve with its coordinates, not its weights, times `scale`.
+template <int Dim>
+CurveSpline<Dim> scaled(CurveSpline<Dim> const& spline, double scale) {
+  CurveSpline<Dim> copy = spline.Copy();
+  for (WeightPoint<Dim>& q : copy.controlPoints())
+    q.SetWeightedCoords(scale * q.GetWeightedCoords());
+  return copy;
+}
+
+template <int Dim>
+double largestCoordinate(CurveSpline<Dim> const& spline) {
+  double size = 0.0;
+  for (auto const& point : spline.controlPoints()) {
+    for (int c = 0; c < Dim; ++c) size = std::max(size, std::abs(point.GetCoords()[c]));
+  }
+  return size;
+}
+
+/// Within the position tolerance, scaled by the coordinates where those exceed 1, and relative to
+/// them on a curve less than about 1e-3 across.
+template <int Dim>
+double onAnyCurveTolerance(CurveSpline<Dim> const& spline) {
+  double const size = largestCoordinate<Dim>(spline);
+  return Gk_Def::FuzzPos * (size < std::ldexp(1.0, -10) ? size : std::max(1.0, size));
+}
+
+/// |a − b|, measured so that it does not overflow where the squares of the coordinates would.
+template <int Dim>
+double gap(Point<Dim> const& a, Point<Dim> const& b) {
+  Point<Dim> const d = a - b;
+  double largest = 0.0;
+  for (int c = 0; c < Dim; ++c) largest = std::max(largest, std::abs(d[c]));
+  if (!(largest > 0.0) || !std::isfinite(largest)) return largest;
+  return largest * (d / largest).Length();
+}
+
+/// Powers of ten across the whole range of doubles, and sizes that are not powers of two.
+std::vector<double> extremeScales() {
+  std::vector<double> scales;
+  for (int e = -300; e <= 300; e += 20) scales.push_back(std::pow(10.0, e));
+  for (double const odd :
+       {3.7e-211, 6.1e-155, 1.3e-77, 2.9e-6, 1e-3, 1e6, 7.3e77, 1.7e155, 4.3e232}) {
+    scales.push_back(odd);
+  }
+  return scales;
+}
+
+// Squares and products of coordinates beyond about 1e154 overflow, and below about 1e-154 they
+// vanish; the absolute tolerances of Newton's tests mean nothing at either end.
+TYPED_TEST(SplineCurveInversion, FindsThePointsOfACurveOfAnySize) {
+  constexpr int Dim = TypeParam::value;
+  std::vector<SampleSpline<Weighted<Dim>>> splines = hardCurves<Dim>();
+  for (auto& ordinary : sampleCurves<Dim>()) splines.push_back(std::move(ordinary));
+  for (auto const& [name, spline] : splines) {
+    // Points moved off the curve, and how near the curve comes to them, at its own size.
+    BSCurve<Dim> const unit(spline.Copy());
+    double const height = kOffset * sizeOf(spline);
+    std::vector<std::pair<Point<Dim>, double>> off;
+    std::vector<double> const ts = sampleParameters(spline.knots(), spline.domain(), 1);
+    for (std::size_t k = 0; k < ts.size(); k += 3) {
+      Point<Dim> const point = pointOn(spline, ts[k]) + height * across<Dim>(unit, ts[k]);
+      off.emplace_back(point, std::min(height, nearestBySampling<Dim>(unit, point)));
+    }
+    for (double const scale : extremeScales()) {
+      SCOPED_TRACE(testing::Message() << name << " scaled by " << scale);
+      CurveSpline<Dim> const sized = scaled<Dim>(spline, scale);
+      BSCurve<Dim> const curve(sized.Copy());
+      double const tol = onAnyCurveTolerance<Dim>(sized);
+      int misses = 0;
+      for (double const t : sampleParameters(sized.knots(), sized.domain(), 2)) {
+        Point<Dim> const point = pointOn(sized, t);
+        double const found = curve.invert(point);
+        double const miss = gap<Dim>(pointAt(sized, found), point);
+        if (!(miss <= tol) && ++misses <= 3) {
+          ADD_FAILURE() << t << " inverts to " << found << ", " << miss << " away";
+        }
+      }
+      for (auto const& [unitPoint, nearest] : off) {
+        Point<Dim> const point = scale * unitPoint;
+        CurveDerivatives<Dim> record(1);
+        double const found = curve.invert(point, &record);
+        EXPECT_TRUE(std::isfinite(found));
+        double const distance = gap<Dim>(pointAt(sized, found), point);
+        if (!(distance <= scale * nearest * (1 + 1e-9) + tol) && ++misses <= 3) {
+          ADD_FAILURE() << "the foot " << found << " of " << point << " is " << distance
+                        << " away, not " << scale * nearest;
+        }
+        EXPECT_EQ(record.size(), 3);
+        EXPECT_LE(gap<Dim>(record.location(), pointAt(sized, found)),
+                  1e-9 * largestCoordinate<Dim>(sized));
+      }
+      EXPECT_EQ(misses, 0);
+    }
+  }
+}
+
+// The Newton iteration that every curve shares, from a start near the point's parameter.
+TYPED_TEST(SplineCurveInversion, NewtonReachesPointsNearItsStartOnACurveOfAnySize) {
+  constexpr int Dim = TypeParam::value;
+  for (auto const& [name, spline] : sampleCurves<Dim>()) {
+    Gk_Domain const domain = spline.domain();
+    double const nudge = 0.002 * domain.length();
+    for (double const scale : extremeScales()) {
+      SCOPED_TRACE(testing::Message() << name << " scaled by " << scale);
+      CurveSpline<Dim> const sized = scaled<Dim>(spline, scale);
+      BSCurve<Dim> const curve(sized.Copy());
+      double const tol = onAnyCurveTolerance<Dim>(sized);
+      int misses = 0;
+      for (double const t : sampleParameters(sized.knots(), domain, 2)) {
+        if (!domain.isContained(t + nudge)) continue;
+        Point<Dim> const point = pointOn(sized, t);
+        double const found = curve.invertNewton(point, nullptr, t + nudge);
+        double const miss = gap<Dim>(curve.eval(found), point);
+        if (!(miss <= tol) && ++misses <= 3) {
+          ADD_FAILURE() << t << " from " << t + nudge << " ends at " << found << ", " << miss
+                        << " away";
+        }
+      }
+      EXPECT_EQ(misses, 0);
+    }
   }
 }
 
@@ -270,14 +394,17 @@ TEST(SplineCurveInversion, GivesNoParameterWhereTheCurveIsInfinite) {
 }
 
 TEST(SplineCurveInversion, HoldsThroughARegisteredCurve) {
-  for (auto const& [name, spline] : hardCurves<3>()) {
-    SCOPED_TRACE(name);
-    KVORBaseCurve3DHandle const base = new KVORBSCurve3D(spline.Copy());
-    Gk_LinMap map(-2.0, 0.5);
-    KVORCurve3DHandle const registered = KVORCurve3D::Create(base, &map);
-    for (double const t : sampleParameters(spline.knots(), spline.domain(), 1)) {
-      KVORPoint3D const point = pointOn(spline, t);
-      EXPECT_TRUE(isNear(registered->eval(registered->invert(point)), point, 1e-6));
+  for (double const scale : {1.0, 1e-300, 1e300}) {
+    for (auto const& [name, unit] : hardCurves<3>()) {
+      SCOPED_TRACE(testing::Message() << name << " scaled by " << scale);
+      CurveSpline<3> const spline = scaled<3>(unit, scale);
+      KVORBaseCurve3DHandle const base = new KVORBSCurve3D(spline.Copy());
+      Gk_LinMap map(-2.0, 0.5);
+      KVORCurve3DHandle const registered = KVORCurve3D::Create(base, &map);
+      for (double const t : sampleParameters(spline.knots(), spline.domain(), 1)) {
+        KVORPoint3D const point = pointOn(spline, t);
+        EXPECT_LE(gap<3>(registered->eval(registered->invert(point)), point), 1e-6 * scale);
+      }
     }
   }
 }

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "support/hard_splines.h"
 #include "support/matchers.h"
@@ -128,27 +130,139 @@ TEST(SplineSurfaceInversion, FindsTheMiddleOfAHalfCylinderFromEveryRow) {
   }
 }
 
-// Products of two squared tangents pass the largest number once coordinates reach about 1e77, and
-// far sooner where the knots are close together.
-TEST(SplineSurfaceInversion, FindsThePointsOfAHugeSurface) {
-  for (double const scale : {1e40, 1e80, 1e120}) {
-    for (auto const& [name, net] : hardNets()) {
+/// The net with its coordinates, not its weights, times `scale`.
+Net scaled(Net const& net, double scale) {
+  Net copy = net.Copy();
+  for (KVORPolygonWeight3D& row : copy.controlNet()) {
+    for (KVORWeightPoint3D& point : row) point.SetWeightedCoords(scale * point.GetWeightedCoords());
+  }
+  return copy;
+}
+
+/// The largest coordinate of a control point.
+double largestCoordinate(Net const& net) {
+  double size = 0.0;
+  for (auto const& row : net.controlNet()) {
+    for (auto const& point : row) {
+      for (int c = 0; c < 3; ++c) size = std::max(size, std::abs(point.GetCoords()[c]));
+    }
+  }
+  return size;
+}
+
+/// Within the position tolerance, scaled by the coordinates where those exceed 1, and relative to
+/// them on a net less than about 1e-3 across.
+double onAnySurfaceTolerance(Net const& net) {
+  double const size = largestCoordinate(net);
+  return Gk_Def::FuzzPos * (size < std::ldexp(1.0, -10) ? size : std::max(1.0, size));
+}
+
+/// |a − b|, measured so that it does not overflow where the squares of the coordinates would.
+double gap(KVORPoint3D const& a, KVORPoint3D const& b) {
+  KVORPoint3D const d = a - b;
+  double const largest = std::max({std::abs(d[0]), std::abs(d[1]), std::abs(d[2])});
+  if (!(largest > 0.0) || !std::isfinite(largest)) return largest;
+  return largest * (d / largest).Length();
+}
+
+/// Powers of ten across the whole range of doubles, and sizes that are not powers of two.
+std::vector<double> extremeScales() {
+  std::vector<double> scales;
+  for (int e = -300; e <= 300; e += 20) scales.push_back(std::pow(10.0, e));
+  for (double const odd :
+       {3.7e-211, 6.1e-155, 1.3e-77, 2.9e-6, 1e-3, 1e6, 7.3e77, 1.7e155, 4.3e232}) {
+    scales.push_back(odd);
+  }
+  return scales;
+}
+
+/// A point moved off the surface along its normal, and how near the surface comes to it.
+struct OffPoint {
+  KVORPoint3D point;
+  double nearest;
+};
+
+std::vector<OffPoint> offPoints(Net const& net) {
+  Gk_BSSurface3 const surface(net.Copy());
+  double const height = kOffset * sizeOf(net);
+  std::vector<OffPoint> points;
+  std::vector<KVORPoint2D> const all = queries(net, 1);
+  for (std::size_t k = 0; k < all.size(); k += 8) {
+    Gk_Flat3 frame(2);
+    surface.eval(all[k], &frame);
+    KVORPoint3D const normal = frame.normal();
+    if (!(normal.Length() > 0.5)) continue;
+    KVORPoint3D const point = pointOn(net, all[k]) + height * normal;
+    points.push_back({point, std::min(height, nearestByGrid(surface, net, point))});
+  }
+  return points;
+}
+
+// Squares and products of coordinates beyond about 1e154 overflow, and below about 1e-154 they
+// vanish; the absolute tolerances of Newton's tests mean nothing at either end.
+TEST(SplineSurfaceInversion, FindsThePointsOfASurfaceOfAnySize) {
+  std::vector<SampleNet> nets = hardNets();
+  for (SampleNet& ordinary : sampleNets()) nets.push_back(std::move(ordinary));
+  for (auto const& [name, net] : nets) {
+    std::vector<OffPoint> const off = offPoints(net);
+    for (double const scale : extremeScales()) {
       SCOPED_TRACE(testing::Message() << name << " scaled by " << scale);
-      Net huge = net.Copy();
-      for (KVORPolygonWeight3D& row : huge.controlNet()) {
-        for (KVORWeightPoint3D& point : row) {
-          point.SetWeightedCoords(scale * point.GetWeightedCoords());
-        }
-      }
-      Gk_BSSurface3 const surface(huge.Copy());
-      double const tol = onSurfaceTolerance(huge);
+      Net const sized = scaled(net, scale);
+      Gk_BSSurface3 const surface(sized.Copy());
+      double const tol = onAnySurfaceTolerance(sized);
       int misses = 0;
-      for (KVORPoint2D const& uv : queries(huge, 1)) {
-        KVORPoint3D const point = pointOn(huge, uv);
+      for (KVORPoint2D const& uv : queries(sized, 1)) {
+        KVORPoint3D const point = pointOn(sized, uv);
         KVORPoint2D const found = surface.invert(point);
-        double const miss = pointOn(huge, found).DistanceTo(point);
+        double const miss = gap(pointOn(sized, found), point);
         if (!(miss <= tol) && ++misses <= 3) {
           ADD_FAILURE() << uv << " inverts to " << found << ", " << miss << " away";
+        }
+      }
+      for (OffPoint const& each : off) {
+        KVORPoint3D const point = scale * each.point;
+        Gk_Flat3 frame(1);
+        KVORPoint2D const found = surface.invert(point, &frame);
+        EXPECT_TRUE(std::isfinite(found[0]) && std::isfinite(found[1]));
+        double const distance = gap(pointOn(sized, found), point);
+        if (!(distance <= scale * each.nearest * (1 + 1e-9) + tol) && ++misses <= 3) {
+          ADD_FAILURE() << "the foot " << found << " of " << point << " is " << distance
+                        << " away, not " << scale * each.nearest;
+        }
+        EXPECT_EQ(frame.uSize(), 3);
+        EXPECT_LE(gap(frame.elem(0, 0), surface.eval(found)), 1e-12 * largestCoordinate(sized));
+      }
+      EXPECT_EQ(misses, 0);
+    }
+  }
+}
+
+// The Newton iteration that every surface shares, from a start near the point's parameters. Its
+// full steps run off beside a pole at any size, and its absolute tests stop it at the start on a
+// surface of ordinary size less than 1 across, as they always have; elsewhere size is no matter.
+TEST(SplineSurfaceInversion, NewtonReachesPointsNearItsStartOnASurfaceOfAnySize) {
+  for (auto const& [name, net] : sampleNets()) {
+    if (net.uPole() != Net::kNoPole || net.vPole() != Net::kNoPole) continue;
+    Gk_Span const span = net.span();
+    KVORPoint2D const nudge(0.002 * span.uDomain.length(), -0.002 * span.vDomain.length());
+    for (double const scale : extremeScales()) {
+      if (scale >= 1e-3 && scale < 1.0) continue;
+      SCOPED_TRACE(testing::Message() << name << " scaled by " << scale);
+      Net const sized = scaled(net, scale);
+      Gk_BSSurface3 const surface(sized.Copy());
+      double const tol = onAnySurfaceTolerance(sized);
+      int misses = 0;
+      for (KVORPoint2D const& uv : queries(sized, 1)) {
+        if (!span.uDomain.isContained(uv[0] + nudge[0]) ||
+            !span.vDomain.isContained(uv[1] + nudge[1])) {
+          continue;
+        }
+        KVORPoint3D const point = pointOn(sized, uv);
+        KVORPoint2D const found = surface.invertNewton(point, nullptr, uv + nudge);
+        double const miss = gap(surface.eval(found), point);
+        if (!(miss <= tol) && ++misses <= 3) {
+          ADD_FAILURE() << uv << " from " << uv + nudge << " ends at " << found << ", " << miss
+                        << " away";
         }
       }
       EXPECT_EQ(misses, 0);
@@ -221,15 +335,20 @@ TEST(SplineSurfaceInversion, SeesEveryEditOfTheNetAfterAQuery) {
 }
 
 TEST(SplineSurfaceInversion, HoldsThroughARegisteredAndABoundedSurface) {
-  Gk_BSSurface3Handle const base = new Gk_BSSurface3(halfCylinder(0.1));
-  Gk_BiLinMap const map(Gk_LinMapExt(0, 2, 1), Gk_LinMapExt(-3, 0, 4));
-  Gk_Surface3Handle const registered = Gk_Surface3::Create(base, true, map);
-  Gk_BoundedSurface3 const bounded(base, base->span());
-  for (double const u : {0.1, 0.6}) {
-    for (double const v : {0.05, 0.19, 0.25, 0.41}) {
-      KVORPoint3D const point = base->eval({u, v});
-      EXPECT_TRUE(isNear(registered->eval(registered->invert(point)), point, 1e-8));
-      EXPECT_TRUE(isNear(bounded.eval(bounded.invert(point)), point, 1e-8));
+  for (double const scale : {1.0, 1e-300, 1e300}) {
+    SCOPED_TRACE(scale);
+    Gk_BSSurface3Handle const base = new Gk_BSSurface3(scaled(halfCylinder(0.1), scale));
+    Gk_BiLinMap const map(Gk_LinMapExt(0, 2, 1), Gk_LinMapExt(-3, 0, 4));
+    Gk_Surface3Handle const registered = Gk_Surface3::Create(base, true, map);
+    Gk_BoundedSurface3 const bounded(base, base->span());
+    for (double const u : {0.1, 0.6}) {
+      for (double const v : {0.05, 0.19, 0.25, 0.41}) {
+        KVORPoint3D const point = base->eval({u, v});
+        EXPECT_LE(gap(registered->eval(registered->invert(point)), point), 1e-8 * scale);
+        EXPECT_LE(gap(bounded.eval(bounded.invert(point)), point), 1e-8 * scale);
+        EXPECT_LE(gap(bounded.eval(bounded.invertNewton(point, nullptr, {u + 0.01, v})), point),
+                  1e-8 * scale);
+      }
     }
   }
 }

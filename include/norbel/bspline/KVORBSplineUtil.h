@@ -10,7 +10,11 @@ namespace norbel {
 
 /// Turns a point near a curve into a parameter, by way of the nearest place on the control polygon.
 /// A polygon without a leg of any length counts as its first point, and the empty definition gives
-/// 0 and a zero point. Nothing is allocated.
+/// 0 and a zero point. A polygon whose largest coordinate lies below 2^−10 or at 2^65 and beyond,
+/// where squares of coordinates overflow or vanish, is searched as a copy brought to a size between
+/// 1 and 2 by an exact power of two, with the point; it is measured only where the point lies at
+/// such a size, or where the search finds no place or no finite distance. Nothing else is
+/// allocated.
 template <class Kind>
 class NORBEL_API BSplineUtil {
  public:

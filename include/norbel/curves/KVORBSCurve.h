@@ -47,20 +47,28 @@ class NORBEL_API SplineCurve : public BaseCurve<Dim>, public BSCurveDef<Dim> {
   /// without entries stays so.
   Point<Dim> eval(double t, CurveDerivatives<Dim>* derivatives = nullptr) const override;
 
-  /// The nearest point of the curve, to within `Gk_Def::FuzzPos` (times the coordinates where
-  /// those exceed 1), on curves whose weights are positive. The first try is Newton's method from
-  /// the nearest place on the legs beside the nearest control point, its steps damped unless the
-  /// curve bends gently towards `point`; it is neither clamped nor folded into the domain, and it
-  /// stands when it lies that near `point`; off it, a first try beyond the ends of an open curve
-  /// gives way to a descent within them. Otherwise every span whose Bézier points' box comes
-  /// nearer becomes a Bézier piece; pieces are halved while the hull of one may hold a nearer
-  /// point (its box, or its extent along and across the way to the answer, says when none can),
-  /// and an end nearer than the best so far starts a new descent within the domain. A piece along
-  /// which the signs of the distance's slope, in Bernstein form, change at most once is not
-  /// halved: it is nearest at an end or at its one dip, which a descent within it finds unless the
-  /// first try's foot lies there. The answer depends on the curve and the point alone. A record
-  /// comes back with three entries, evaluated at the answer: where the first try stands, on the
-  /// Bézier piece there, which agrees with `eval` to rounding.
+  /// The nearest point of the curve, to within `Gk_Def::FuzzPos` (times the coordinates where those
+  /// exceed 1), on curves whose weights are positive. A curve whose largest coordinate lies below
+  /// 2^−10 or at 2^65 and beyond is first brought to a size between 1 and 2 by an exact power of
+  /// two, and the point with it, unless that point would then not be finite: there the tolerance is
+  /// relative to that coordinate, and the answer is that of the scaled curve, which has the same
+  /// parameters. The curve's size is worked out only where the largest coordinate of the point, or
+  /// the larger of those of the point and of the first try's foot, lies outside those sizes, or
+  /// where that foot is not finite; so a huge curve inverted near the origin goes unscaled.
+  ///
+  /// The first try is Newton's method from the nearest place on the legs beside the nearest
+  /// control point, its steps damped unless the curve bends gently towards `point`; it is neither
+  /// clamped nor folded into the domain, and it stands when it lies that near `point`; off it, a
+  /// first try beyond the ends of an open curve gives way to a descent within them. Otherwise
+  /// every span whose Bézier points' box comes nearer becomes a Bézier piece; pieces are halved
+  /// while the hull of one may hold a nearer point (its box, or its extent along and across the
+  /// way to the answer, says when none can), and an end nearer than the best so far starts a new
+  /// descent within the domain. A piece along which the signs of the distance's slope, in
+  /// Bernstein form, change at most once is not halved: it is nearest at an end or at its one dip,
+  /// which a descent within it finds unless the first try's foot lies there. The answer depends on
+  /// the curve and the point alone. A record comes back with three entries, evaluated at the
+  /// answer: where the first try stands, on the Bézier piece there, which agrees with `eval` to
+  /// rounding.
   ///
   /// The first query after any knot or control point changed, through whichever holder, works out
   /// the Bézier points of every span and boxes over them and over the control points, which the

@@ -45,7 +45,11 @@ class NORBEL_API Gk_BSSurface3 : public Gk_BaseSurface3, public Gk_BSSurface3Def
   KVORPoint3D eval(KVORPoint2D const& uv, Gk_Flat3* flat = nullptr) const override;
 
   /// The parameters of the nearest point of the surface over its span, to within `Gk_Def::FuzzPos`
-  /// (times the coordinates where those exceed 1), on nets whose weights are positive. The first
+  /// (times the coordinates where those exceed 1), on nets whose weights are positive. A net whose
+  /// largest coordinate lies below 2^−10 or at 2^65 and beyond is first brought to a size between 1
+  /// and 2 by an exact power of two, and the point with it, unless that point would then not be
+  /// finite: there the tolerance is relative to that coordinate, and the answer is that of the
+  /// scaled net, which has the same parameters. The first
   /// try is `invertNewtonBounded` from the nearest place on the control rows beside the nearest
   /// control point. Its answer stands when it lies that near `point`. Otherwise every span whose
   /// control points' box and Bézier points' box come nearer than it, and whose control points do
@@ -61,7 +65,8 @@ class NORBEL_API Gk_BSSurface3 : public Gk_BaseSurface3, public Gk_BSSurface3Def
 
   /// A foot of `point` near `start`, by damped Newton steps that stay in the span: they cross the
   /// seam of a closed direction and stop at any other boundary, not always at its nearest point.
-  /// The frame comes back with size 3, evaluated at the result.
+  /// Nets of extreme size are scaled first, as by `invert`. The frame comes back with size 3,
+  /// evaluated at the result.
   KVORPoint2D invertNewtonBounded(KVORPoint3D const& point, Gk_Flat3* flat,
                                   KVORPoint2D const& start) const;
 
