@@ -129,6 +129,7 @@ template <int Dim>
 CurveIndex<Dim>::CurveIndex(CurveSpline<Dim> const& spline)
     : degree_(spline.degree()),
       periodic_(spline.isPeriodic()),
+      tolerance_(std::abs(spline.knots().tolerance())),
       domain_(spline.domain()),
       knots_(spline.knots().knotValues().begin(), spline.knots().knotValues().end()),
       points_(spline.controlPoints().begin(), spline.controlPoints().end()) {
@@ -193,6 +194,7 @@ template <int Dim>
 bool CurveIndex<Dim>::describes(CurveSpline<Dim> const& spline) const {
   Polygon<WeightPoint<Dim>> const& points = spline.controlPoints();
   return spline.degree() == degree_ && spline.isPeriodic() == periodic_ &&
+         std::abs(spline.knots().tolerance()) == tolerance_ &&
          sameBits(spline.knots().knotValues(), knots_) &&
          sameBits(std::span<WeightPoint<Dim> const>(points.begin(), points.size()), points_);
 }
@@ -274,8 +276,18 @@ int CurveIndex<Dim>::spanOf(double t) const {
 template <int Dim>
 void CurveIndex<Dim>::evaluate(double t, PointAndSlopes<Dim>& at) const {
   if (periodic_) t = domain_.principalParam(t);
-  int const s = spanOf(t);
-  Range const range = spans_[s].range;
+  int s = spanOf(t);
+  Range range = spans_[s].range;
+  // Within the tolerance of a break a query answers as at the break.
+  if (!(std::min(t - range.low(), range.high() - t) > tolerance_)) [[unlikely]] {
+    if (std::abs(t - range.low()) <= tolerance_) {
+      t = range.low();
+    } else if (std::abs(range.high() - t) <= tolerance_) {
+      t = range.high();
+      s = spanOf(t);
+      range = spans_[s].range;
+    }
+  }
   double const length = range.high() - range.low();
   double const u = (t - range.low()) / length;
   double const v = 1.0 - u;

@@ -47,7 +47,8 @@ class CurveIndex {
 
   static bool canDescribe(CurveSpline<Dim> const& spline);
 
-  /// Whether the degree, periodic flag, every knot and every control point of `spline` are the
+  /// Whether the degree, periodic flag, knot tolerance, every knot and every control point of
+  /// `spline` are the
   /// ones that this index was worked out from, to the bit.
   bool describes(CurveSpline<Dim> const& spline) const;
 
@@ -58,7 +59,9 @@ class CurveIndex {
 
   /// The point and its first two derivatives at t, from the Bézier piece of the span that holds t
   /// (the nearest span outside the domain of an open curve, folded into the domain of a periodic
-  /// one). They agree with the spline's own evaluation to rounding.
+  /// one). Within the knot tolerance of a break they are those at the break, from the span that
+  /// starts there but at the end of the domain, as the spline's own evaluation gives them; they
+  /// agree with it to rounding.
   void evaluate(double t, PointAndSlopes<Dim>& at) const;
 
   /// The spans whose Bézier points' box comes nearer to `point` than `radius`, nearest first, with
@@ -110,6 +113,7 @@ class CurveIndex {
 
   int degree_;
   bool periodic_;
+  double tolerance_;  ///< Of the knots.
   Gk_Domain domain_;
   std::vector<double> knots_;
   std::vector<WeightPoint<Dim>> points_;
