@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "support/dense_foot.h"
 #include "support/hard_splines.h"
 #include "support/matchers.h"
 
@@ -154,6 +155,34 @@ TEST(SplineSurfaceInversion, FindsThePointsOfAHugeSurface) {
       EXPECT_EQ(misses, 0);
     }
   }
+}
+
+TEST(SplineSurfaceInversion, FindsTheFootBesideAShortSteepSpan) {
+  // Within the knot tolerance of either end of the wall's span, evaluation answers as at that end,
+  // far from where the wall's Bézier patch lies; no foot may be measured where evaluation never
+  // puts it, at the crease below or at the top.
+  int misses = 0;
+  for (bool const alongV : {false, true}) {
+    for (double const width : {1e-8, 5e-8, 2.2e-7}) {
+      for (double const height : {10.0, 100.0, 1000.0}) {
+        Net const net = wallSheet(width, height, alongV);
+        Gk_BSSurface3 const surface(net);
+        for (double const up : {0.05, 0.15, 0.3, 1.0, height - 0.5, height - 0.1}) {
+          for (KVORPoint3D const& point : {KVORPoint3D(2.1, up, 0.1), KVORPoint3D(1.9, up, 0.75)}) {
+            double const nearest =
+                alongV ? denseNearest(net, point, 1, 400) : denseNearest(net, point, 400, 1);
+            double const distance = surface.eval(surface.invert(point)).DistanceTo(point);
+            if (!(distance <= nearest + onSurfaceTolerance(net)) && ++misses <= 3) {
+              ADD_FAILURE() << width << " wide, " << height << " high, along "
+                            << (alongV ? "v" : "u") << ", from " << point << ": the foot is "
+                            << distance << " away, not " << nearest;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(misses, 0);
 }
 
 TEST(SplineSurfaceInversion, LeavesTheNetAsItWasAndAnswersTheSameTwice) {
