@@ -206,9 +206,17 @@ class PatchSearch {
     place({span.range, 0, slot, 0.0, -1}, 0);
   }
 
-  Foot run() {
+  Foot run(Refiner const& polish) {
     int processed = 0;
     for (; stack_.size() > 0 && processed < kMostPatches; ++processed) visit(takeLeastBound());
+    // Where the budget runs out, the surface mostly crowds around the point in a narrow curved
+    // valley, which the halving of patches resolves slowly and a long walk of Newton's steps from
+    // the best foot follows to its end.
+    if (stack_.size() > 0) {
+      KVORPoint2D const walked = polish(best_.uv, net_.span());
+      double const distance = surface_.eval(walked).DistanceTo(point_);
+      if (distance < best_.distance) best_ = {walked, distance};
+    }
     return best_;
   }
 
@@ -658,10 +666,10 @@ class PatchSearch {
 
 Foot searchPatches(Gk_BaseSurface3 const& surface, KVORBSplineNetDef3D const& net,
                    KVORPoint3D const& point, NetSpans& spans, Foot best, double tol,
-                   Refiner const& refine) {
+                   Refiner const& refine, Refiner const& polish) {
   PatchSearch search(surface, net, point, best, tol, refine);
   for (NetSpan const& span : spans) search.add(net, span);
-  return search.run();
+  return search.run(polish);
 }
 
 }  // namespace norbel

@@ -15,6 +15,15 @@
 double denseNearest(KVORBSplineNetDef3D const& net, KVORPoint3D const& point, int uPerSpan = 32,
                     int vPerSpan = 32);
 
+/// Rational nets whose weights lie from 1e2 to 1e6 apart, of degrees 1 to 5 in either direction:
+/// weights spread at random, one heavy corner, and light or heavy inner weights as in conics; over
+/// control points scattered far about a grid of size 1 or 1e4.
+std::vector<SampleNet> widelyWeightedNets();
+
+/// Sheets of a rational cubic × linear net whose random weights lie 2e5 apart, over 1e4: the kind
+/// on which Newton's method from the control net most often stops in a narrow valley.
+std::vector<SampleNet> wideCubicSheets();
+
 /// A sheet, quadratic along one direction and linear along the other, that climbs a wall of
 /// `height` over a span of `width` just after a crease at 0.5 of u, or of v when `alongV`, as two
 /// nearly coincident breaks in a file make it.

@@ -11,6 +11,7 @@
 #include "support/dense_foot.h"
 #include "support/hard_splines.h"
 #include "support/matchers.h"
+#include "support/random.h"
 
 namespace {
 
@@ -155,6 +156,49 @@ TEST(SplineSurfaceInversion, FindsThePointsOfAHugeSurface) {
       EXPECT_EQ(misses, 0);
     }
   }
+}
+
+/// Inverts points of the surface at random parameters, and every `offEvery`th of them moved off
+/// along the normal by 1% of the net's size to either side. A point on the surface must come back
+/// to itself, one off it no farther than where it came from, nor than dense sampling finds. Gives
+/// the number of misses, reporting the first few, and adds the queries to `queries`.
+int countMisses(std::vector<SampleNet> const& nets, Random& random, int offEvery, int& queries) {
+  constexpr int kPerNet = 60;
+  int misses = 0;
+  for (auto const& [name, net] : nets) {
+    Gk_BSSurface3 const surface(net.Copy());
+    double const tol = onSurfaceTolerance(net);
+    double const height = kOffset * sizeOf(net);
+    Gk_Span const span = net.span();
+    for (int k = 0; k < kPerNet; ++k, ++queries) {
+      KVORPoint2D const uv(span.uDomain.locate(random.real()), span.vDomain.locate(random.real()));
+      KVORPoint3D const point = pointOn(net, uv);
+      double const miss = pointOn(net, surface.invert(point)).DistanceTo(point);
+      if (!(miss <= tol) && ++misses <= 3) {
+        ADD_FAILURE() << name << ": " << uv << " inverts " << miss << " away";
+      }
+      Gk_Flat3 frame(2);
+      surface.eval(uv, &frame);
+      if (offEvery == 0 || k % offEvery != 0 || !(frame.normal().Length() > 0.5)) continue;
+      for (double const side : {-1.0, 1.0}) {
+        KVORPoint3D const moved = point + side * height * frame.normal();
+        double const distance = pointOn(net, surface.invert(moved)).DistanceTo(moved);
+        double const nearest = std::min(height, denseNearest(net, moved, 12, 12));
+        if (!(distance <= nearest + tol) && ++misses <= 3) {
+          ADD_FAILURE() << name << ": from " << uv << " on side " << side << " the foot is "
+                        << distance << " away, not " << nearest;
+        }
+      }
+    }
+  }
+  return misses;
+}
+
+TEST(SplineSurfaceInversion, FindsThePointsOfNetsWhoseWeightsLieFarApart) {
+  Random random(7);
+  int queries = 0;
+  EXPECT_EQ(countMisses(widelyWeightedNets(), random, 30, queries), 0) << " of " << queries;
+  EXPECT_EQ(countMisses(wideCubicSheets(), random, 0, queries), 0) << " of " << queries;
 }
 
 TEST(SplineSurfaceInversion, FindsTheFootBesideAShortSteepSpan) {
