@@ -20,6 +20,9 @@ using Net = KVORBSplineNetDef3D;
 constexpr int kMaxHalvings = 12;
 constexpr double kSlowShrink = 0.5;
 constexpr int kMostSlowSteps = 4;
+/// The walks of Newton's steps, each as long as the first try's, that take the best foot on when
+/// the search of the patches has given up.
+constexpr int kMostPolishingWalks = 16;
 
 /// The legs on either side of the nearest control point that the start looks at in each row.
 constexpr int kLegsBeside = 4;
@@ -331,8 +334,23 @@ KVORPoint2D Gk_BSSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) cons
     KVORPoint2D const inCell = descend(*this, target, frame, start, cell, false, true);
     return descend(*this, target, frame, inCell, span(), true, true);
   };
-  norbel::Foot const nearest =
-      norbel::searchPatches(*this, *this, target, spans, local, tol, norbel::Refiner(refine));
+  // Walk after walk of Newton's steps, none cut short for being slow, until one gains nothing or
+  // the foot lies on the point.
+  auto const polish = [&](KVORPoint2D const& start, Gk_Span const&) {
+    hasRefined = true;
+    KVORPoint2D uv = start;
+    double distance = std::numeric_limits<double>::infinity();
+    for (int walk = 0; walk < kMostPolishingWalks && distance > tol; ++walk) {
+      KVORPoint2D const next = descend(*this, target, frame, uv, span(), true);
+      double const reached = frame.elem(0, 0).DistanceTo(target);
+      if (!(reached < distance)) break;
+      uv = next;
+      distance = reached;
+    }
+    return uv;
+  };
+  norbel::Foot const nearest = norbel::searchPatches(
+      *this, *this, target, spans, local, tol, norbel::Refiner(refine), norbel::Refiner(polish));
   // Without a descent of its own the search keeps the first foot, where the frame still stands.
   if (hasRefined) eval(nearest.uv, &frame);
   return nearest.uv;

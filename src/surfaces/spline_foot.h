@@ -65,10 +65,18 @@ class Refiner {
 /// Bernstein coefficients, or by its being convex there, so above its tangent plane at the
 /// parameters of the patch nearest to the best foot, and that plane positive over it. The
 /// corners of the patches lie on the surface; one nearer than the best is taken to a foot by
-/// `refine`. Gives up, with the best so far, after some thousands of patches. Allocates only for
-/// high degrees or many patches.
+/// `refine`. Within the knot tolerance of a break evaluation answers as at the break, so where a
+/// span's patch would move more than a tenth of `tol` in that sliver, the sliver's patch is the
+/// span's edge at the break, and no corner is measured where evaluation never puts it. Allocates
+/// only for high degrees or many patches.
+///
+/// After some thousands of patches the search gives up: `polish` takes the best foot found so far
+/// downhill as far as it goes, and the nearer of the two is the answer. That is never farther than
+/// `best`, but it may then be farther than the nearest point by more than `tol`, and a point that
+/// lies on the surface may come back away from itself: where the surface crowds around the point in
+/// a narrow curved valley, as between weights some 1e5 apart.
 Foot searchPatches(Gk_BaseSurface3 const& surface, KVORBSplineNetDef3D const& net,
                    KVORPoint3D const& point, NetSpans& spans, Foot best, double tol,
-                   Refiner const& refine);
+                   Refiner const& refine, Refiner const& polish);
 
 }  // namespace norbel

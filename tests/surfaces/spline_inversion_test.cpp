@@ -10,8 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "support/dense_foot.h"
 #include "support/hard_splines.h"
 #include "support/matchers.h"
+#include "support/random.h"
 
 namespace {
 
@@ -268,6 +270,77 @@ TEST(SplineSurfaceInversion, NewtonReachesPointsNearItsStartOnASurfaceOfAnySize)
       EXPECT_EQ(misses, 0);
     }
   }
+}
+
+/// Inverts points of the surface at random parameters, and every `offEvery`th of them moved off
+/// along the normal by 1% of the net's size to either side. A point on the surface must come back
+/// to itself, one off it no farther than where it came from, nor than dense sampling finds. Gives
+/// the number of misses, reporting the first few, and adds the queries to `queries`.
+int countMisses(std::vector<SampleNet> const& nets, Random& random, int offEvery, int& queries) {
+  constexpr int kPerNet = 60;
+  int misses = 0;
+  for (auto const& [name, net] : nets) {
+    Gk_BSSurface3 const surface(net.Copy());
+    double const tol = onSurfaceTolerance(net);
+    double const height = kOffset * sizeOf(net);
+    Gk_Span const span = net.span();
+    for (int k = 0; k < kPerNet; ++k, ++queries) {
+      KVORPoint2D const uv(span.uDomain.locate(random.real()), span.vDomain.locate(random.real()));
+      KVORPoint3D const point = pointOn(net, uv);
+      double const miss = pointOn(net, surface.invert(point)).DistanceTo(point);
+      if (!(miss <= tol) && ++misses <= 3) {
+        ADD_FAILURE() << name << ": " << uv << " inverts " << miss << " away";
+      }
+      Gk_Flat3 frame(2);
+      surface.eval(uv, &frame);
+      if (offEvery == 0 || k % offEvery != 0 || !(frame.normal().Length() > 0.5)) continue;
+      for (double const side : {-1.0, 1.0}) {
+        KVORPoint3D const moved = point + side * height * frame.normal();
+        double const distance = pointOn(net, surface.invert(moved)).DistanceTo(moved);
+        double const nearest = std::min(height, denseNearest(net, moved, 12, 12));
+        if (!(distance <= nearest + tol) && ++misses <= 3) {
+          ADD_FAILURE() << name << ": from " << uv << " on side " << side << " the foot is "
+                        << distance << " away, not " << nearest;
+        }
+      }
+    }
+  }
+  return misses;
+}
+
+TEST(SplineSurfaceInversion, FindsThePointsOfNetsWhoseWeightsLieFarApart) {
+  Random random(7);
+  int queries = 0;
+  EXPECT_EQ(countMisses(widelyWeightedNets(), random, 30, queries), 0) << " of " << queries;
+  EXPECT_EQ(countMisses(wideCubicSheets(), random, 0, queries), 0) << " of " << queries;
+}
+
+TEST(SplineSurfaceInversion, FindsTheFootBesideAShortSteepSpan) {
+  // Within the knot tolerance of either end of the wall's span, evaluation answers as at that end,
+  // far from where the wall's Bézier patch lies; no foot may be measured where evaluation never
+  // puts it, at the crease below or at the top.
+  int misses = 0;
+  for (bool const alongV : {false, true}) {
+    for (double const width : {1e-8, 5e-8, 2.2e-7}) {
+      for (double const height : {10.0, 100.0, 1000.0}) {
+        Net const net = wallSheet(width, height, alongV);
+        Gk_BSSurface3 const surface(net);
+        for (double const up : {0.05, 0.15, 0.3, 1.0, height - 0.5, height - 0.1}) {
+          for (KVORPoint3D const& point : {KVORPoint3D(2.1, up, 0.1), KVORPoint3D(1.9, up, 0.75)}) {
+            double const nearest =
+                alongV ? denseNearest(net, point, 1, 400) : denseNearest(net, point, 400, 1);
+            double const distance = surface.eval(surface.invert(point)).DistanceTo(point);
+            if (!(distance <= nearest + onSurfaceTolerance(net)) && ++misses <= 3) {
+              ADD_FAILURE() << width << " wide, " << height << " high, along "
+                            << (alongV ? "v" : "u") << ", from " << point << ": the foot is "
+                            << distance << " away, not " << nearest;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(misses, 0);
 }
 
 TEST(SplineSurfaceInversion, LeavesTheNetAsItWasAndAnswersTheSameTwice) {

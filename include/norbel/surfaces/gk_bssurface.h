@@ -56,11 +56,15 @@ class NORBEL_API Gk_BSSurface3 : public Gk_BaseSurface3, public Gk_BSSurface3Def
   /// not lie wholly beyond the plane touching that sphere at the answer, becomes a Bézier patch;
   /// patches are halved, that of the least bound first, while the hull of one may hold a nearer
   /// point and the Bernstein coefficients of the squared distance over it do not show it farther
-  /// than the best, and a corner nearer than the best so far starts a new descent. The search gives
-  /// up after 4000 patches with the best found. The nearest control point and the spans near a
-  /// point are found through boxes over the net, worked out on the first call and again whenever
-  /// the net is found changed. The answer depends on the net and the point alone, and no knot
-  /// moves. The frame comes back with size 3, evaluated at the answer.
+  /// than the best, and a corner nearer than the best so far starts a new descent. Points are
+  /// measured where evaluation gives them, so within the knot tolerance of a break as at the
+  /// break. The search gives up after 4000 patches and walks up to 800 Newton's steps on from the
+  /// best found, until they gain nothing: no farther than the first try, but then possibly farther
+  /// than the nearest point, and rarely, where the surface crowds around a point of its own in a
+  /// narrow curved valley (weights some 1e5 apart), away from it. The nearest control point and the
+  /// spans near a point are found through boxes over the net, worked out on the first call and
+  /// again whenever the net is found changed. The answer depends on the net and the point alone,
+  /// and no knot moves. The frame comes back with size 3, evaluated at the answer.
   KVORPoint2D invert(KVORPoint3D const& point, Gk_Flat3* flat = nullptr) const override;
 
   /// A foot of `point` near `start`, by damped Newton steps that stay in the span: they cross the
