@@ -168,6 +168,20 @@ std::vector<Case> issueCases() {
          return faceOn(new Gk_Ellipsoid3(skew::ellipsoid(2, -2, 2)),
                        {rectangle({{1, 1 + kTurn}, {-kPi / 2, kPi / 2}})});
        }},
+      // Its first side runs its whole length over parameters too close together for a curve.
+      {"SideOverADomainShorterThanTheKnotTolerance",
+       [] {
+         Gk_Surface3Handle const plane = Gk_Surface3::Create(flat(), true, {});
+         std::vector<Gk_JordonHandle> arcs;
+         for (Path const& side : rectangle({{0, 3}, {0, 2}})) arcs.push_back(arcAlong(plane, side));
+         KVORPoint3D const from = plane->eval({0, 0}), to = plane->eval({3, 0});
+         Gk_LinMap const fast(1e11, 0.0);
+         KVORCurve3DHandle const side =
+             KVORCurve3D::Create(new KVORLine3D(from, (to - from).Normalize()), &fast);
+         arcs.front() = new Gk_Jordon(side, {0, 1e-11 * from.DistanceTo(to)}, plane, {}, nullptr);
+         return faceOf(plane, {arcs});
+       },
+       false, true},
       {"WholeOffsetSphere",
        [] {
          return faceOn(offset(sphereOf(1), 1), {rectangle({{1, 1 + kTurn}, {-kPi / 2, kPi / 2}})});
