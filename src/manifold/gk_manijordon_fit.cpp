@@ -124,8 +124,9 @@ double Gk_ManiJordon::fitPCurve(double tolerance, Gk_Span const* bounds) {
       ++i;
       return footNear(edge.eval(t), guess, isSample);
     });
-    cubic = norbel::cubicThrough(denser, domain_);
     polygon_ = denser;
+    resettleOnPoles();
+    cubic = norbel::cubicThrough(polygon_, domain_);
     count = finer;
     refined = true;
     if (cubic.isEmpty()) return kNaN;

@@ -101,6 +101,36 @@ void Gk_ManiJordon::sampleOnSurface(int sampleCount) {
   resetAdjusted();
 }
 
+// Denser samples meet a pole nearer to where the edge does. The points that bridge the pole to
+// this arc move their end with it, so that the loop still closes.
+void Gk_ManiJordon::resettleOnPoles() {
+  if (polygon_.size() < kLeastEntries) return;
+  auto const follow = [](Gk_ManiJordon* arc, Gk_ManiJordon*(Gk_ManiJordon::*step),
+                         KVORPoint2D const& from, KVORPoint2D const& to) {
+    for (Gk_ManiJordon* point = arc->*step; point && point != arc && point->isPoint();
+         point = point->*step) {
+      bool moved = false;
+      forEachPoint(point->polygon_, [&](KVORWeightPoint2D& entry) {
+        if (entry.GetCoords().DistanceTo(from) > Gk_Def::FuzzReal) return;
+        entry = {to, 1.0, true};
+        moved = true;
+      });
+      if (!moved) return;
+      point->recomputePCurveFromPlgn();
+    }
+  };
+  if (startPole_) {
+    KVORPoint2D const before = polygon_.front().GetCoords();
+    settleOn(startPole_, polygon_.front(), polygon_[2]);
+    follow(this, &Gk_ManiJordon::prev_, before, polygon_.front().GetCoords());
+  }
+  if (endPole_) {
+    KVORPoint2D const before = polygon_.back().GetCoords();
+    settleOn(endPole_, polygon_.back(), polygon_[polygon_.size() - 3]);
+    follow(this, &Gk_ManiJordon::next_, before, polygon_.back().GetCoords());
+  }
+}
+
 // The ends are the likeliest to lie on a seam, where inversion may give either side.
 void Gk_ManiJordon::unwrapFromMiddle() {
   Gk_ManiRegion const& owner = *region();

@@ -94,6 +94,20 @@ Outline lobes(KVORPoint2D const& center, double radius) {
   }};
 }
 
+/// A bicubic fan over [0, 1] × [0, 1] whose row u = 0 collapses to a pole at the origin.
+Gk_BaseSurface3Handle fan() {
+  KVORPolynetWeightPoint3D points(4, 4, KVORWeightPoint3D());
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      double const r = i / 3.0, angle = 0.5 * j;
+      points[i][j] = {skew::at(r * std::cos(angle), r * std::sin(angle), 0.2 * r * r), 1, true};
+    }
+  }
+  Gk_BreakPt const ends[] = {{0, 3}, {1, 3}};
+  return new Gk_BSSurface3(KVORBSplineNetDef3D({3, ends, Gk_Def::FuzzKnot},
+                                               {3, ends, Gk_Def::FuzzKnot}, points, false, false));
+}
+
 Gk_BaseSurface3Handle wideCylinder() { return new Gk_Cone3(skew::ellipse(10, 10), 1, 0, 10); }
 
 /// Radius 30 at u = 0, and a half-angle of 60°.
@@ -256,6 +270,11 @@ std::vector<Case> faceKinds() {
       {"SweptFace",
        [=] {
          return faceOn(swept(registeredCurve(ring())), {rectangle({{0.3, 2}, {-1, 1}})});
+       }},
+      // An edge that leaves the pole across the net missed by the steps of the first samples.
+      {"FanWithACornerAtItsPole",
+       [] {
+         return faceOn(fan(), {polygon({{1, 0}, {1, 1}, {0, 1}})});
        }},
       {"SplinePatchWithARationalEdge",
        [] {

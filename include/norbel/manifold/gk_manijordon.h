@@ -103,6 +103,7 @@ class NORBEL_API Gk_ManiJordon : public Gk_Jordon {
 
   void resetAdjusted();
   void sampleOnSurface(int sampleCount);
+  void resettleOnPoles();
   void unwrapFromMiddle();
 
   /// Puts this arc in place, and returns the neighbour that can follow, if any.
