@@ -308,6 +308,39 @@ TEST_P(FaceKind, FollowsItsEdgesBetweenTheKnotsWithinEachTolerance) {
 INSTANTIATE_TEST_SUITE_P(Refinement, FaceKind, testing::ValuesIn(faceKinds()),
                          testing::PrintToStringParamName());
 
+// Triangles with one corner on a pole: the edges that leave it cross the net at every angle.
+TEST(Refinement, MeetsAPoleWhereverAnEdgeLeavesIt) {
+  struct Pole {
+    char const* name;
+    std::function<Gk_BaseSurface3Handle()> surface;
+    Gk_Span span;  ///< The pole is at the low end of u.
+  };
+  Pole const poles[] = {{"fan", fan, {{0, 1}, {0, 1}}},
+                        {"cone", roundCone, {{kApex, 0}, {0.3, 2.3}}},
+                        {"cone with its apex high", roundCone, {{kApex, -5}, {0.3, 2.3}}}};
+  for (Pole const& pole : poles) {
+    auto const at = [&](double u, double v) {
+      return KVORPoint2D(pole.span.uDomain.locate(u), pole.span.vDomain.locate(v));
+    };
+    for (double const low : {0.1, 0.5}) {
+      for (double const high : {0.6, 1.0}) {
+        for (double const corner : {0.0, 0.5, 1.0}) {
+          bool const turned = pole.span.uDomain.locate(1.0) < pole.span.uDomain.locate(0.0);
+          Outline const triangle = polygon({at(1, low), at(1, high), at(0, corner)});
+          SCOPED_TRACE(testing::Message()
+                       << pole.name << ": " << low << " to " << high << ", corner " << corner);
+          Conversion const conversion(faceOn(pole.surface(), {turned ? hole(triangle) : triangle}),
+                                      false, 1e-6);
+          ASSERT_TRUE(conversion.result);
+          EXPECT_LE(largestErrorBetweenKnots(*conversion.region), reachOf(1e-6));
+          EXPECT_TRUE(loopsClose(*conversion.region, 1e-9));
+          EXPECT_TRUE(enclosesFace(*conversion.region));
+        }
+      }
+    }
+  }
+}
+
 TEST(Refinement, KeepsTheSevenSamplesOfCurvesThatMeetTheToleranceWithThem) {
   Conversion const straight(faceOn(flat(), {rectangle({{0, 3}, {0, 2}})}), false, 1e-6);
   for (Gk_JordonHandle const& arc : straight.region->getJordons()) {
