@@ -271,6 +271,14 @@ std::vector<Case> faceKinds() {
        [=] {
          return faceOn(swept(registeredCurve(ring())), {rectangle({{0.3, 2}, {-1, 1}})});
        }},
+      // Its two edges wind three times round: the first samples lie half a turn apart.
+      {"CylinderThreadOfThreeTurns",
+       [] {
+         double const turns = 3, rise = 1.5 * turns;
+         return faceOn(
+             cylinder(),
+             {polygon({{0, 0}, {0.4, 0}, {rise + 0.4, turns * kTurn}, {rise, turns * kTurn}})});
+       }},
       // An edge that leaves the pole across the net missed by the steps of the first samples.
       {"FanWithACornerAtItsPole",
        [] {
