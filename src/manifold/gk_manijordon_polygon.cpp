@@ -1,4 +1,5 @@
 #include <norbel/base/gk_errmgr.h>
+#include <norbel/base/small_array.h>
 #include <norbel/curves/KVORBSCurve.h>
 #include <norbel/manifold/gk_manijordon.h>
 #include <norbel/manifold/gk_maniregion.h>
@@ -7,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "PrivateInterfaces/clamped_knots.h"
 #include "manifold/sampling.h"
@@ -161,7 +161,7 @@ void Gk_ManiJordon::unwrapFromMiddle() {
   auto const parameterOf = [&](int i) {
     return norbel::sampleParameter(domain_, i == 0 ? 0 : i == size - 1 ? count - 1 : i - 1, count);
   };
-  std::vector<KVORPoint2D> rates(static_cast<std::size_t>(size));
+  norbel::SmallArray<KVORPoint2D, 16> rates(size);
   for (int i = 0; i < size; ++i) {
     if (!isSlot(polygon_, i) && curve_ && surface_) {
       rates[i] = parameterRate(*surface_, *curve_, parameterOf(i), polygon_[i].GetCoords());
