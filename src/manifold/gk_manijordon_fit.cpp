@@ -52,12 +52,23 @@ KVORPoint2D sampleOf(KVORPolygonWeight2D const& polygon, int k, int count) {
 
 }  // namespace
 
+double Gk_ManiJordon::spread() const {
+  double largest = 0.0;
+  for (int i = 1; i < norbel::kSamplesPerArc; ++i) {
+    double const t = norbel::sampleParameter(domain_, i, norbel::kSamplesPerArc);
+    double const d = eval(t).pos().DistanceTo(start_);
+    largest = std::isnan(d) || std::isnan(largest) ? kNaN : std::max(largest, d);
+  }
+  return largest;
+}
+
 double Gk_ManiJordon::fitPCurve(double tolerance, Gk_Span const* bounds) {
   Gk_ManiRegion const* const owner = region();
   // A point has no edge to miss, but the place where it stays must be one.
   if (isPoint()) return !pcurve_ || isFiniteOver(*pcurve_, domain_) ? 0.0 : kNaN;
   if (!surface_ || !owner) return 0.0;
-  if (!pcurve_) return domain_.length() <= Gk_Def::FuzzKnot ? 0.0 : kNaN;
+  // A domain within the knot tolerance holds no curve, so its edge must stay where it starts.
+  if (!pcurve_) return domain_.length() <= Gk_Def::FuzzKnot ? spread() : kNaN;
 
   Gk_Surface3 const& surface = *surface_;
   KVORCurve3D const& edge = *curve_;
@@ -113,8 +124,9 @@ double Gk_ManiJordon::fitPCurve(double tolerance, Gk_Span const* bounds) {
       ++i;
       return footNear(edge.eval(t), guess, isSample);
     });
-    cubic = norbel::cubicThrough(denser, domain_);
     polygon_ = denser;
+    resettleOnPoles();
+    cubic = norbel::cubicThrough(polygon_, domain_);
     count = finer;
     refined = true;
     if (cubic.isEmpty()) return kNaN;

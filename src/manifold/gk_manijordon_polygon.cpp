@@ -1,4 +1,5 @@
 #include <norbel/base/gk_errmgr.h>
+#include <norbel/base/small_array.h>
 #include <norbel/curves/KVORBSCurve.h>
 #include <norbel/manifold/gk_manijordon.h>
 #include <norbel/manifold/gk_maniregion.h>
@@ -21,6 +22,24 @@ constexpr int kLeastSamples = 3;
 constexpr int kLeastEntries = 4;
 
 bool isSlot(KVORPolygonWeight2D const& polygon, int i) { return i == 1 || i == polygon.size() - 2; }
+
+/// How fast the surface parameters run along the edge at t, where it meets the surface at `uv`: its
+/// tangent resolved on the surface's first derivatives there. Zero where these span no plane, as at
+/// a pole, or where the rate is not a number.
+KVORPoint2D parameterRate(Gk_Surface3 const& surface, KVORCurve3D const& edge, double t,
+                          KVORPoint2D const& uv) {
+  norbel::CurveDerivatives<3> tangent(2);
+  edge.eval(t, &tangent);
+  Gk_Flat3 flat(2);
+  surface.eval(uv, &flat);
+  KVORPoint3D const su = flat.elem(1, 0), sv = flat.elem(0, 1), along = tangent[1];
+  double const uu = su * su, uv2 = su * sv, vv = sv * sv;
+  double const det = uu * vv - uv2 * uv2;
+  if (!(std::min(uu, vv) > 1e-16 * std::max(uu, vv)) || !(det > 1e-12 * uu * vv)) return {0, 0};
+  double const p = su * along, q = sv * along;
+  KVORPoint2D const rate((vv * p - uv2 * q) / det, (uu * q - uv2 * p) / det);
+  return std::isfinite(rate[0] + rate[1]) ? rate : KVORPoint2D(0.0, 0.0);
+}
 
 template <class Visit>
 void forEachPoint(KVORPolygonWeight2D& polygon, Visit visit) {
@@ -101,18 +120,75 @@ void Gk_ManiJordon::sampleOnSurface(int sampleCount) {
   resetAdjusted();
 }
 
-// The ends are the likeliest to lie on a seam, where inversion may give either side.
+// Denser samples meet a pole nearer to where the edge does. The points that bridge the pole to
+// this arc move their end with it, so that the loop still closes.
+void Gk_ManiJordon::resettleOnPoles() {
+  if (polygon_.size() < kLeastEntries) return;
+  auto const follow = [](Gk_ManiJordon* arc, Gk_ManiJordon*(Gk_ManiJordon::*step),
+                         KVORPoint2D const& from, KVORPoint2D const& to) {
+    for (Gk_ManiJordon* point = arc->*step; point && point != arc && point->isPoint();
+         point = point->*step) {
+      bool moved = false;
+      forEachPoint(point->polygon_, [&](KVORWeightPoint2D& entry) {
+        if (entry.GetCoords().DistanceTo(from) > Gk_Def::FuzzReal) return;
+        entry = {to, 1.0, true};
+        moved = true;
+      });
+      if (!moved) return;
+      point->recomputePCurveFromPlgn();
+    }
+  };
+  if (startPole_) {
+    KVORPoint2D const before = polygon_.front().GetCoords();
+    settleOn(startPole_, polygon_.front(), polygon_[2]);
+    follow(this, &Gk_ManiJordon::prev_, before, polygon_.front().GetCoords());
+  }
+  if (endPole_) {
+    KVORPoint2D const before = polygon_.back().GetCoords();
+    settleOn(endPole_, polygon_.back(), polygon_[polygon_.size() - 3]);
+    follow(this, &Gk_ManiJordon::next_, before, polygon_.back().GetCoords());
+  }
+}
+
+// The ends are the likeliest to lie on a seam, where inversion may give either side. An edge that
+// winds round may take more than half a period between two samples: where its tangent says that
+// the next one lies a good part of a period on, it is looked for there.
 void Gk_ManiJordon::unwrapFromMiddle() {
   Gk_ManiRegion const& owner = *region();
   if (!owner.isPeriodic()) return;
 
-  int const middle = polygon_.size() / 2;
+  int const size = polygon_.size(), count = size - 2;
+  auto const parameterOf = [&](int i) {
+    return norbel::sampleParameter(domain_, i == 0 ? 0 : i == size - 1 ? count - 1 : i - 1, count);
+  };
+  norbel::SmallArray<KVORPoint2D, 16> rates(size);
+  for (int i = 0; i < size; ++i) {
+    if (!isSlot(polygon_, i) && curve_ && surface_) {
+      rates[i] = parameterRate(*surface_, *curve_, parameterOf(i), polygon_[i].GetCoords());
+    }
+  }
+  // Only where both ends agree: near a pole the rate at one of them means little.
+  auto const stepBetween = [&](int from, int to) {
+    KVORPoint2D step;
+    for (int k = 0; k < 2; ++k) {
+      double const a = rates[from][k], b = rates[to][k];
+      if (!(a * b > 0.0)) continue;
+      step[k] = std::copysign(std::min(std::abs(a), std::abs(b)), a) *
+                (parameterOf(to) - parameterOf(from));
+      if (!(std::abs(step[k]) > 0.25 * owner.halfPeriods()[k])) step[k] = 0.0;
+    }
+    return step;
+  };
+
+  int const middle = size / 2;
   for (int const step : {-1, 1}) {
     KVORPoint2D reached = polygon_[middle].GetCoords();
-    for (int i = middle + step; i >= 0 && i < polygon_.size(); i += step) {
+    int from = middle;
+    for (int i = middle + step; i >= 0 && i < size; i += step) {
       if (isSlot(polygon_, i)) continue;
-      reached = owner.periodicAdjust(reached, polygon_[i].GetCoords());
+      reached = owner.periodicAdjust(reached + stepBetween(from, i), polygon_[i].GetCoords());
       polygon_[i] = {reached, 1.0, true};
+      from = i;
     }
   }
 }

@@ -109,6 +109,12 @@ double largestErrorBetweenKnots(Gk_Region const& region) {
   double largest = 0.0;
   for (Gk_JordonHandle const& arc : region.getJordons()) {
     if (!arc->isDefined()) continue;
+    // Without a parameter curve the edge must stay where its neighbours meet.
+    for (int i = 0; !arc->getPCurve() && i <= kBetween; ++i) {
+      double const error =
+          arc->eval(arc->domain().locate(double(i) / kBetween)).pos().DistanceTo(arc->start());
+      if (!(error <= largest)) largest = error;
+    }
     std::vector<double> const knots = knotsOf(*arc);
     for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
       for (int i = 0; i <= kBetween; ++i) {

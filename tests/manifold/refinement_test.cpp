@@ -94,6 +94,20 @@ Outline lobes(KVORPoint2D const& center, double radius) {
   }};
 }
 
+/// A bicubic fan over [0, 1] × [0, 1] whose row u = 0 collapses to a pole at the origin.
+Gk_BaseSurface3Handle fan() {
+  KVORPolynetWeightPoint3D points(4, 4, KVORWeightPoint3D());
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      double const r = i / 3.0, angle = 0.5 * j;
+      points[i][j] = {skew::at(r * std::cos(angle), r * std::sin(angle), 0.2 * r * r), 1, true};
+    }
+  }
+  Gk_BreakPt const ends[] = {{0, 3}, {1, 3}};
+  return new Gk_BSSurface3(KVORBSplineNetDef3D({3, ends, Gk_Def::FuzzKnot},
+                                               {3, ends, Gk_Def::FuzzKnot}, points, false, false));
+}
+
 Gk_BaseSurface3Handle wideCylinder() { return new Gk_Cone3(skew::ellipse(10, 10), 1, 0, 10); }
 
 /// Radius 30 at u = 0, and a half-angle of 60°.
@@ -168,6 +182,20 @@ std::vector<Case> issueCases() {
          return faceOn(new Gk_Ellipsoid3(skew::ellipsoid(2, -2, 2)),
                        {rectangle({{1, 1 + kTurn}, {-kPi / 2, kPi / 2}})});
        }},
+      // Its first side runs its whole length over parameters too close together for a curve.
+      {"SideOverADomainShorterThanTheKnotTolerance",
+       [] {
+         Gk_Surface3Handle const plane = Gk_Surface3::Create(flat(), true, {});
+         std::vector<Gk_JordonHandle> arcs;
+         for (Path const& side : rectangle({{0, 3}, {0, 2}})) arcs.push_back(arcAlong(plane, side));
+         KVORPoint3D const from = plane->eval({0, 0}), to = plane->eval({3, 0});
+         Gk_LinMap const fast(1e11, 0.0);
+         KVORCurve3DHandle const side =
+             KVORCurve3D::Create(new KVORLine3D(from, (to - from).Normalize()), &fast);
+         arcs.front() = new Gk_Jordon(side, {0, 1e-11 * from.DistanceTo(to)}, plane, {}, nullptr);
+         return faceOf(plane, {arcs});
+       },
+       false, true},
       {"WholeOffsetSphere",
        [] {
          return faceOn(offset(sphereOf(1), 1), {rectangle({{1, 1 + kTurn}, {-kPi / 2, kPi / 2}})});
@@ -243,6 +271,19 @@ std::vector<Case> faceKinds() {
        [=] {
          return faceOn(swept(registeredCurve(ring())), {rectangle({{0.3, 2}, {-1, 1}})});
        }},
+      // Its two edges wind three times round: the first samples lie half a turn apart.
+      {"CylinderThreadOfThreeTurns",
+       [] {
+         double const turns = 3, rise = 1.5 * turns;
+         return faceOn(
+             cylinder(),
+             {polygon({{0, 0}, {0.4, 0}, {rise + 0.4, turns * kTurn}, {rise, turns * kTurn}})});
+       }},
+      // An edge that leaves the pole across the net missed by the steps of the first samples.
+      {"FanWithACornerAtItsPole",
+       [] {
+         return faceOn(fan(), {polygon({{1, 0}, {1, 1}, {0, 1}})});
+       }},
       {"SplinePatchWithARationalEdge",
        [] {
          Gk_Surface3Handle const patch =
@@ -274,6 +315,39 @@ TEST_P(FaceKind, FollowsItsEdgesBetweenTheKnotsWithinEachTolerance) {
 
 INSTANTIATE_TEST_SUITE_P(Refinement, FaceKind, testing::ValuesIn(faceKinds()),
                          testing::PrintToStringParamName());
+
+// Triangles with one corner on a pole: the edges that leave it cross the net at every angle.
+TEST(Refinement, MeetsAPoleWhereverAnEdgeLeavesIt) {
+  struct Pole {
+    char const* name;
+    std::function<Gk_BaseSurface3Handle()> surface;
+    Gk_Span span;  ///< The pole is at the low end of u.
+  };
+  Pole const poles[] = {{"fan", fan, {{0, 1}, {0, 1}}},
+                        {"cone", roundCone, {{kApex, 0}, {0.3, 2.3}}},
+                        {"cone with its apex high", roundCone, {{kApex, -5}, {0.3, 2.3}}}};
+  for (Pole const& pole : poles) {
+    auto const at = [&](double u, double v) {
+      return KVORPoint2D(pole.span.uDomain.locate(u), pole.span.vDomain.locate(v));
+    };
+    for (double const low : {0.1, 0.5}) {
+      for (double const high : {0.6, 1.0}) {
+        for (double const corner : {0.0, 0.5, 1.0}) {
+          bool const turned = pole.span.uDomain.locate(1.0) < pole.span.uDomain.locate(0.0);
+          Outline const triangle = polygon({at(1, low), at(1, high), at(0, corner)});
+          SCOPED_TRACE(testing::Message()
+                       << pole.name << ": " << low << " to " << high << ", corner " << corner);
+          Conversion const conversion(faceOn(pole.surface(), {turned ? hole(triangle) : triangle}),
+                                      false, 1e-6);
+          ASSERT_TRUE(conversion.result);
+          EXPECT_LE(largestErrorBetweenKnots(*conversion.region), reachOf(1e-6));
+          EXPECT_TRUE(loopsClose(*conversion.region, 1e-9));
+          EXPECT_TRUE(enclosesFace(*conversion.region));
+        }
+      }
+    }
+  }
+}
 
 TEST(Refinement, KeepsTheSevenSamplesOfCurvesThatMeetTheToleranceWithThem) {
   Conversion const straight(faceOn(flat(), {rectangle({{0, 3}, {0, 2}})}), false, 1e-6);

@@ -89,7 +89,8 @@ class NORBEL_API Gk_ManiJordon : public Gk_Jordon {
   /// region's surface comes within `tolerance` of the edge between the samples as well as at them.
   /// New samples stay within `bounds`, if given, in each direction without a period. Returns the
   /// distance that remains, NaN where it is not finite. An arc that is a point passes, unless its
-  /// parameter curve is not finite.
+  /// parameter curve is not finite; one whose domain is too short for a curve gives how far its
+  /// edge strays from its start.
   double fitPCurve(double tolerance, Gk_Span const* bounds);
 
   /// Whether the arc has no curve, or one that never left a pole at the last fill.
@@ -97,8 +98,12 @@ class NORBEL_API Gk_ManiJordon : public Gk_Jordon {
   bool followsPoint() const { return prev_ && prev_->isPoint(); }
   bool staysAt(KVORPoint3D const& point) const;
 
+  /// How far the edge gets from its start over the samples of the arc; NaN if it is not a number.
+  double spread() const;
+
   void resetAdjusted();
   void sampleOnSurface(int sampleCount);
+  void resettleOnPoles();
   void unwrapFromMiddle();
 
   /// Puts this arc in place, and returns the neighbour that can follow, if any.
