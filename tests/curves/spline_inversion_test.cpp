@@ -12,6 +12,7 @@
 #include "curves/callers_curve.h"
 #include "support/hard_splines.h"
 #include "support/matchers.h"
+#include "support/scales.h"
 
 using namespace norbel;
 
@@ -141,27 +142,6 @@ template <int Dim>
 double onAnyCurveTolerance(CurveSpline<Dim> const& spline) {
   double const size = largestCoordinate<Dim>(spline);
   return Gk_Def::FuzzPos * (size < std::ldexp(1.0, -10) ? size : std::max(1.0, size));
-}
-
-/// |a − b|, measured so that it does not overflow where the squares of the coordinates would.
-template <int Dim>
-double gap(Point<Dim> const& a, Point<Dim> const& b) {
-  Point<Dim> const d = a - b;
-  double largest = 0.0;
-  for (int c = 0; c < Dim; ++c) largest = std::max(largest, std::abs(d[c]));
-  if (!(largest > 0.0) || !std::isfinite(largest)) return largest;
-  return largest * (d / largest).Length();
-}
-
-/// Powers of ten across the whole range of doubles, and sizes that are not powers of two.
-std::vector<double> extremeScales() {
-  std::vector<double> scales;
-  for (int e = -300; e <= 300; e += 20) scales.push_back(std::pow(10.0, e));
-  for (double const odd :
-       {3.7e-211, 6.1e-155, 1.3e-77, 2.9e-6, 1e-3, 1e6, 7.3e77, 1.7e155, 4.3e232}) {
-    scales.push_back(odd);
-  }
-  return scales;
 }
 
 // Squares and products of coordinates beyond about 1e154 overflow, and below about 1e-154 they

@@ -14,6 +14,7 @@
 #include "support/hard_splines.h"
 #include "support/matchers.h"
 #include "support/random.h"
+#include "support/scales.h"
 
 namespace {
 
@@ -157,25 +158,6 @@ double largestCoordinate(Net const& net) {
 double onAnySurfaceTolerance(Net const& net) {
   double const size = largestCoordinate(net);
   return Gk_Def::FuzzPos * (size < std::ldexp(1.0, -10) ? size : std::max(1.0, size));
-}
-
-/// |a − b|, measured so that it does not overflow where the squares of the coordinates would.
-double gap(KVORPoint3D const& a, KVORPoint3D const& b) {
-  KVORPoint3D const d = a - b;
-  double const largest = std::max({std::abs(d[0]), std::abs(d[1]), std::abs(d[2])});
-  if (!(largest > 0.0) || !std::isfinite(largest)) return largest;
-  return largest * (d / largest).Length();
-}
-
-/// Powers of ten across the whole range of doubles, and sizes that are not powers of two.
-std::vector<double> extremeScales() {
-  std::vector<double> scales;
-  for (int e = -300; e <= 300; e += 20) scales.push_back(std::pow(10.0, e));
-  for (double const odd :
-       {3.7e-211, 6.1e-155, 1.3e-77, 2.9e-6, 1e-3, 1e6, 7.3e77, 1.7e155, 4.3e232}) {
-    scales.push_back(odd);
-  }
-  return scales;
 }
 
 /// A point moved off the surface along its normal, and how near the surface comes to it.
