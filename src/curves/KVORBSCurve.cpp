@@ -31,25 +31,41 @@ constexpr double kTurnShare = 0.01;  // Of the tolerance, along the tangent at a
 
 /// The parameter in `cell` of the nearest point to `point` that safeguarded Newton steps reach
 /// from `start`: steps that would leave the part of the cell where the slope of the distance
-/// changes sign halve that part instead.
+/// changes sign halve that part instead. It stops once a step is small both in the parameter and
+/// in the move of the curve point that it makes, so that a short steep span, where a parameter
+/// step below the parameter tolerance still moves the point by more than the position tolerance,
+/// is followed down to its foot. Where the steps run out, or stop at a place farther than one
+/// passed on the way, the nearest place passed is the answer.
 template <int Dim>
 double descendWithin(BaseCurve<Dim> const& curve, Point<Dim> const& point,
                      CurveDerivatives<Dim>& record, double start, Gk_Domain const& cell) {
   double low = cell.low();
   double high = cell.high();
   double t = start;
+  double nearest = start;
+  double leastSquare = std::numeric_limits<double>::infinity();
   for (int taken = 0; taken < kMostSteps; ++taken) {
     curve.eval(t, &record);
     Point<Dim> const offset = record[0] - point;
+    double const square = offset * offset;
+    if (square <= leastSquare) {
+      leastSquare = square;
+      nearest = t;
+    }
     double const slope = offset * record[1];
     double const bend = record[1] * record[1] + offset * record[2];
     (slope > 0.0 ? high : low) = t;
     double next = bend > 0.0 ? t - slope / bend : 0.5 * (low + high);
     if (!(next > low && next < high)) next = 0.5 * (low + high);
-    if (std::abs(next - t) <= Gk_Def::FuzzReal * std::max(1.0, std::abs(t))) return next;
+    double const step = std::abs(next - t);
+    if (step <= Gk_Def::FuzzReal * std::max(1.0, std::abs(t)) &&
+        (step * record[1].Length() <= onGeometryTolerance(record[0], Gk_Def::FuzzReal) ||
+         next == t)) {
+      return square <= leastSquare ? next : nearest;
+    }
     t = next;
   }
-  return t;
+  return nearest;
 }
 
 /// Reports an empty spline. Unlike `require` it costs a sound one no abort check.

@@ -310,6 +310,16 @@ KVORPoint2D Gk_BSSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) cons
   KVORPoint3D const target = point;  // It may be an element of the frame.
   std::optional<Gk_Flat3> ownFrame;
   Gk_Flat3& frame = norbel::newtonFrame(flat, ownFrame);
+  // A point that is not finite has no nearest point: it gets the parameters of the first control
+  // point within the span, where the frame is then evaluated, and never parameters that are not
+  // numbers.
+  if (!(std::isfinite(target[0]) && std::isfinite(target[1]) && std::isfinite(target[2])))
+      [[unlikely]] {
+    KVORPoint2D const greville = grevilleParameters(*this, Gk_PrxmtyNode());
+    KVORPoint2D const uv(span().uDomain.stick(greville[0]), span().vDomain.stick(greville[1]));
+    eval(uv, &frame);
+    return uv;
+  }
   norbel::NetIndex const* const index = index_.of(*this);
   if (std::optional<AtUnitSize> const unit = atUnitSize(*this, index, target)) {
     KVORPoint2D const uv = unit->surface->invert(unit->point);

@@ -110,6 +110,26 @@ std::vector<SampleSpline<Weighted<Dim>>> hardCurves() {
       curves.push_back({name, m % 2 == 0 ? skewed<Dim>(curve) : curve});
     }
   }
+  // A span a micron long among long ones is steep: a parameter step far below the parameter
+  // tolerance still moves its point by more than the position tolerance. The nearest control point
+  // of some of its points belongs to other spans, so that the first try goes astray.
+  {
+    Polygon<WeightPoint<Dim>> points;
+    points.add(weighted<Dim>(3.2682135139803901, 7.893505410407907, 10.845885080553176, 1.0));
+    points.add(weighted<Dim>(-13.145289106595314, 2.9055003150531533, 1.35277606440658, 1.0));
+    points.add(weighted<Dim>(-14.21511688971489, -3.5046541614892304, 3.4765528546801834, 1.0));
+    points.add(weighted<Dim>(0.51281801445654329, 3.9280645867047252, 9.0765787731481495, 1.0));
+    points.add(weighted<Dim>(-8.1004097523922276, -0.10206877663457625, 4.3984330069861155, 1.0));
+    points.add(weighted<Dim>(-10.505751277766734, 2.9976601190480325, -0.57344006970802042, 1.0));
+    curves.push_back(
+        {"polyline with a span a micron long", Spline(knotsOf(1, {{0, 1},
+                                                                  {0.52402329773929246, 1},
+                                                                  {1.0483736743158845, 1},
+                                                                  {1.0483750049665681, 1},
+                                                                  {2.1634393493719712, 1},
+                                                                  {3.3531804717480802, 1}}),
+                                                      points, false)});
+  }
   for (auto& sample : sampleSplines<Weighted<Dim>>()) {
     if (sample.curve.isPeriodic()) curves.push_back(std::move(sample));
   }

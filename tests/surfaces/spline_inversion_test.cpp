@@ -389,6 +389,28 @@ TEST(SplineSurfaceInversion, SeesEveryEditOfTheNetAfterAQuery) {
   }
 }
 
+TEST(SplineSurfaceInversion, GivesParametersInTheSpanForAPointThatIsNotFinite) {
+  double const nan = std::numeric_limits<double>::quiet_NaN();
+  double const inf = std::numeric_limits<double>::infinity();
+  Gk_BSSurface3Handle const base = new Gk_BSSurface3(halfCylinder(0.1));
+  Gk_Surface3Handle const registered = Gk_Surface3::Create(base, true, Gk_BiLinMap());
+  Gk_BoundedSurface3 const bounded(base, base->span());
+  Gk_BaseSurface3 const* const forms[] = {base.operator->(), registered.operator->(), &bounded};
+  for (KVORPoint3D const& point :
+       {KVORPoint3D(nan, 70, 30), KVORPoint3D(inf, 1, 1), KVORPoint3D(20, -inf, nan)}) {
+    SCOPED_TRACE(testing::Message() << point);
+    for (Gk_BaseSurface3 const* surface : forms) {
+      Gk_Flat3 frame(1);
+      KVORPoint2D const uv = surface->invert(point, &frame);
+      EXPECT_TRUE(base->span().uDomain.isContained(uv[0]) &&
+                  base->span().vDomain.isContained(uv[1]))
+          << uv;
+      ASSERT_EQ(frame.uSize(), 3);
+      EXPECT_EQ(gap(frame.elem(0, 0), surface->eval(uv)), 0.0);
+    }
+  }
+}
+
 TEST(SplineSurfaceInversion, HoldsThroughARegisteredAndABoundedSurface) {
   for (double const scale : {1.0, 1e-300, 1e300}) {
     SCOPED_TRACE(scale);

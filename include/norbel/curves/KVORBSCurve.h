@@ -65,10 +65,11 @@ class NORBEL_API SplineCurve : public BaseCurve<Dim>, public BSCurveDef<Dim> {
   /// way to the answer, says when none can), and an end nearer than the best so far starts a new
   /// descent within the domain. A piece along which the signs of the distance's slope, in
   /// Bernstein form, change at most once is not halved: it is nearest at an end or at its one dip,
-  /// which a descent within it finds unless the first try's foot lies there. The answer depends on
-  /// the curve and the point alone. A record comes back with three entries, evaluated at the
-  /// answer: where the first try stands, on the Bézier piece there, which agrees with `eval` to
-  /// rounding.
+  /// which a descent within it finds unless the first try's foot lies there. A descent stops only
+  /// once its step is small both in the parameter and in the move of the curve point, so that on a
+  /// short steep span it goes on to the foot. The answer depends on the curve and the point alone.
+  /// A record comes back with three entries, evaluated at the answer: where the first try stands,
+  /// on the Bézier piece there, which agrees with `eval` to rounding.
   ///
   /// The first query after any knot or control point changed, through whichever holder, works out
   /// the Bézier points of every span and boxes over them and over the control points, which the

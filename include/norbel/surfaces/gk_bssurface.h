@@ -64,7 +64,8 @@ class NORBEL_API Gk_BSSurface3 : public Gk_BaseSurface3, public Gk_BSSurface3Def
   /// narrow curved valley (weights some 1e5 apart), away from it. The nearest control point and the
   /// spans near a point are found through boxes over the net, worked out on the first call and
   /// again whenever the net is found changed. The answer depends on the net and the point alone,
-  /// and no knot moves. The frame comes back with size 3, evaluated at the answer.
+  /// and no knot moves. A point that is not finite gets the parameters of the first control point,
+  /// within the span. The frame comes back with size 3, evaluated at the answer.
   KVORPoint2D invert(KVORPoint3D const& point, Gk_Flat3* flat = nullptr) const override;
 
   /// A foot of `point` near `start`, by damped Newton steps that stay in the span: they cross the
