@@ -575,8 +575,10 @@ class PatchSearch {
                            corner & 2 ? patch.range.vDomain.high() : patch.range.vDomain.low());
       KVORPoint2D const found = refine_(uv, patch.range);
       double const distance = surface_.eval(found).DistanceTo(point_);
-      Foot const nearer =
-          distance < q.DistanceTo(point_) ? Foot{found, distance} : Foot{uv, q.DistanceTo(point_)};
+      // The corner of a sliver beside a break stands for the break, and evaluation may put its
+      // own parameters elsewhere: a corner is kept at the distance that evaluation gives it.
+      double const atCorner = surface_.eval(uv).DistanceTo(point_);
+      Foot const nearer = distance < atCorner ? Foot{found, distance} : Foot{uv, atCorner};
       if (nearer.distance < best_.distance) {
         best_ = nearer;
         aim();
