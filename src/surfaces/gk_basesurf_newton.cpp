@@ -17,39 +17,43 @@ namespace {
 /// Newton's step towards a stationary point of ½|S − target|², with the point, the target, the
 /// derivatives and `reach` all times `scale`, which leaves the step as it is; none when the target
 /// is within `Gk_Def::FuzzReal`·reach, the Hessian is singular next to its terms, or the step moves
-/// the point by no more than that distance or is not finite.
+/// the point along the tangents by no more than that distance, or is not finite. The sizes are
+/// compared squared, and the terms of the determinant measured by their largest coordinates, which
+/// needs no square root in the loop.
 std::optional<KVORPoint2D> newtonStepScaled(Gk_Flat3 const& frame, KVORPoint3D const& target,
                                             double reach, double scale) {
   double const tol = Gk_Def::FuzzReal * scale * reach;
+  double const tolSquared = tol * tol;
   KVORPoint3D const r = scale * (frame.elem(0, 0) - target);
-  double const distance = r.Length();
-  if (Gk_Func::lesseq(distance, 0.0, tol)) return std::nullopt;
+  if (r * r <= tolSquared) return std::nullopt;
 
   KVORPoint3D const su = scale * frame.elem(1, 0);
   KVORPoint3D const sv = scale * frame.elem(0, 1);
   KVORPoint3D const suu = scale * frame.elem(2, 0);
   KVORPoint3D const suv = scale * frame.elem(1, 1);
   KVORPoint3D const svv = scale * frame.elem(0, 2);
-  double const huu = su * su + r * suu;
+  double const uu = su * su;
+  double const vv = sv * sv;
+  double const huu = uu + r * suu;
   double const huv = su * sv + r * suv;
-  double const hvv = sv * sv + r * svv;
+  double const hvv = vv + r * svv;
   double const det = huu * hvv - huv * huv;
 
-  // The sizes of the terms: a determinant lost in their rounding is as good as 0.
-  double const uSpeed = su.Length();
-  double const vSpeed = sv.Length();
-  double const uuTerm = uSpeed * uSpeed + distance * suu.Length();
-  double const uvTerm = uSpeed * vSpeed + distance * suv.Length();
-  double const vvTerm = vSpeed * vSpeed + distance * svv.Length();
-  if (Gk_Func::equal(det, 0.0, Gk_Def::FuzzReal * (uuTerm * vvTerm + uvTerm * uvTerm))) {
-    return std::nullopt;
-  }
+  // The sizes of its terms, each within a small factor: a determinant lost in their rounding is as
+  // good as 0.
+  constexpr double kDimension = 3;
+  double const away = kDimension * norbel::largestCoordinate(r);
+  double const uuTerm = uu + away * norbel::largestCoordinate(suu);
+  double const vvTerm = vv + away * norbel::largestCoordinate(svv);
+  double const uvBend = away * norbel::largestCoordinate(suv);
+  double const terms = uuTerm * vvTerm + uu * vv + uvBend * uvBend;
+  if (Gk_Func::equal(det, 0.0, Gk_Def::FuzzReal * terms)) return std::nullopt;
 
   double const bu = -(r * su);
   double const bv = -(r * sv);
   KVORPoint2D const step((hvv * bu - huv * bv) / det, (huu * bv - huv * bu) / det);
-  double const move = std::abs(step[0]) * uSpeed + std::abs(step[1]) * vSpeed;
-  if (Gk_Func::equal(move, 0.0, tol) || !std::isfinite(move)) return std::nullopt;
+  double const moveSquared = step[0] * step[0] * uu + step[1] * step[1] * vv;
+  if (moveSquared <= tolSquared || !std::isfinite(moveSquared)) return std::nullopt;
   return step;
 }
 
