@@ -94,11 +94,7 @@ KVORPolynetWeightPoint3D netOf(int rows, int columns, std::ptrdiff_t stride,
 /// Whether the surface meets itself across the ends of each direction that is flagged periodic, at
 /// every break of the other direction and halfway between, within the tolerance of its size.
 bool closesWhereFlagged(KVORBSplineNetDef3D const& net) {
-  ShapeExtent<3> extent;
-  for (KVORPolygonWeight3D const& row : net.controlNet()) {
-    for (KVORWeightPoint3D const& point : row) extent.add(point.GetCoords());
-  }
-  double const tol = extent.closureTolerance();
+  double const tol = extentOf(net.controlNet()).closureTolerance();
   for (bool const alongU : {true, false}) {
     Gk_Partition const& along = alongU ? net.uKnots() : net.vKnots();
     Gk_Partition const& across = alongU ? net.vKnots() : net.uKnots();
