@@ -217,31 +217,10 @@ std::vector<KVORPoint2D> queryParameters(Gk_Span const& span) {
   return all;
 }
 
-/// How fast the slopes of `surface` turn at uv, per unit of parameter, by steps of 1e-9.
-double slopesTurn(Gk_BaseSurface3 const& surface, Gk_Span const& span, KVORPoint2D const& uv,
-                  Gk_Flat3 const& at) {
-  double turn = 0.0;
-  for (KVORPoint2D const& step : {KVORPoint2D(1e-9, 0.0), KVORPoint2D(0.0, 1e-9),
-                                  KVORPoint2D(-1e-9, 0.0), KVORPoint2D(0.0, -1e-9)}) {
-    KVORPoint2D const to = span.stick(uv + step);
-    double const h = (to - uv).Length();
-    if (!(h > 0.0)) continue;
-    Gk_Flat3 next(2);
-    surface.eval(to, &next);
-    double const moved =
-        next.elem(1, 0).DistanceTo(at.elem(1, 0)) + next.elem(0, 1).DistanceTo(at.elem(0, 1));
-    turn = std::max(turn, moved / h);
-  }
-  return turn;
-}
-
 /// Every point of the surface at the query parameters comes back to itself, and each point moved
 /// along the normal by these fractions of the size comes back no farther than the grid finds; the
-/// frame holds the answer's point, and the same call answers the same. Through a `map`, whose
-/// inversion gives exactly 0 for a coordinate within its tolerance of 0, the answer's frame stands
-/// where the base surface found it, which the map may not give back.
-void checkInversions(Gk_BaseSurface3 const& surface, Gk_Span const& span, double size, double tol,
-                     Gk_BiLinMap const* map = nullptr) {
+/// frame holds the answer's point, and the same call answers the same.
+void checkInversions(Gk_BaseSurface3 const& surface, Gk_Span const& span, double size, double tol) {
   int misses = 0;
   auto const miss = [&](std::string const& what) {
     if (++misses <= 4) ADD_FAILURE() << what;
@@ -261,9 +240,7 @@ void checkInversions(Gk_BaseSurface3 const& surface, Gk_Span const& span, double
     }
     Gk_Flat3 at(2);
     surface.eval(found, &at);
-    double const lost = map ? (found - map->apply(map->invert(found))).Length() : 0.0;
-    double const slopes = 1e-9 * (at.elem(1, 0).Length() + at.elem(0, 1).Length()) +
-                          (lost > 0.0 ? 2.0 * lost * slopesTurn(surface, span, found, at) : 0.0);
+    double const slopes = 1e-9 * (at.elem(1, 0).Length() + at.elem(0, 1).Length());
     bool const sameFrame = answer.uSize() >= 2 && answer.vSize() >= 2 &&
                            answer.elem(0, 0).DistanceTo(at.elem(0, 0)) <= tol &&
                            answer.elem(1, 0).DistanceTo(at.elem(1, 0)) <= slopes &&
@@ -313,7 +290,7 @@ TEST(ReadNetInversion, HoldsThroughRegisteredAndBoundedSurfaces) {
     Gk_Span const mapped{Gk_Domain(std::min(low[0], high[0]), std::max(low[0], high[0])),
                          Gk_Domain(std::min(low[1], high[1]), std::max(low[1], high[1]))};
     double const tol = Gk_Def::FuzzPos * largestCoordinate(net);
-    checkInversions(*registered, mapped, sizeOf(net), tol, &map);
+    checkInversions(*registered, mapped, sizeOf(net), tol);
     checkInversions(Gk_BoundedSurface3(base, base->span()), base->span(), sizeOf(net), tol);
   }
 }
