@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "PrivateInterfaces/ascending_search.h"
 #include "PrivateInterfaces/check.h"
 
 using namespace norbel;
@@ -260,8 +261,10 @@ bool Gk_Partition::bsearch(double t, int* index) {
 
 int Gk_Partition::findSpan(double t) const {
   if (!hasSpan()) return -1;
-  int i = 0;
-  if (!find(t, &i)) --i;
+  // The last break at or below t, without the tolerance: a query answers for t itself.
+  int i = leadingCount(breaks_.begin(), breakCount(),
+                       [t](Gk_BreakPt const& each) { return each.value <= t; }) -
+          1;
 
   int const first = begin();
   int const last = end() - 1;
