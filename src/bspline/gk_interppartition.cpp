@@ -23,8 +23,10 @@ Gk_InterpPartition::Gk_InterpPartition(Gk_Partition const& knots, bool periodic)
   // plus-tangent row and its jump rows.
   int const first = begin();
   int const count = end() - first + 1;
-  rowOfBreak.resize(count, 0);
+  if (count < 1) return;
+  rowOfBreak.resizeForOverwrite(count);
   int* const row = rowOfBreak.data();
+  row[0] = 0;
   for (int i = 1; i < count; ++i) {
     int const previous = multiplicity(first + i - 1);
     int const extra = (previous >= 3) + (multiplicity(first + i) >= 2) +

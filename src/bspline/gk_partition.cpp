@@ -47,6 +47,7 @@ Gk_Partition::Gk_Partition(int degree, double const* knots, int count, bool full
   if (last < first) return;
 
   double const sameBreak = Gk_Def::FuzzKnot * std::abs(knots[last] - knots[first]);
+  breaks_.reserve(last - first + 1);
   breaks_.add({knots[first], 1});
   for (int k = first + 1; k <= last; ++k) {
     if (Gk_Func::equal(breaks_.back().value, knots[k], sameBreak)) {
@@ -147,7 +148,7 @@ bool Gk_Partition::remove(int i) {
 }
 
 void Gk_Partition::reindex() {
-  lastKnots_.resize(breakCount());
+  lastKnots_.resizeForOverwrite(breakCount());
   int* lastKnot = lastKnots_.data();
   int count = 0;
   for (Gk_BreakPt& each : breaks_) {
@@ -156,7 +157,7 @@ void Gk_Partition::reindex() {
     *lastKnot++ = count - 1;
   }
 
-  knots_.resize(count);
+  knots_.resizeForOverwrite(count);
   double* knot = knots_.data();
   for (auto const [value, multiplicity] : breaks_) {
     if (multiplicity == 1) {  // Most are, and spare the set-up of a loop.

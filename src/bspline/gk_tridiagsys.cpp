@@ -17,9 +17,9 @@ Gk_TriDiagSys::Gk_TriDiagSys(Gk_Partition const& knots, bool) {
   };
 
   int const rows = count - 1;
-  lower.resize(rows);
-  diagonal.resize(rows);
-  upper.resize(rows);
+  lower.resizeForOverwrite(rows);
+  diagonal.resizeForOverwrite(rows);
+  upper.resizeForOverwrite(rows);
   double* const l = lower.data();
   double* const d = diagonal.data();
   double* const u = upper.data();
