@@ -124,9 +124,14 @@ auto TriDiagSolver<Kind>::solve(Polygon const& b, bool periodic) const -> Polygo
     return eliminated(b[r], made[r - 1], factor);
   });
 
+  // The point just found is carried to the next row, rather than read back from the result.
   Element* const y = x.begin();
-  y[last] = y[last] * (1.0 / m[last]);
-  for (int r = last - 1; r >= 0; --r) y[r] = eliminated(y[r], y[r + 1], u[r]) * (1.0 / m[r]);
+  Element found = y[last] * (1.0 / m[last]);
+  y[last] = found;
+  for (int r = last - 1; r >= 0; --r) {
+    found = eliminated(y[r], found, u[r]) * (1.0 / m[r]);
+    y[r] = found;
+  }
   return x;
 }
 

@@ -67,14 +67,16 @@ Gk_Partition::Gk_Partition(int degree, double const* values, int valueCount,
   require(valueCount == multiplicityCount, kCountsDiffer);
   int const count = std::min(valueCount, multiplicityCount);
   int const outerKnots = full ? 1 : 0;
-  breaks_.reserve(count);
+  breaks_.resizeForOverwrite(std::max(count, 0));
+  Gk_BreakPt* next = breaks_.data();
   for (int i = 0; i < count; ++i) {
     if (i > 0 && i < count - 1) {
-      breaks_.add({values[i], multiplicities[i]});
+      *next++ = {values[i], multiplicities[i]};
     } else if (multiplicities[i] > outerKnots) {
-      breaks_.add({values[i], multiplicities[i] - outerKnots});
+      *next++ = {values[i], multiplicities[i] - outerKnots};
     }
   }
+  breaks_.resizeForOverwrite(static_cast<int>(next - breaks_.data()));
   reindex();
   joinNearBreaks();
 }
