@@ -159,8 +159,13 @@ KVORBaseCurve3D* KVORGkGeometryImporter::CreateGKEllipse() const {
       !require(isFinite(up) && isFinite(axis) && areApart(up, axis), kNormalAlongAxis)) {
     return nullptr;
   }
-  KVORPoint3D const minor = KVORPoint3D::VectorProduct(up, axis);
-  KVOREllipseDef3D ellipse(pointOf(center), majorRadius * axis, minorRadius * minor);
+  // Files give the normal and the major direction to a few digits, so the direction is made
+  // perpendicular to the normal, in the plane that the two span; the radii alone carry the sizes.
+  KVORPoint3D const unitNormal = up.Normalize();
+  KVORPoint3D const unitMajor =
+      (axis.Normalize() - (axis.Normalize() * unitNormal) * unitNormal).Normalize();
+  KVORPoint3D const unitMinor = KVORPoint3D::VectorProduct(unitNormal, unitMajor);
+  KVOREllipseDef3D ellipse(pointOf(center), majorRadius * unitMajor, minorRadius * unitMinor);
   if (!require(isMeasurable(ellipse.majorAxis()) && isMeasurable(ellipse.minorAxis()),
                kAxisUnmeasurable)) {
     return nullptr;

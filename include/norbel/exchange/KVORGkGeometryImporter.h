@@ -26,7 +26,10 @@ class NORBEL_API KVORGkGeometryImporter {
 
   [[nodiscard]] KVORBaseCurve3D* CreateGKLine() const;
 
-  /// Takes over the sense of the parameter, but neither its scale nor its shift.
+  /// Takes over the sense of the parameter, but neither its scale nor its shift. The normal and the
+  /// major direction are taken as directions, whatever their lengths: the radii alone give the
+  /// size. A major direction that leans out of the plane of the normal is made perpendicular to
+  /// it, in the plane that the two span, and is refused only when it lies along the normal.
   [[nodiscard]] KVORBaseCurve3D* CreateGKEllipse() const;
 
   /// Periodic when the exporter calls it closed or periodic. Null when the exporter's parameter
