@@ -206,6 +206,9 @@ TEST(GeometryImport, RefusesMalformedSplinesAndHandsTheirArraysBack) {
       {"negative weight", {.weights = {1, 1, 1, -0.5}}, {"KVORBSplineDef:10"}},
       {"NaN weight", {.weights = {nan, 1, 1, 1}}, {"KVORBSplineDef:10"}},
       {"infinite weight", {.weights = {1, 1, HUGE_VAL, 1}}, {"KVORBSplineDef:10"}},
+      {"huge weights", {.weights = {1e300, 1e300, 1e300, 1e300}}, {"KVORGkGeometryImporter:9"}},
+      {"a tiny weight", {.weights = {1, 1e-200, 1, 1}}, {"KVORGkGeometryImporter:9"}},
+      {"a subnormal weight", {.weights = {1, 1, 1.5e-323, 1}}, {"KVORGkGeometryImporter:9"}},
   };
   for (auto const& [name, file, reports] : cases) {
     SCOPED_TRACE(name);
@@ -217,6 +220,59 @@ TEST(GeometryImport, RefusesMalformedSplinesAndHandsTheirArraysBack) {
 
   FileExporter rational({.weights = {1, 0.5, 2, 1}});
   EXPECT_TRUE(imported(&rational, Id()));
+}
+
+TEST(GeometryImport, TakesWeightsThatEvaluationCarriesAndRefusesTheRest) {
+  // A polyline of 14 points far out along the parameter, each weight 1e300, as a file had it.
+  FileSpline wide{.degree = 1, .pointCount = 14, .points = {}, .knots = {}, .multiplicities = {}};
+  for (int i = 0; i < 14; ++i) {
+    wide.points.insert(wide.points.end(), {i * 0.7, std::sin(i), 2.0 - i});
+    wide.knots.push_back(-8.4e307 * (1 - i / 13.0) + 1.79e308 * (i / 13.0));
+    wide.multiplicities.push_back(1);
+    wide.weights.push_back(1e300);
+  }
+  wide.scale = 2.0;
+  FileExporter exporter(wide);
+  EXPECT_FALSE(imported(&exporter, Id()));
+  EXPECT_TRUE(reported({"KVORGkGeometryImporter:9"}));
+
+  // Any weights: the curve comes in exactly when the square of each is an ordinary number, and
+  // then it is finite, and so is the NURBS form that an exporter gives of it.
+  Random random(9);
+  for (int trial = 0; trial < 200; ++trial) {
+    FileSpline file{.weights = {}};
+    bool measurable = true;
+    for (int i = 0; i < 4; ++i) {
+      double const weight = std::pow(10.0, random.real(-320, 308));
+      file.weights.push_back(weight);
+      measurable = measurable && std::isnormal(weight * weight);
+    }
+    SCOPED_TRACE(testing::PrintToString(file.weights));
+    FileExporter given(file);
+    KVORCurve3DHandle const curve = imported(&given, Id());
+    EXPECT_EQ(static_cast<bool>(curve), measurable);
+    if (!curve) {
+      EXPECT_TRUE(reported({"KVORGkGeometryImporter:9"}));
+      continue;
+    }
+    for (double const t : {0.0, 0.3, 0.8, 1.0}) {
+      KVORPoint3D const point = curve->eval(t);
+      EXPECT_TRUE(std::isfinite(point[0]) && std::isfinite(point[1]) && std::isfinite(point[2]));
+    }
+    KVORGkGeometryExporter plain(nullptr);
+    int degree = 0, pointCount = 0, knotCount = 0;
+    double *points = nullptr, *knots = nullptr, *weights = nullptr;
+    int* multiplicities = nullptr;
+    auto closure = KVORParamClosureType::kUnknown;
+    ASSERT_EQ(plain.GetNurbsCurveData(idOf(curve), degree, pointCount, points, knotCount, knots,
+                                      multiplicities, weights, closure),
+              0);
+    EXPECT_TRUE(
+        std::all_of(points, points + 3 * pointCount, [](double x) { return std::isfinite(x); }));
+    EXPECT_TRUE(
+        std::all_of(weights, weights + pointCount, [](double w) { return std::isfinite(w); }));
+    plain.DeleteNurbsCurveData(points, knots, multiplicities, weights);
+  }
 }
 
 /// What a converter has read of a line or an ellipse; by default sound ones.
