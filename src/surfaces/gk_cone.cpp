@@ -97,9 +97,11 @@ KVORStreamFormatter& operator<<(KVORStreamFormatter& out, Gk_Cone3Def const& con
 
 namespace {
 
+/// Whether a generator's length per unit of u, scale·√(cosine² + sine²), can be measured.
 bool hasGenerators(Gk_Cone3Def const& cone) {
   bool const finite = std::isfinite(cone.cosine) && std::isfinite(cone.sine);
-  return finite && isSweepLength(cone.scale) && (cone.cosine != 0.0 || cone.sine != 0.0);
+  return finite && isSweepLength(cone.scale) &&
+         isSweepLength(cone.scale * std::hypot(cone.cosine, cone.sine));
 }
 
 }  // namespace

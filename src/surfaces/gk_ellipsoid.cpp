@@ -141,7 +141,9 @@ KVORPoint3D Gk_Ellipsoid3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
 }
 
 KVORPoint2D Gk_Ellipsoid3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
-  KVORPoint3D const s = footDirection(ofOrdinarySize(*this), ofOrdinarySize(*this, point));
+  KVORPoint3D s = footDirection(ofOrdinarySize(*this), ofOrdinarySize(*this, point));
+  // Axes that do not span space, or lengths beyond measure, leave the foot undetermined.
+  if (!isFinitePoint(s)) s = {};
   KVORPoint2D const uv(Gk_Func::atan2(s[1], s[0]), Gk_Func::atan2(s[2], std::hypot(s[0], s[1])));
   if (flat) eval(uv, flat);
   return uv;

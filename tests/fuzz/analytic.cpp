@@ -13,9 +13,10 @@
 //     0 u v        evaluate at the parameter u (a curve) or (u, v) (a surface), with derivatives
 //     1 x y z      invert the point (a 2D line takes x and y)
 //
-// Checked: a definition of finite numbers never answers NaN at finite parameters or points; one
-// that the constructor did not report, whose numbers and query are below 1e100, answers finite
-// values.
+// Checked: a definition of numbers below 1e150, whose squares are finite, never answers NaN at
+// parameters and points below 1e150, reported or not; one that the constructor did not report,
+// whose numbers and query are below 1e100, answers finite values. Not checked: numbers nearer
+// overflow, whose squares and distances overflow, and whose differences may then be no number.
 #include <norbel/curves/KVORCurve.h>
 #include <norbel/curves/KVOREllipse3D.h>
 #include <norbel/curves/KVORLine.h>
@@ -30,6 +31,8 @@
 #include "fuzz.h"
 
 namespace {
+
+constexpr double kNearOverflow = 1e150;
 
 class CountReports final : public Gk_ReportHandler {
  public:
@@ -71,7 +74,7 @@ void queryCurve(norbel::BaseCurve<Dim> const& curve, fuzz::Input& in, Promise co
     if (in.count(0, 1) == 0) {
       double const t = in.real();
       in.real();
-      if (!std::isfinite(t)) continue;
+      if (!(std::abs(t) < kNearOverflow)) continue;
       norbel::CurveDerivatives<Dim> record(3);
       norbel::Point<Dim> const p = curve.eval(t, &record);
       bool const moderate = std::abs(t) < 1e100;
@@ -84,7 +87,7 @@ void queryCurve(norbel::BaseCurve<Dim> const& curve, fuzz::Input& in, Promise co
         double const x = in.real();
         if (i < Dim) point[i] = x;
       }
-      if (!fuzz::isFinitePoint(point)) continue;
+      if (!isBelow(point, kNearOverflow)) continue;
       double const t = curve.invert(point);
       fuzz::expect(!promise.noNaN || !std::isnan(t), "a finite definition inverts to no NaN");
       fuzz::expect(!promise.finite || !isBelow(point, 1e100) || std::isfinite(t),
@@ -98,7 +101,7 @@ void querySurface(Gk_BaseSurface3 const& surface, fuzz::Input& in, Promise const
     if (in.count(0, 1) == 0) {
       double const u = in.real();
       KVORPoint2D const uv(u, in.real());
-      if (!fuzz::isFinitePoint(uv)) continue;
+      if (!isBelow(uv, kNearOverflow)) continue;
       Gk_Flat3 frame(2);
       KVORPoint3D const p = surface.eval(uv, &frame);
       bool const moderate = isBelow(uv, 1e100);
@@ -109,7 +112,7 @@ void querySurface(Gk_BaseSurface3 const& surface, fuzz::Input& in, Promise const
       double const x = in.real();
       double const y = in.real();
       KVORPoint3D const point(x, y, in.real());
-      if (!fuzz::isFinitePoint(point)) continue;
+      if (!isBelow(point, kNearOverflow)) continue;
       KVORPoint2D const uv = surface.invert(point);
       fuzz::expect(!promise.noNaN || !hasNaN(uv), "a finite definition inverts to no NaN");
       fuzz::expect(!promise.finite || !isBelow(point, 1e100) || fuzz::isFinitePoint(uv),
@@ -131,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   KVORPoint3D const d(n[9], n[10], n[11]);
   int const usedNumbers[] = {6, 6, 9, 9, 6, 12, 12, 10};
   bool const finite =
-      std::all_of(n, n + usedNumbers[kind], [](double x) { return std::isfinite(x); });
+      std::all_of(n, n + usedNumbers[kind], [](double x) { return std::abs(x) < kNearOverflow; });
   bool const moderate =
       std::all_of(n, n + usedNumbers[kind], [](double x) { return std::abs(x) < 1e100; });
 

@@ -45,8 +45,8 @@ class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
   /// The constructors report a definition that describes no cone: a centre that is not finite,
   /// base axes along one line, or not finite, or an axis or a scale too short or too long to be
   /// measured (its fourth power is 0 or no ordinary number, so outside about 1e-77 to 1e77), or an
-  /// angle that is not finite or that leaves the generators no length (both the cosine and the
-  /// sine zero). The cone keeps the definition as given. While its shape is such, whether reported
+  /// angle that is not finite or that leaves the generators a length per unit of u that cannot be
+  /// measured so. The cone keeps the definition as given. While its shape is such, whether reported
   /// or set since, it answers its base's centre at every parameter, with zero derivatives, and
   /// (0, 0) for every point. A sound cone answers finite values at finite parameters and points.
   Gk_Cone3(KVOREllipseDef3D const& base, double cosine, double sine, double scale)

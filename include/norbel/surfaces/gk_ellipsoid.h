@@ -49,7 +49,8 @@ class NORBEL_API Gk_Ellipsoid3 : public Gk_BaseSurface3, public Gk_Ellipsoid3Def
   KVORPoint3D eval(KVORPoint2D const& uv, Gk_Flat3* flat = nullptr) const override;
 
   /// In [−π, π] × [−π/2, π/2]. A point deep inside that has several nearest feet may get a surface
-  /// point between them; the centre gets (0, 0).
+  /// point between them; the centre gets (0, 0), and so does every point where the axes leave the
+  /// foot undetermined.
   KVORPoint2D invert(KVORPoint3D const& point, Gk_Flat3* flat = nullptr) const override;
 
   /// [0, 2π] in u, and empty in v.
