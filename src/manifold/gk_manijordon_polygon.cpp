@@ -55,11 +55,26 @@ void settleOn(Gk_SurfacePole const* pole, KVORWeightPoint2D& end, KVORWeightPoin
   end[along] = inner[along];
 }
 
-/// A curve that was rebuilt before is sampled at its knots, and so comes back as it is.
-int sampleCountFor(KVORBSplineDef2D const& spline) {
-  int const breaks = spline.knots().breakCount();
-  return spline.degree() <= kCubic ? std::max(norbel::kSamplesPerArc, breaks)
-                                   : (spline.degree() - 2) * breaks + 2;
+/// The parameters at which to sample a curve: a cubic with enough knots at its knots, twice at a
+/// corner, so that a curve that was rebuilt before comes back as it is; others at equal steps, as
+/// many as their knots ask.
+std::vector<double> sampleParametersFor(KVORBSplineDef2D const& spline, Gk_Domain const& domain) {
+  Gk_Partition const& knots = spline.knots();
+  if (spline.degree() > kCubic) {
+    return norbel::evenParameters(domain, (spline.degree() - 2) * knots.breakCount() + 2);
+  }
+  std::vector<double> parameters{domain.low()};
+  for (int i = 0; i < knots.breakCount(); ++i) {
+    double const t = knots.value(i);
+    if (!(t - domain.low() > Gk_Def::FuzzKnot && domain.high() - t > Gk_Def::FuzzKnot)) continue;
+    parameters.push_back(t);
+    if (knots.multiplicity(i) >= spline.degree()) parameters.push_back(t);
+  }
+  parameters.push_back(domain.high());
+  if (std::ssize(parameters) < norbel::kSamplesPerArc) {
+    return norbel::evenParameters(domain, norbel::kSamplesPerArc);
+  }
+  return parameters;
 }
 
 /// Widens `range` by the values that c0 + c1·s + c2·s²/2 + c3·s³/6 has where it turns, for |s| up
@@ -102,6 +117,7 @@ void Gk_ManiJordon::computeParPlgn(int sampleCount) {
   Gk_ManiRegion const* const owner = region();
   if (isPoint()) {
     polygon_ = KVORPolygonWeight2D(kLeastEntries, {});
+    parameters_.clear();
     resetAdjusted();
   } else if (owner && owner->arePCurvesValid() && pcurve_) {
     computeParPlgnFromPCurve();
@@ -112,7 +128,8 @@ void Gk_ManiJordon::computeParPlgn(int sampleCount) {
 
 void Gk_ManiJordon::sampleOnSurface(int sampleCount) {
   pcurve_ = nullptr;
-  polygon_ = norbel::sampledPolygon(domain_, sampleCount,
+  parameters_ = norbel::evenParameters(domain_, sampleCount);
+  polygon_ = norbel::sampledPolygon(parameters_,
                                     [this](double t) { return surface_->invert(curve_->eval(t)); });
   settleOn(startPole_, polygon_.front(), polygon_[2]);
   settleOn(endPole_, polygon_.back(), polygon_[polygon_.size() - 3]);
@@ -195,17 +212,24 @@ void Gk_ManiJordon::unwrapFromMiddle() {
 
 void Gk_ManiJordon::computeParPlgnFromPCurve() {
   if (!pcurve_) return;
-  int const count = sampleCountFor(pcurve_->bspline(domain_, 0.0, nullptr));
-  polygon_ = norbel::sampledPolygon(domain_, count, [this](double t) { return pcurve_->eval(t); });
+  parameters_ = sampleParametersFor(pcurve_->bspline(domain_, 0.0, nullptr), domain_);
+  polygon_ = norbel::sampledPolygon(parameters_, [this](double t) { return pcurve_->eval(t); });
   resetAdjusted();
 }
 
 void Gk_ManiJordon::recomputePCurveFromPlgn() {
   Gk_ErrMgr::checkAbort();
   if (polygon_.size() < kLeastEntries) return;
-  KVORBSplineDef2D const cubic = norbel::cubicThrough(polygon_, domain_);
+  KVORBSplineDef2D const cubic = norbel::cubicThrough(polygon_, getParPlgnParameters());
   pcurve_ = cubic.isEmpty() ? nullptr
                             : KVORCurve2D::Create(new KVORBSCurve2D(KVORBSCurveDef2D(cubic)), {});
+}
+
+std::vector<double> Gk_ManiJordon::getParPlgnParameters() const {
+  int const count = polygon_.size() - 2;
+  if (count < 2) return {};
+  if (std::ssize(parameters_) == count) return parameters_;
+  return norbel::evenParameters(domain_, count);
 }
 
 void Gk_ManiJordon::shiftParPlgn(KVORPoint2D const& offset) {
@@ -224,6 +248,6 @@ Gk_Span Gk_ManiJordon::computeSpan() {
   forEachPoint(polygon_,
                [&](KVORWeightPoint2D const& p) { span.extend(infiniteIfNaN(p.GetCoords())); });
   KVORPolygonWeight2D rows = polygon_.Copy();
-  extendByExtremes(span, norbel::cubicThrough(rows, domain_));
+  extendByExtremes(span, norbel::cubicThrough(rows, getParPlgnParameters()));
   return span;
 }

@@ -42,6 +42,7 @@ class RegionState {
     Gk_ManiJordonHandle arc;
     KVORCurve2DHandle pcurve;
     KVORPolygonWeight2D polygon;  ///< A copy of its own, since remapping edits in place.
+    std::vector<double> parameters;
     bool adjusted;
     bool restsInPole;
   };
