@@ -4,10 +4,13 @@
 #include <norbel/manifold/gk_maniregion.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "manifold/net_breaks.h"
@@ -26,7 +29,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 /// Checks in each step between two samples, and as many more for each span of the net that the
 /// step crosses.
-constexpr int kChecksPerStep = 8;
+constexpr int kChecksPerStep = 4;
 
 /// A step of the first samples may be halved this often; the last are 4096 times finer.
 constexpr int kMostHalvings = 12;
@@ -40,6 +43,9 @@ constexpr int kPassesBeforeStall = 3;
 constexpr double kLeastGain = 0.5;
 constexpr double kStalledMiss = 2.0;
 
+/// A failing step is cut into at least 2 and at most this many.
+constexpr int kMostCuts = 4;
+
 /// No arc takes more samples than this.
 constexpr int kMostSamples = 1024 * (norbel::kSamplesPerArc - 1) + 1;
 
@@ -47,9 +53,14 @@ constexpr int kMostSamples = 1024 * (norbel::kSamplesPerArc - 1) + 1;
 /// is kept as it is; new ones are always inverted.
 constexpr double kGoodEnough = 0.25;
 
-/// What a new spacing of the samples aims at, as a part of the tolerance.
+/// What a new spacing of the samples aims at, as a part of the tolerance, and how many are tried.
+/// The bounds of halved steps overrate what a coarser spacing gains; a spacing that misses says by
+/// how much, and the next aims lower by as much. Two that pass are enough.
 constexpr double kTightAim = 0.8;
-constexpr int kTightAttempts = 4;
+constexpr int kTightAttempts = 3;
+
+/// A new spacing is tried only where it promises to save this part of the samples at least.
+constexpr double kLeastSaving = 0.2;
 
 /// Steps in finding where an edge crosses a line of the net.
 constexpr int kCrossingSteps = 40;
@@ -64,6 +75,14 @@ bool isFiniteOver(KVORCurve2D const& curve, Gk_Domain const& domain) {
 
 /// The larger, or NaN once either is not a number.
 double worse(double a, double b) { return std::isnan(a) || std::isnan(b) ? kNaN : std::max(a, b); }
+
+/// The cubic through `shape`, its values at the thirds of a span, at the fraction s of the span.
+KVORPoint2D onSpan(std::array<KVORPoint2D, 4> const& shape, double s) {
+  double const x = 3.0 * s;
+  double const l0 = -(x - 1) * (x - 2) * (x - 3) / 6.0, l1 = x * (x - 2) * (x - 3) / 2.0;
+  double const l2 = -x * (x - 1) * (x - 3) / 2.0, l3 = x * (x - 1) * (x - 2) / 6.0;
+  return shape[0] * l0 + shape[1] * l1 + shape[2] * l2 + shape[3] * l3;
+}
 
 /// The edge's inner knots, and among them its corners: those of multiplicity at least its degree.
 struct EdgeKnots {
@@ -126,14 +145,18 @@ class Fitter {
   double refine(Samples& samples, KVORBSplineDef2D& cubic);
 
   /// Spaces the samples of each piece anew, as few as the bounds of its steps say that it needs,
-  /// evenly or as the bounds are spread, where that saves samples and the new ones pass; gives
-  /// the bound that then remains.
+  /// where that saves samples and the new ones pass; gives the bound that then remains.
   double tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss);
 
-  /// The samples of each piece, as many as `bounds`, those of its steps, say that it needs to come
-  /// to `aim`: at equal steps, or spread as the needs are.
-  Samples spacedAnew(Samples const& samples, KVORBSplineDef2D const& cubic,
-                     std::vector<double> const& bounds, double aim, bool even) const;
+  /// The parameters of as many samples in each piece as `bounds`, those of its steps, say that it
+  /// needs to come to `aim`, spread as the needs are.
+  std::vector<double> spacing(Samples const& samples, std::vector<double> const& bounds,
+                              double aim) const;
+
+  /// Samples at `parameters`: those of `samples` where they have one, else new ones found from
+  /// the cubic through them.
+  Samples resampled(Samples const& samples, KVORBSplineDef2D const& cubic,
+                    std::vector<double> const& parameters) const;
 
   /// The bound of every step, 0 across a break.
   std::vector<double> stepBounds(Samples const& samples, KVORBSplineDef2D const& cubic) const;
@@ -143,8 +166,19 @@ class Fitter {
 
   KVORPoint2D footNear(KVORPoint3D const& point, KVORPoint2D const& guess, bool isSample) const;
 
-  /// A bound on the distance over the step from sample i to sample i + 1.
+  /// A step between two samples, as checked last: its checks, the edge there, the shape of the
+  /// cubic over it and the bound that it had.
+  struct Step {
+    std::vector<double> t;
+    std::vector<KVORPoint3D> edge;
+    std::array<KVORPoint2D, 4> shape;
+    double bound = 0.0;
+  };
+
+  /// A bound on the distance over the step from sample i to sample i + 1. A step whose cubic has
+  /// kept its shape keeps its bound, and one that was checked before keeps its points of the edge.
   double stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, int i) const;
+  double boundOver(Step const& step, double a, double b) const;
 
   /// The parameters at which the step is checked, both ends included, ascending.
   std::vector<double> checksOf(Samples const& samples, int i) const;
@@ -175,6 +209,7 @@ class Fitter {
   Settle settle_;
   EdgeKnots edgeKnots_;
   double shortestStep_;
+  mutable std::map<std::pair<double, double>, Step> steps_;
 };
 
 // Newton's steps from a guess on the curve keep the foot in the guess's period and on its side of
@@ -222,10 +257,31 @@ std::vector<double> Fitter::checksOf(Samples const& samples, int i) const {
 // close on a grid that resolves the step's single bump. A step passes when that bound is within
 // the tolerance, so that what lies between the checks cannot exceed it.
 double Fitter::stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, int i) const {
-  std::vector<double> const t = checksOf(samples, i);
+  double const a = samples.at[i], b = samples.at[i + 1];
+  // The step is one span of the cubic, which its values at four places fix.
+  std::array<KVORPoint2D, 4> shape;
+  for (int j = 0; j < 4; ++j) shape[j] = cubic.eval(a + (b - a) * j / 3.0).GetCoords();
+  auto [known, isNew] = steps_.try_emplace({a, b});
+  Step& step = known->second;
+  if (isNew) {
+    step.t = checksOf(samples, i);
+    step.edge.resize(step.t.size());
+    for (std::size_t j = 0; j < step.t.size(); ++j) step.edge[j] = edge_.eval(step.t[j]);
+  } else if (step.shape == shape) {
+    return step.bound;
+  }
+  step.shape = shape;
+  step.bound = boundOver(step, a, b);
+  return step.bound;
+}
+
+double Fitter::boundOver(Step const& step, double a, double b) const {
+  std::vector<double> const& t = step.t;
   int const n = static_cast<int>(t.size());
   std::vector<KVORPoint3D> e(n);
-  for (int j = 0; j < n; ++j) e[j] = surface_.eval(cubic.eval(t[j]).GetCoords()) - edge_.eval(t[j]);
+  for (int j = 0; j < n; ++j) {
+    e[j] = surface_.eval(onSpan(step.shape, (t[j] - a) / (b - a))) - step.edge[j];
+  }
   std::vector<double> curvature(n, 0.0);
   for (int j = 1; j + 1 < n; ++j) {
     double const h0 = t[j] - t[j - 1], h1 = t[j + 1] - t[j];
@@ -355,7 +411,8 @@ void Fitter::forEachLine(int k, double a, double b, Visit visit) const {
 double Fitter::fit(Samples& samples, KVORBSplineDef2D& cubic) {
   std::vector<double> const first = samples.at;
   double const miss = refine(samples, cubic);
-  if (samples.at == first || !(miss <= tolerance_)) return miss;
+  // On an exact surface the samples only show what the net must cover; those on the net stay.
+  if (!breaks_ || samples.at == first || !(miss <= tolerance_)) return miss;
   return tighten(samples, cubic, miss);
 }
 
@@ -372,13 +429,12 @@ double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
   for (int pass = 0;; ++pass) {
     Gk_ErrMgr::checkAbort();
     std::vector<int> failing;
+    std::vector<double> const bounds = stepBounds(samples, cubic);
     double largest = 0.0;
-    for (int i = 0; i + 1 < samples.size(); ++i) {
-      if (samples.isBreak(i)) continue;
-      double const bound = stepBound(samples, cubic, i);
-      if (std::isnan(bound)) return kNaN;
-      largest = std::max(largest, bound);
-      if (bound > tolerance_) failing.push_back(i);
+    for (int i = 0; i < std::ssize(bounds); ++i) {
+      if (std::isnan(bounds[i])) return kNaN;
+      largest = std::max(largest, bounds[i]);
+      if (bounds[i] > tolerance_) failing.push_back(i);
     }
     worst.push_back(largest);
     if (failing.empty() || !std::isfinite(largest)) return largest;
@@ -388,18 +444,27 @@ double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
     }
     if (samples.size() + std::ssize(failing) > kMostSamples) return largest;
 
-    // Halves each failing step, from the last, so that the indices ahead stay valid.
+    // Cuts each failing step into as many as the fourth power of the steps says it needs.
+    std::vector<double> parts(samples.size(), 1.0);
+    for (int const i : failing) parts[i] = std::pow(bounds[i] / tolerance_, 0.25);
     bool halved = false;
     KVORBSCurve2D const coarse{KVORBSCurveDef2D(cubic)};
-    for (auto i = failing.rbegin(); i != failing.rend(); ++i) {
-      double const a = samples.at[*i], b = samples.at[*i + 1];
-      if (b - a < 2.0 * shortestStep_) continue;
-      double const t = 0.5 * (a + b);
-      KVORPoint2D const uv = footNear(edge_.eval(t), coarse.eval(t), false);
-      samples.at.insert(samples.at.begin() + *i + 1, t);
-      samples.uv.insert(samples.uv.begin() + *i + 1, uv);
+    Samples finer;
+    for (int i = 0; i < samples.size(); ++i) {
+      finer.at.push_back(samples.at[i]);
+      finer.uv.push_back(samples.uv[i]);
+      double const a = samples.at[i];
+      double const b = i + 1 < samples.size() ? samples.at[i + 1] : a;
+      int const cuts = std::clamp(static_cast<int>(std::ceil(parts[i])), 1, kMostCuts);
+      if (cuts < 2 || b - a < cuts * shortestStep_) continue;
+      for (int j = 1; j < cuts; ++j) {
+        double const t = a + (b - a) * j / cuts;
+        finer.at.push_back(t);
+        finer.uv.push_back(footNear(edge_.eval(t), coarse.eval(t), false));
+      }
       halved = true;
     }
+    samples = std::move(finer);
     if (!halved) return largest;
     breakAtCrossings(samples, cubic);
     cubic = curveThrough(samples);
@@ -421,37 +486,39 @@ std::vector<double> Fitter::stepBounds(Samples const& samples,
 // samples spread those needs evenly over each piece. The bounds of a spacing that fails tell the
 // next how far it fell short.
 double Fitter::tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss) {
-  for (bool const even : {true, false}) {
-    Samples basis = samples;
-    KVORBSplineDef2D basisCubic = cubic;
-    std::vector<double> bounds = stepBounds(basis, basisCubic);
-    double aim = kTightAim * tolerance_;
-    for (int attempt = 0; attempt < kTightAttempts; ++attempt) {
-      Samples tight = spacedAnew(basis, basisCubic, bounds, aim, even);
-      if (tight.size() >= samples.size()) break;
-      KVORBSplineDef2D const tightCubic = curveThrough(tight);
-      if (tightCubic.isEmpty()) break;
-      bounds = stepBounds(tight, tightCubic);
-      double const tightMiss = *std::ranges::max_element(bounds);
-      if (std::isnan(tightMiss)) break;
-      if (tightMiss <= tolerance_) {
-        samples = tight;
-        cubic = tightCubic;
-        miss = tightMiss;
-      } else {
-        aim *= kTightAim * tolerance_ / tightMiss;
-      }
-      basis = std::move(tight);
-      basisCubic = tightCubic;
+  Samples basis = samples;
+  KVORBSplineDef2D basisCubic = cubic;
+  std::vector<double> bounds = stepBounds(basis, basisCubic);
+  double aim = kTightAim * tolerance_;
+  bool passed = false;
+  for (int attempt = 0; attempt < kTightAttempts; ++attempt) {
+    std::vector<double> const parameters = spacing(basis, bounds, aim);
+    double const saving = attempt == 0 ? kLeastSaving : 0.0;
+    if (std::ssize(parameters) >= (1.0 - saving) * samples.size()) break;
+    Samples tight = resampled(basis, basisCubic, parameters);
+    KVORBSplineDef2D const tightCubic = curveThrough(tight);
+    if (tightCubic.isEmpty()) break;
+    bounds = stepBounds(tight, tightCubic);
+    double const tightMiss = *std::ranges::max_element(bounds);
+    if (std::isnan(tightMiss)) break;
+    if (tightMiss <= tolerance_) {
+      samples = tight;
+      cubic = tightCubic;
+      miss = tightMiss;
+      if (std::exchange(passed, true)) break;
+    } else {
+      if (passed) break;
+      aim *= kTightAim * tolerance_ / tightMiss;
     }
+    basis = std::move(tight);
+    basisCubic = tightCubic;
   }
   return miss;
 }
 
-Fitter::Samples Fitter::spacedAnew(Samples const& samples, KVORBSplineDef2D const& cubic,
-                                   std::vector<double> const& bounds, double aim, bool even) const {
-  Samples tight;
-  KVORBSCurve2D const coarse{KVORBSCurveDef2D(cubic)};
+std::vector<double> Fitter::spacing(Samples const& samples, std::vector<double> const& bounds,
+                                    double aim) const {
+  std::vector<double> parameters;
   for (int low = 0; low + 1 < samples.size();) {
     int high = low + 1;
     while (high + 1 < samples.size() && !samples.isBreak(high)) ++high;
@@ -470,23 +537,32 @@ Fitter::Samples Fitter::spacedAnew(Samples const& samples, KVORBSplineDef2D cons
                      std::max(smooth, density[k]) * (samples.at[i + 1] - samples.at[i]));
     }
     int const steps = std::max(1, static_cast<int>(std::ceil(need.back())));
-    tight.at.push_back(samples.at[low]);
-    tight.uv.push_back(samples.uv[low]);
+    parameters.push_back(samples.at[low]);
     int i = low;
     for (int j = 1; j < steps; ++j) {
       double const target = need.back() * j / steps;
       while (need[i - low + 1] < target) ++i;
       double const f = (target - need[i - low]) / (need[i - low + 1] - need[i - low]);
-      double const t = even ? samples.at[low] + (samples.at[high] - samples.at[low]) * j / steps
-                            : samples.at[i] + f * (samples.at[i + 1] - samples.at[i]);
-      tight.at.push_back(t);
-      tight.uv.push_back(footNear(edge_.eval(t), coarse.eval(t), false));
+      parameters.push_back(samples.at[i] + f * (samples.at[i + 1] - samples.at[i]));
     }
-    tight.at.push_back(samples.at[high]);
-    tight.uv.push_back(samples.uv[high]);
+    parameters.push_back(samples.at[high]);
     low = high + 1;
   }
-  return tight;
+  return parameters;
+}
+
+Fitter::Samples Fitter::resampled(Samples const& samples, KVORBSplineDef2D const& cubic,
+                                  std::vector<double> const& parameters) const {
+  Samples result{parameters, {}};
+  KVORBSCurve2D const coarse{KVORBSCurveDef2D(cubic)};
+  int k = 0;
+  for (double const t : parameters) {
+    while (k + 1 < samples.size() && samples.at[k] < t) ++k;
+    bool const kept = samples.at[k] == t;
+    result.uv.push_back(kept ? samples.uv[k] : footNear(edge_.eval(t), coarse.eval(t), false));
+    if (kept && k + 1 < samples.size() && samples.at[k + 1] == t) ++k;
+  }
+  return result;
 }
 
 KVORBSplineDef2D Fitter::curveThrough(Samples& samples) const {

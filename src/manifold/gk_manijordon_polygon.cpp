@@ -141,18 +141,26 @@ void Gk_ManiJordon::sampleOnSurface(int sampleCount) {
 // this arc move their end with it, so that the loop still closes.
 void Gk_ManiJordon::resettleOnPoles() {
   if (polygon_.size() < kLeastEntries) return;
+  // A point arc moves the end that meets this arc. Its other end moves too where it lies at the
+  // same place and meets another point arc, which then follows; where it meets an arc with a
+  // curve, it stays, and the point arc bridges the two along the pole.
   auto const follow = [](Gk_ManiJordon* arc, Gk_ManiJordon*(Gk_ManiJordon::*step),
                          KVORPoint2D const& from, KVORPoint2D const& to) {
+    bool const backwards = step == &Gk_ManiJordon::prev_;
     for (Gk_ManiJordon* point = arc->*step; point && point != arc && point->isPoint();
          point = point->*step) {
-      bool moved = false;
-      forEachPoint(point->polygon_, [&](KVORWeightPoint2D& entry) {
-        if (entry.GetCoords().DistanceTo(from) > Gk_Def::FuzzReal) return;
-        entry = {to, 1.0, true};
-        moved = true;
-      });
-      if (!moved) return;
+      KVORPolygonWeight2D& polygon = point->polygon_;
+      if (polygon.size() < kLeastEntries) return;
+      KVORWeightPoint2D& near = backwards ? polygon.back() : polygon.front();
+      KVORWeightPoint2D& far = backwards ? polygon.front() : polygon.back();
+      if (near.GetCoords().DistanceTo(from) > Gk_Def::FuzzReal) return;
+      Gk_ManiJordon const* const beyond = point->*step;
+      bool const onwards = beyond && beyond != arc && beyond->isPoint() &&
+                           far.GetCoords().DistanceTo(from) <= Gk_Def::FuzzReal;
+      near = {to, 1.0, true};
+      if (onwards) far = {to, 1.0, true};
       point->recomputePCurveFromPlgn();
+      if (!onwards) return;
     }
   };
   if (startPole_) {
