@@ -55,9 +55,12 @@ constexpr double kGoodEnough = 0.25;
 
 /// What a new spacing of the samples aims at, as a part of the tolerance, and how many are tried.
 /// The bounds of halved steps overrate what a coarser spacing gains; a spacing that misses says by
-/// how much, and the next aims lower by as much. Two that pass are enough.
+/// how much, and the next aims lower by as much.
 constexpr double kTightAim = 0.8;
 constexpr int kTightAttempts = 3;
+
+/// A spacing that passes is squeezed once more where it stays within this part of the tolerance.
+constexpr double kRoomToSqueeze = 0.5;
 
 /// A new spacing is tried only where it promises to save this part of the samples at least.
 constexpr double kLeastSaving = 0.2;
@@ -505,7 +508,7 @@ double Fitter::tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss) {
       samples = tight;
       cubic = tightCubic;
       miss = tightMiss;
-      if (std::exchange(passed, true)) break;
+      if (std::exchange(passed, true) || tightMiss > kRoomToSqueeze * tolerance_) break;
     } else {
       if (passed) break;
       aim *= kTightAim * tolerance_ / tightMiss;

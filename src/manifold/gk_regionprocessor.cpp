@@ -108,12 +108,13 @@ bool Gk_TypedRegionProcessor::fitsEdges(double tolerance, KVORBSplineNetDef3D co
     breaks = norbel::netBreaksOf(*net, map_);
   }
   double distance = 0.0;
-  Gk_ManiJordon const* const misfit =
-      region_->fitAllPCurves(std::max(tolerance, Gk_Def::FuzzPos), bounds ? &*bounds : nullptr,
-                             breaks ? &*breaks : nullptr, distance);
+  Gk_ManiJordon const* const misfit = region_->fitAllPCurves(tolerance, bounds ? &*bounds : nullptr,
+                                                             breaks ? &*breaks : nullptr, distance);
   if (!misfit) return true;
-  refuse(std::isfinite(distance) ? norbel::kCurveMissesEdge : norbel::kCurveNotFinite, misfit,
-         distance);
+  norbel::Check const& rule = !std::isfinite(distance)      ? norbel::kCurveNotFinite
+                              : tolerance < Gk_Def::FuzzPos ? norbel::kBelowPositionTolerance
+                                                            : norbel::kCurveMissesEdge;
+  refuse(rule, misfit, distance);
   return false;
 }
 

@@ -25,6 +25,10 @@ constexpr Check kCurveMissesEdge{"gk_splineprocessor", 304,
 constexpr Check kCurveNotFinite{"gk_splineprocessor", 305,
                                 "a rebuilt parameter curve is not finite"};
 constexpr Check kNotConverted{"gk_splineprocessor", 306, "the processor gives up on the face"};
+constexpr Check kBelowPositionTolerance{
+    "gk_splineprocessor", 311,
+    "a rebuilt parameter curve misses its edge by more than the tolerance, which is tighter than "
+    "the library's positional tolerance"};
 constexpr Check kNetMissesSurface{"gk_splineprocessor", 310,
                                   "the net of the surface misses it by more than the tolerance"};
 

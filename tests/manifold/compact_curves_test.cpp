@@ -1,14 +1,18 @@
+#include <norbel/curves/KVORBSCurve.h>
 #include <norbel/surfaces/gk_cone.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "manifold/conversion.h"
 #include "manifold/curved_samples.h"
 #include "manifold/faces.h"
+#include "support/reports.h"
 
 // A rebuilt parameter curve is as small as its tolerance allows: it breaks where the net of the
-// surface bends its parameters, and is refined only where it misses.
+// surface bends its parameters, and is refined only where it misses. A success bounds the miss
+// everywhere along it, and a face that cannot be met is refused with a report.
 namespace faces {
 namespace {
 
@@ -23,6 +27,63 @@ int largestOf(std::vector<int> const& counts) {
   return counts.empty() ? 0 : *std::ranges::max_element(counts);
 }
 
+/// Whether the face converts at `tolerance` within it everywhere along its edges, or is refused
+/// with a report; `mustConvert` says that refusing it is a fault.
+testing::AssertionResult meetsOrRefuses(Gk_Region const* face, double tolerance, bool mustConvert,
+                                        bool pcurvesValid = false) {
+  Conversion const conversion(face, pcurvesValid, tolerance);
+  if (!conversion.result) {
+    testing::AssertionResult const said = reportedThat("gk_splineprocessor");
+    if (!said) return testing::AssertionFailure() << "refused without a report";
+    if (mustConvert) return testing::AssertionFailure() << "refused: " << said.message();
+    return testing::AssertionSuccess() << "refused";
+  }
+  double const error = densestError(*conversion.region);
+  if (!(error <= tolerance)) {
+    return testing::AssertionFailure() << "converted, but a curve is " << error << " off";
+  }
+  return testing::AssertionSuccess() << "within " << error;
+}
+
+/// A cubic B-spline edge over `domain` through `corners` as control points, on uniform knots.
+KVORCurve3DHandle splineEdge(std::vector<KVORPoint3D> const& points,
+                             std::vector<double> const& breaks) {
+  std::vector<Gk_BreakPt> knots;
+  for (std::size_t i = 0; i < breaks.size(); ++i) {
+    knots.emplace_back(breaks[i], i == 0 || i + 1 == breaks.size() ? 3 : 1);
+  }
+  KVORPolygonWeight3D controls;
+  for (KVORPoint3D const& p : points) controls.add({p, 1, true});
+  return KVORCurve3D::Create(
+      new KVORBSCurve3D(KVORBSplineDef3D({3, knots, Gk_Def::FuzzKnot}, controls, false)), nullptr);
+}
+
+/// The control points that put a cubic on `breaks` along the line from `from` to `to` at the
+/// speed of its parameter: the Greville abscissae of the knots.
+std::vector<KVORPoint3D> alongLine(KVORPoint3D const& from, KVORPoint3D const& to,
+                                   std::vector<double> const& breaks) {
+  std::vector<double> knots{breaks.front(), breaks.front()};
+  knots.insert(knots.end(), breaks.begin(), breaks.end());
+  knots.insert(knots.end(), {breaks.back(), breaks.back()});
+  std::vector<KVORPoint3D> points;
+  double const length = breaks.back() - breaks.front();
+  for (std::size_t i = 0; i + 3 < knots.size() + 1 && i + 2 < knots.size(); ++i) {
+    double const g = (knots[i] + knots[i + 1] + knots[i + 2]) / 3.0;
+    points.push_back(from + (to - from) * ((g - breaks.front()) / length));
+  }
+  return points;
+}
+
+/// A square of the plane whose first side is the spline `side` from the corner (0, 0) to (1, 0).
+Gk_RegionHandle squareWithSide(Gk_BaseSurface3Handle const& base, KVORCurve3DHandle const& side,
+                               Gk_Domain const& domain) {
+  Gk_Surface3Handle const plane = Gk_Surface3::Create(base, true, {});
+  std::vector<Gk_JordonHandle> arcs{new Gk_Jordon(side, domain, plane, {}, nullptr)};
+  Outline const rest = {line({1, 0}, {1, 1}), line({1, 1}, {0, 1}), line({0, 1}, {0, 0})};
+  for (Path const& path : rest) arcs.push_back(arcAlong(plane, path));
+  return faceOf(plane, {arcs});
+}
+
 TEST(CompactCurves, AFullCircleRoundACylinderTakesAFewPointsForEachQuarterTurn) {
   struct Case {
     double radius;
@@ -35,6 +96,55 @@ TEST(CompactCurves, AFullCircleRoundACylinderTakesAFewPointsForEachQuarterTurn) 
     EXPECT_LE(densestError(*conversion.region), 1e-6);
     EXPECT_LE(largestOf(controlPointCounts(*conversion.region)), c.mostPoints);
   }
+}
+
+// A defect much narrower than the steps between the first samples sits in a span of the edge of
+// its own, and each span is checked.
+TEST(CompactCurves, ANarrowDefectOfAnEdgeIsFoundAndNeverPassed) {
+  Gk_BaseSurface3Handle const base = flat();
+  double const bump = 0.37, width = 1e-3;
+  std::vector<double> const breaks{0,    bump - width,     bump - width / 2, bump - width / 4,
+                                   bump, bump + width / 4, bump + width / 2, bump + width,
+                                   1};
+  KVORPoint3D const from = base->eval({0, 0}), to = base->eval({1, 0});
+  KVORPoint3D const normal =
+      KVORPoint3D::VectorProduct(base->eval({1, 0}) - from, base->eval({0, 1}) - from).Normalize();
+  std::vector<KVORPoint3D> points = alongLine(from, to, breaks);
+
+  // Straight, it converts with its first samples; lifted by 1e-4, it is refused at 1e-6.
+  Gk_RegionHandle const straight = squareWithSide(base, splineEdge(points, breaks), {0, 1});
+  EXPECT_TRUE(meetsOrRefuses(straight, 1e-6, true));
+  for (int i = 4; i <= 6; ++i) points[i] = points[i] + normal * 1.5e-4;
+  Gk_RegionHandle const bumped = squareWithSide(base, splineEdge(points, breaks), {0, 1});
+  Conversion const conversion(bumped, false, 1e-6);
+  EXPECT_FALSE(conversion.result);
+  EXPECT_TRUE(reported({"gk_splineprocessor:304"}));
+  EXPECT_TRUE(meetsOrRefuses(bumped, 1e-3, true));
+}
+
+// A straight edge of 512 spans along a cylinder, one of whose control points leaves it.
+TEST(CompactCurves, OneMovedControlPointOfALongEdgeIsFound) {
+  Gk_BaseSurface3Handle const cylinder = faces::cylinder();
+  std::vector<double> breaks(513);
+  for (int i = 0; i <= 512; ++i) breaks[i] = i / 512.0;
+  double const angle = 0.3;
+  KVORPoint3D const from = cylinder->eval({0, angle}), to = cylinder->eval({1, angle});
+  std::vector<KVORPoint3D> points = alongLine(from, to, breaks);
+  auto const faceWith = [&](std::vector<KVORPoint3D> const& controls) {
+    Gk_Surface3Handle const surface = Gk_Surface3::Create(cylinder->clone(), true, {});
+    std::vector<Gk_JordonHandle> arcs{
+        new Gk_Jordon(splineEdge(controls, breaks), {0, 1}, surface, {}, nullptr)};
+    Outline const rest = {line({1, angle}, {1, angle + 1}), line({1, angle + 1}, {0, angle + 1}),
+                          line({0, angle + 1}, {0, angle})};
+    for (Path const& path : rest) arcs.push_back(arcAlong(surface, path));
+    return faceOf(surface, {arcs});
+  };
+  EXPECT_TRUE(meetsOrRefuses(faceWith(points), 1e-6, true));
+  KVORPoint3D const outwards = (cylinder->eval({0.5, angle}) - cylinder->eval({0.5, angle + kPi}));
+  points[300] = points[300] + outwards.Normalize() * 1e-4;
+  Conversion const conversion(faceWith(points), false, 1e-6);
+  EXPECT_FALSE(conversion.result);
+  EXPECT_TRUE(reported({"gk_splineprocessor:304"}));
 }
 
 }  // namespace
