@@ -103,6 +103,21 @@ void extendByExtremes(Gk_Span& span, KVORBSplineDef2D const& cubic) {
   }
 }
 
+/// How far a sample may reach from its neighbour on the surface, to first order, for each unit of
+/// the chord between their points of the edge; and the part of the chord by which its distance
+/// may exceed the chord's.
+constexpr double kJumpRatio = 4.0;
+constexpr double kJumpSlack = 0.5;
+
+/// How far the step from `from` to `to` in the parameters goes on the surface, to first order.
+double reachBetween(Gk_Surface3 const& surface, KVORPoint2D const& from, KVORPoint2D const& to) {
+  Gk_Flat3 flat(2);
+  surface.eval(from, &flat);
+  KVORPoint2D const step = to - from;
+  double const reach = (flat.elem(1, 0) * step[0] + flat.elem(0, 1) * step[1]).Length();
+  return std::isfinite(reach) ? reach : 0.0;
+}
+
 /// A domain would pass over a NaN, and the face would look sound.
 KVORPoint2D infiniteIfNaN(KVORPoint2D const& uv) {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -134,7 +149,50 @@ void Gk_ManiJordon::sampleOnSurface(int sampleCount) {
   settleOn(startPole_, polygon_.front(), polygon_[2]);
   settleOn(endPole_, polygon_.back(), polygon_[polygon_.size() - 3]);
   unwrapFromMiddle();
+  mendJumps();
   resetAdjusted();
+}
+
+// An inversion may land across a fold or a seam that no period accounts for, or away from the
+// edge: its sample is then far from its neighbour in the parameters, though near it in space, or
+// far from its edge. Newton's steps from the neighbour, which is in place, find the foot that
+// continues the curve. From the middle outwards, as the unwrapping goes.
+void Gk_ManiJordon::mendJumps() {
+  int const size = polygon_.size(), count = size - 2;
+  if (count < kLeastSamples || !curve_ || !surface_) return;
+  std::vector<double> const at = getParPlgnParameters();
+  auto const sampleAt = [&](int entry) { return entry - (entry > 1) - (entry == size - 1); };
+  int const middle = size / 2;
+  for (int const step : {-1, 1}) {
+    int from = middle;
+    for (int i = middle + step; i >= 0 && i < size; i += step) {
+      if (isSlot(polygon_, i)) continue;
+      KVORPoint3D const point = curve_->eval(at[sampleAt(i)]);
+      KVORPoint3D const innerPoint = curve_->eval(at[sampleAt(from)]);
+      KVORPoint2D const inner = polygon_[from].GetCoords();
+      double const chord = point.DistanceTo(innerPoint);
+      // Only a neighbour on its edge says where the curve goes on.
+      double const slack = kJumpSlack * std::max(chord, Gk_Def::FuzzPos);
+      if (!(surface_->eval(inner).DistanceTo(innerPoint) <= slack)) {
+        from = i;
+        continue;
+      }
+      auto const misfit = [&](KVORPoint2D const& uv) {
+        double const miss = surface_->eval(uv).DistanceTo(point);
+        return std::max(miss, reachBetween(*surface_, inner, uv) - kJumpRatio * chord);
+      };
+      KVORPoint2D const uv = polygon_[i].GetCoords();
+      double const before = misfit(uv);
+      if (before > slack || before > Gk_Def::FuzzPos) {
+        KVORPoint2D const again =
+            region()->periodicAdjust(inner, surface_->invertNewton(point, nullptr, inner));
+        if (std::isfinite(again[0] + again[1]) && misfit(again) < kJumpSlack * before) {
+          polygon_[i] = {again, 1.0, true};
+        }
+      }
+      from = i;
+    }
+  }
 }
 
 // Denser samples meet a pole nearer to where the edge does. The points that bridge the pole to

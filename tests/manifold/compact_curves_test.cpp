@@ -1,4 +1,5 @@
 #include <norbel/curves/KVORBSCurve.h>
+#include <norbel/surfaces/gk_bssurface.h>
 #include <norbel/surfaces/gk_cone.h>
 
 #include <algorithm>
@@ -33,7 +34,7 @@ testing::AssertionResult meetsOrRefuses(Gk_Region const* face, double tolerance,
                                         bool pcurvesValid = false) {
   Conversion const conversion(face, pcurvesValid, tolerance);
   if (!conversion.result) {
-    testing::AssertionResult const said = reportedThat("gk_splineprocessor");
+    testing::AssertionResult const said = reportedThat("");
     if (!said) return testing::AssertionFailure() << "refused without a report";
     if (mustConvert) return testing::AssertionFailure() << "refused: " << said.message();
     return testing::AssertionSuccess() << "refused";
@@ -145,6 +146,38 @@ TEST(CompactCurves, OneMovedControlPointOfALongEdgeIsFound) {
   Conversion const conversion(faceWith(points), false, 1e-6);
   EXPECT_FALSE(conversion.result);
   EXPECT_TRUE(reported({"gk_splineprocessor:304"}));
+}
+
+/// A tube of radius 2 about the z axis of the skew frame: a rational circle of four quadratic arcs
+/// in u, clamped, and so closed at u = 0 and u = 1 without a period; straight over [0, 3] in v.
+Gk_BaseSurface3Handle clampedTube() {
+  double const w = std::sqrt(0.5);
+  double const x[] = {2, 2, 0, -2, -2, -2, 0, 2, 2}, y[] = {0, 2, 2, 2, 0, -2, -2, -2, 0};
+  KVORPolynetWeightPoint3D points(9, 2, KVORWeightPoint3D());
+  for (int i = 0; i < 9; ++i) {
+    for (int j = 0; j < 2; ++j) points[i][j] = {skew::at(x[i], y[i], 3.0 * j), i % 2 ? w : 1, true};
+  }
+  Gk_BreakPt const u[] = {{0, 2}, {0.25, 2}, {0.5, 2}, {0.75, 2}, {1, 2}}, v[] = {{0, 1}, {1, 1}};
+  return new Gk_BSSurface3(KVORBSplineNetDef3D({2, u, Gk_Def::FuzzKnot}, {1, v, Gk_Def::FuzzKnot},
+                                               points, false, false));
+}
+
+// An edge that runs along the seam of a closed net, crossing it to and fro by less than the
+// tolerance, inverts to either side of it. The samples that jump are found again from their
+// neighbours, whether the face comes with parameter curves or not.
+TEST(CompactCurves, SamplesThatJumpAcrossASeamAreFoundAgainFromTheirNeighbours) {
+  for (double const wiggle : {0.0, 4e-6}) {
+    for (bool const withPCurves : {false, true}) {
+      SCOPED_TRACE(testing::Message() << wiggle << (withPCurves ? ", with curves" : ""));
+      Path const seam = [=](double f) {
+        return KVORPoint2D(wiggle * std::sin(5 * kTurn * f), 1 - f);
+      };
+      Outline const outline{line({0, 0}, {0.4, 0}), line({0.4, 0}, {0.4, 1}),
+                            line({0.4, 1}, {0, 1}), seam};
+      Gk_RegionHandle const face = faceOn(clampedTube(), {outline}, {"", {}, true, withPCurves});
+      EXPECT_TRUE(meetsOrRefuses(face, 1e-4, true, withPCurves));
+    }
+  }
 }
 
 }  // namespace

@@ -113,6 +113,7 @@ class NORBEL_API Gk_ManiJordon : public Gk_Jordon {
   void sampleOnSurface(int sampleCount);
   void resettleOnPoles();
   void unwrapFromMiddle();
+  void mendJumps();
 
   /// Puts this arc in place, and returns the neighbour that can follow, if any.
   Gk_ManiJordon* meetNeighbours();
