@@ -43,6 +43,9 @@ constexpr int kPassesBeforeStall = 3;
 constexpr double kLeastGain = 0.5;
 constexpr double kStalledMiss = 2.0;
 
+/// Two checks of a step lie at least this part of it apart.
+constexpr double kLeastCheckGap = 1e-6;
+
 /// A failing step is cut into at least 2 and at most this many.
 constexpr int kMostCuts = 4;
 
@@ -249,8 +252,15 @@ std::vector<double> Fitter::checksOf(Samples const& samples, int i) const {
     checks.push_back(0.5 * (*knot + next));
     if (knot == first) checks.push_back(0.5 * (before + *knot));
   }
+  // Checks closer together than rounding would make the differences of the bound noise.
   std::ranges::sort(checks);
-  return checks;
+  double const apart = kLeastCheckGap * (b - a);
+  std::vector<double> spread{a};
+  for (double const t : checks) {
+    if (t - spread.back() > apart && b - t > apart) spread.push_back(t);
+  }
+  spread.push_back(b);
+  return spread;
 }
 
 // Between two checks t0 < t1 the difference e(t) = surface(pcurve(t)) − edge(t) departs from the
@@ -414,8 +424,10 @@ void Fitter::forEachLine(int k, double a, double b, Visit visit) const {
 double Fitter::fit(Samples& samples, KVORBSplineDef2D& cubic) {
   std::vector<double> const first = samples.at;
   double const miss = refine(samples, cubic);
-  // On an exact surface the samples only show what the net must cover; those on the net stay.
-  if (!breaks_ || samples.at == first || !(miss <= tolerance_)) return miss;
+  // On an exact surface the samples only show what the net must cover; those on the net stay,
+  // and are spaced anew where they were refined, here or there.
+  bool const refined = samples.at != first || samples.size() > norbel::kSamplesPerArc;
+  if (!breaks_ || !refined || !(miss <= tolerance_)) return miss;
   return tighten(samples, cubic, miss);
 }
 
@@ -606,15 +618,26 @@ double Gk_ManiJordon::fitPCurve(double tolerance, Gk_Span const* bounds,
     samples.uv.push_back(polygon_[norbel::entryOf(i, count)].GetCoords());
   // Denser samples meet a pole nearer to where the edge does, and the arcs of the pole follow
   // from where the samples tried last left them.
-  auto const settle = [this](KVORPolygonWeight2D& polygon) {
+  bool tried = false;
+  auto const settle = [this, &tried](KVORPolygonWeight2D& polygon) {
     if (startPole_ && !polygon_.empty()) polygon.front() = polygon_.front();
     if (endPole_ && !polygon_.empty()) polygon.back() = polygon_.back();
     polygon_ = polygon;
     resettleOnPoles();
+    tried = true;
   };
+  KVORPolygonWeight2D const first = polygon_.Copy();
   Fitter fitter(*owner, *surface_, *curve_, domain_, tolerance, bounds, breaks, settle);
   double const miss = fitter.fit(samples, cubic);
-  if (samples.at == parameters && samples.size() == count) return miss;
+  // Samples that were tried and given up leave the polygon, and the arcs of its poles, as they
+  // were.
+  if (samples.at == parameters && samples.size() == count) {
+    if (tried) {
+      KVORPolygonWeight2D kept = first.Copy();
+      settle(kept);
+    }
+    return miss;
+  }
   if (cubic.isEmpty()) return kNaN;
   KVORPolygonWeight2D chosen = samples.polygon();
   settle(chosen);

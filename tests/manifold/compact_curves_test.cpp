@@ -9,6 +9,7 @@
 #include "manifold/conversion.h"
 #include "manifold/curved_samples.h"
 #include "manifold/faces.h"
+#include "manifold/model_faces.h"
 #include "support/reports.h"
 
 // A rebuilt parameter curve is as small as its tolerance allows: it breaks where the net of the
@@ -176,6 +177,73 @@ TEST(CompactCurves, SamplesThatJumpAcrossASeamAreFoundAgainFromTheirNeighbours) 
                             line({0.4, 1}, {0, 1}), seam};
       Gk_RegionHandle const face = faceOn(clampedTube(), {outline}, {"", {}, true, withPCurves});
       EXPECT_TRUE(meetsOrRefuses(face, 1e-4, true, withPCurves));
+    }
+  }
+}
+
+/// How the curves of many conversions came out.
+struct Tally {
+  int faces = 0, refused = 0, curves = 0, points = 0, mostPoints = 0;
+  double largestError = 0.0;
+
+  double meanPoints() const { return curves ? double(points) / curves : 0.0; }
+};
+
+Tally convertAll(std::vector<model::ModelFace> const& faces, double tolerance,
+                 bool pcurvesValid = false) {
+  Tally tally;
+  for (auto const& [kind, face] : faces) {
+    SCOPED_TRACE(kind);
+    ++tally.faces;
+    Conversion const conversion(face, pcurvesValid, tolerance);
+    if (!conversion.result) {
+      ++tally.refused;
+      continue;
+    }
+    tally.largestError = std::max(tally.largestError, densestError(*conversion.region));
+    for (int const count : controlPointCounts(*conversion.region)) {
+      ++tally.curves;
+      tally.points += count;
+      tally.mostPoints = std::max(tally.mostPoints, count);
+    }
+  }
+  return tally;
+}
+
+// Faces such as a model holds, of every kind and size up to 100, converted at 1e-6: every one,
+// within the tolerance everywhere, and with small curves.
+TEST(ModelFaces, AllConvertWithinTheToleranceAndWithFewPoints) {
+  Tally const tally = convertAll(model::modelFaces(7, 60), 1e-6);
+  EXPECT_EQ(tally.refused, 0);
+  EXPECT_LE(tally.largestError, 1e-6);
+  EXPECT_LE(tally.meanPoints(), 30);
+  EXPECT_LE(tally.mostPoints, 600);
+  EXPECT_TRUE(reported({}));
+}
+
+// A file's tolerance: 0.07 on a model 4e4 across. Success means within it at 97 places along each
+// edge and between all knots, and no face whose edges lie on its surface is refused.
+TEST(ModelFaces, ConvertAtALooseFileToleranceWithinIt) {
+  Tally const tally = convertAll(model::modelFaces(11, 36, 2e4), 0.07);
+  EXPECT_EQ(tally.refused, 0);
+  EXPECT_LE(tally.largestError, 0.07);
+  // The check of a loop's gaps in the parameter plane takes the two gaps of an arc between two
+  // full turns of a cylinder this large as two periods apart, and says so, though the loop
+  // closes and the face converts.
+  EXPECT_TRUE(reported({"gk_maniregion:245"}));
+}
+
+// Below the positional tolerance a face is met, or refused with a report that says so.
+TEST(ModelFaces, MeetATighterToleranceThanThePositionalOneOrSaySo) {
+  for (double const tolerance : {1e-8, 1e-12}) {
+    SCOPED_TRACE(tolerance);
+    Tally const tally = convertAll(model::modelFaces(13, 12, 10), tolerance);
+    EXPECT_LE(tally.largestError, tolerance);
+    for (std::string const& report : takeReports()) {
+      EXPECT_TRUE(report.starts_with("gk_splineprocessor:311")) << report;
+    }
+    if (tolerance == 1e-8) {
+      EXPECT_EQ(tally.refused, 0);
     }
   }
 }
