@@ -27,9 +27,11 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-/// Checks in each step between two samples, and as many more for each span of the net that the
-/// step crosses.
+/// Checks in each step between two samples, and more for each span of the net that the step
+/// crosses, up to a number of them.
 constexpr int kChecksPerStep = 4;
+constexpr int kChecksPerNetSpan = 2;
+constexpr int kMostNetSpans = 64;
 
 /// A step of the first samples may be halved this often; the last are 4096 times finer.
 constexpr int kMostHalvings = 12;
@@ -239,7 +241,7 @@ std::vector<double> Fitter::checksOf(Samples const& samples, int i) const {
                                        netCoordinate(samples.uv[i + 1], k));
     }
   }
-  int const steps = kChecksPerStep * (1 + std::min(crossed, 64));
+  int const steps = kChecksPerStep + kChecksPerNetSpan * std::min(crossed, kMostNetSpans);
   std::vector<double> checks(steps + 1);
   for (int j = 0; j <= steps; ++j) checks[j] = a + (b - a) * j / steps;
   checks.back() = b;
@@ -432,6 +434,11 @@ double Fitter::fit(Samples& samples, KVORBSplineDef2D& cubic) {
 }
 
 double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
+  // A curve that meets the tolerance as it is stays as it is, corners and all.
+  std::vector<double> const first = stepBounds(samples, cubic);
+  if (std::ranges::all_of(first, [&](double bound) { return bound <= tolerance_; })) {
+    return first.empty() ? 0.0 : *std::ranges::max_element(first);
+  }
   std::size_t const before = samples.at.size();
   breakAtCorners(samples, cubic);
   breakAtCrossings(samples, cubic);
