@@ -157,7 +157,8 @@ class Fitter {
   double tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss);
 
   /// The parameters of as many samples in each piece as `bounds`, those of its steps, say that it
-  /// needs to come to `aim`, spread as the needs are.
+  /// needs to come to `aim`, spread as the needs are; none where a piece would need more than the
+  /// samples have now.
   std::vector<double> spacing(Samples const& samples, std::vector<double> const& bounds,
                               double aim) const;
 
@@ -477,7 +478,7 @@ double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
       finer.uv.push_back(samples.uv[i]);
       double const a = samples.at[i];
       double const b = i + 1 < samples.size() ? samples.at[i + 1] : a;
-      int const cuts = std::clamp(static_cast<int>(std::ceil(parts[i])), 1, kMostCuts);
+      int const cuts = static_cast<int>(std::clamp(std::ceil(parts[i]), 1.0, double(kMostCuts)));
       if (cuts < 2 || b - a < cuts * shortestStep_) continue;
       for (int j = 1; j < cuts; ++j) {
         double const t = a + (b - a) * j / cuts;
@@ -516,7 +517,7 @@ double Fitter::tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss) {
   for (int attempt = 0; attempt < kTightAttempts; ++attempt) {
     std::vector<double> const parameters = spacing(basis, bounds, aim);
     double const saving = attempt == 0 ? kLeastSaving : 0.0;
-    if (std::ssize(parameters) >= (1.0 - saving) * samples.size()) break;
+    if (parameters.empty() || std::ssize(parameters) >= (1.0 - saving) * samples.size()) break;
     Samples tight = resampled(basis, basisCubic, parameters);
     KVORBSplineDef2D const tightCubic = curveThrough(tight);
     if (tightCubic.isEmpty()) break;
@@ -558,7 +559,10 @@ std::vector<double> Fitter::spacing(Samples const& samples, std::vector<double> 
       need.push_back(need.back() +
                      std::max(smooth, density[k]) * (samples.at[i + 1] - samples.at[i]));
     }
-    int const steps = std::max(1, static_cast<int>(std::ceil(need.back())));
+    // More steps than there are samples save nothing, and so are not asked for.
+    double const wanted = std::ceil(need.back());
+    if (!(wanted < samples.size())) return {};
+    int const steps = std::max(1, static_cast<int>(wanted));
     parameters.push_back(samples.at[low]);
     int i = low;
     for (int j = 1; j < steps; ++j) {
