@@ -38,6 +38,22 @@ struct MinorCircle {
     return gapX * gapX + gapY * gapY;
   }
 
+  /// Whether the point (x − reach, y) of the near tube lies nearer the far tube, at −x − reach.
+  bool isFarNearer(double x, double reach, double y) const {
+    double const nearX = x - reach;
+    double const farX = -x - reach;
+    if (std::abs(xRadius) != std::abs(yRadius) || !(x * reach > 0.0)) {
+      return squaredDistance(farX, y) < squaredDistance(nearX, y);
+    }
+    // On a round tube the distances are |d − r| for the distances d from the centres. The far d
+    // is the larger, so the far tube is nearer just where the two d add up to less than 2r: never
+    // once the far d reaches 2r, which needs no root.
+    double const r = std::abs(xRadius);
+    double const farSquare = farX * farX + y * y;
+    if (!(farSquare < 4.0 * r * r)) return false;
+    return std::sqrt(farSquare) + std::sqrt(nearX * nearX + y * y) < 2.0 * r;
+  }
+
   double xRadius;
   double yRadius;
 };
@@ -183,10 +199,12 @@ KVORPoint2D Gk_Torus3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
     reach = length / scale;
     x = (offset * radius) / length;
   }
-  MinorCircle const tube{prepared_.ratio * reach, minorRadius()};
+  // A round torus has a round tube.
+  MinorCircle const tube{prepared_.isRound ? minorRadius() : prepared_.ratio * reach,
+                         minorRadius()};
 
   double const y = offset * prepared_.normal;
-  bool const isBehind = tube.squaredDistance(-x - reach, y) < tube.squaredDistance(x - reach, y);
+  bool const isBehind = tube.isFarNearer(x, reach, y);
   KVORPoint2D const uv = isBehind ? KVORPoint2D(u + Gk_Def::KVORPI, tube.angleOf(-x - reach, y))
                                   : KVORPoint2D(u, tube.angleOf(x - reach, y));
   if (flat) eval(uv, flat);
