@@ -10,6 +10,7 @@
 #include "manifold/curved_samples.h"
 #include "manifold/faces.h"
 #include "manifold/model_faces.h"
+#include "support/random.h"
 #include "support/reports.h"
 
 // A rebuilt parameter curve is as small as its tolerance allows: it breaks where the net of the
@@ -101,27 +102,39 @@ TEST(CompactCurves, AFullCircleRoundACylinderTakesAFewPointsForEachQuarterTurn) 
 }
 
 // A defect much narrower than the steps between the first samples sits in a span of the edge of
-// its own, and each span is checked.
+// its own, and each span is checked: the case of the issue, then bumps of other places, widths and
+// heights.
 TEST(CompactCurves, ANarrowDefectOfAnEdgeIsFoundAndNeverPassed) {
   Gk_BaseSurface3Handle const base = flat();
-  double const bump = 0.37, width = 1e-3;
-  std::vector<double> const breaks{0,    bump - width,     bump - width / 2, bump - width / 4,
-                                   bump, bump + width / 4, bump + width / 2, bump + width,
-                                   1};
   KVORPoint3D const from = base->eval({0, 0}), to = base->eval({1, 0});
   KVORPoint3D const normal =
       KVORPoint3D::VectorProduct(base->eval({1, 0}) - from, base->eval({0, 1}) - from).Normalize();
-  std::vector<KVORPoint3D> points = alongLine(from, to, breaks);
-
-  // Straight, it converts with its first samples; lifted by 1e-4, it is refused at 1e-6.
-  Gk_RegionHandle const straight = squareWithSide(base, splineEdge(points, breaks), {0, 1});
-  EXPECT_TRUE(meetsOrRefuses(straight, 1e-6, true));
-  for (int i = 4; i <= 6; ++i) points[i] = points[i] + normal * 1.5e-4;
-  Gk_RegionHandle const bumped = squareWithSide(base, splineEdge(points, breaks), {0, 1});
-  Conversion const conversion(bumped, false, 1e-6);
-  EXPECT_FALSE(conversion.result);
-  EXPECT_TRUE(reported({"gk_splineprocessor:304"}));
-  EXPECT_TRUE(meetsOrRefuses(bumped, 1e-3, true));
+  struct Bump {
+    double at, width, height;
+  };
+  std::vector<Bump> bumps{{0.37, 1e-3, 1.5e-4}};
+  Random random(24);
+  for (int i = 0; i < 12; ++i) {
+    bumps.push_back({random.real(0.05, 0.95), std::pow(10.0, random.real(-3.3, -2)),
+                     std::pow(10.0, random.real(-4.5, -3))});
+  }
+  for (Bump const& bump : bumps) {
+    SCOPED_TRACE(testing::Message() << bump.at << ", " << bump.width << " wide");
+    double const w = bump.width;
+    std::vector<double> const breaks{0,       bump.at - w,     bump.at - w / 2, bump.at - w / 4,
+                                     bump.at, bump.at + w / 4, bump.at + w / 2, bump.at + w,
+                                     1};
+    std::vector<KVORPoint3D> points = alongLine(from, to, breaks);
+    // Straight, it converts; lifted, it is refused at 1e-6, and met where the tolerance allows.
+    EXPECT_TRUE(
+        meetsOrRefuses(squareWithSide(base, splineEdge(points, breaks), {0, 1}), 1e-6, true));
+    for (int i = 4; i <= 6; ++i) points[i] = points[i] + normal * bump.height;
+    Gk_RegionHandle const bumped = squareWithSide(base, splineEdge(points, breaks), {0, 1});
+    Conversion const conversion(bumped, false, 1e-6);
+    EXPECT_FALSE(conversion.result);
+    EXPECT_TRUE(reported({"gk_splineprocessor:304"}));
+    EXPECT_TRUE(meetsOrRefuses(bumped, 10 * bump.height, true));
+  }
 }
 
 // A straight edge of 512 spans along a cylinder, one of whose control points leaves it.
@@ -142,11 +155,17 @@ TEST(CompactCurves, OneMovedControlPointOfALongEdgeIsFound) {
     return faceOf(surface, {arcs});
   };
   EXPECT_TRUE(meetsOrRefuses(faceWith(points), 1e-6, true));
-  KVORPoint3D const outwards = (cylinder->eval({0.5, angle}) - cylinder->eval({0.5, angle + kPi}));
-  points[300] = points[300] + outwards.Normalize() * 1e-4;
-  Conversion const conversion(faceWith(points), false, 1e-6);
-  EXPECT_FALSE(conversion.result);
-  EXPECT_TRUE(reported({"gk_splineprocessor:304"}));
+  KVORPoint3D const outwards =
+      (cylinder->eval({0.5, angle}) - cylinder->eval({0.5, angle + kPi})).Normalize();
+  Random random(512);
+  for (int const moved : {300, random.integer(0, 514), random.integer(0, 514), 2, 512}) {
+    SCOPED_TRACE(moved);
+    std::vector<KVORPoint3D> off = points;
+    off[moved] = off[moved] + outwards * 1e-4;
+    Conversion const conversion(faceWith(off), false, 1e-6);
+    EXPECT_FALSE(conversion.result);
+    EXPECT_TRUE(reported({"gk_splineprocessor:304"}));
+  }
 }
 
 /// A tube of radius 2 about the z axis of the skew frame: a rational circle of four quadratic arcs
