@@ -19,9 +19,11 @@
 // A parameter curve is judged where it is used: surface(pcurve(t)) against edge(t). A curve that
 // lies on the edge but runs ahead of it misses as much as one that strays from it.
 //
-// The curve is a cubic through samples of the arc, which breaks where the edge or the net of the
-// surface has a corner. A step between two samples is checked on a grid of its own, and halved
-// only where it may miss: faces that fit with their first samples keep them.
+// The curve is a cubic through samples of the arc. Where the first samples do not meet the
+// tolerance, it breaks where the edge or the net of the surface has a corner, each step between
+// two samples that may miss is cut, and the samples are then spaced anew, as few as the misses
+// of the steps ask. A step is checked on a grid of its own. Faces that fit with their first
+// samples keep them.
 
 namespace {
 
@@ -33,7 +35,7 @@ constexpr int kChecksPerStep = 4;
 constexpr int kChecksPerNetSpan = 2;
 constexpr int kMostNetSpans = 64;
 
-/// A step of the first samples may be halved this often; the last are 4096 times finer.
+/// No step is shorter than a step of the first samples halved this often: 4096 times finer.
 constexpr int kMostHalvings = 12;
 
 /// From this many passes of halving on, two in a row that leave more than `kLeastGain` of a
@@ -53,10 +55,6 @@ constexpr int kMostCuts = 4;
 
 /// No arc takes more samples than this.
 constexpr int kMostSamples = 1024 * (norbel::kSamplesPerArc - 1) + 1;
-
-/// A sample of the coarser polygon that is off its edge by less than this part of the tolerance
-/// is kept as it is; new ones are always inverted.
-constexpr double kGoodEnough = 0.25;
 
 /// What a new spacing of the samples aims at, as a part of the tolerance, and how many are tried.
 /// The bounds of halved steps overrate what a coarser spacing gains; a spacing that misses says by
@@ -173,7 +171,8 @@ class Fitter {
   /// The cubic through the samples, whose ends first settle on the poles that they lie on.
   KVORBSplineDef2D curveThrough(Samples& samples) const;
 
-  KVORPoint2D footNear(KVORPoint3D const& point, KVORPoint2D const& guess, bool isSample) const;
+  /// The foot of `point` that Newton's steps find from `guess`, or the guess where it is nearer.
+  KVORPoint2D footNear(KVORPoint3D const& point, KVORPoint2D const& guess) const;
 
   /// A step between two samples, as checked last: its checks, the edge there, the shape of the
   /// cubic over it and the bound that it had.
@@ -223,10 +222,8 @@ class Fitter {
 
 // Newton's steps from a guess on the curve keep the foot in the guess's period and on its side of
 // a seam; a step that makes things worse is not taken.
-KVORPoint2D Fitter::footNear(KVORPoint3D const& point, KVORPoint2D const& guess,
-                             bool isSample) const {
+KVORPoint2D Fitter::footNear(KVORPoint3D const& point, KVORPoint2D const& guess) const {
   double const before = surface_.eval(guess).DistanceTo(point);
-  if (isSample && before <= kGoodEnough * tolerance_) return guess;
   KVORPoint2D uv = owner_.periodicAdjust(guess, surface_.invertNewton(point, nullptr, guess));
   if (bounds_ && !(owner_.halfPeriods()[0] > 0.0)) uv[0] = bounds_->uDomain.stick(uv[0]);
   if (bounds_ && !(owner_.halfPeriods()[1] > 0.0)) uv[1] = bounds_->vDomain.stick(uv[1]);
@@ -338,7 +335,7 @@ void Fitter::breakAt(Samples& samples, double t, KVORPoint2D const& uv) const {
 
 void Fitter::breakAtCorners(Samples& samples, KVORBSplineDef2D const& cubic) const {
   for (double const t : edgeKnots_.corners) {
-    breakAt(samples, t, footNear(edge_.eval(t), cubic.eval(t).GetCoords(), false));
+    breakAt(samples, t, footNear(edge_.eval(t), cubic.eval(t).GetCoords()));
   }
 }
 
@@ -346,7 +343,7 @@ double Fitter::crossing(Samples const& samples, KVORBSplineDef2D const& cubic, i
                         double value) const {
   // The foot of the edge at t, found from the curve, on one side of the line or the other.
   auto const side = [&](double t, KVORPoint2D* uv) {
-    *uv = footNear(edge_.eval(t), cubic.eval(t).GetCoords(), false);
+    *uv = footNear(edge_.eval(t), cubic.eval(t).GetCoords());
     return netCoordinate(*uv, k) - value;
   };
   double low = samples.at[i], high = samples.at[i + 1];
@@ -398,7 +395,7 @@ void Fitter::breakAtCrossings(Samples& samples, KVORBSplineDef2D const& cubic) c
   }
   std::ranges::sort(found);
   for (double const t : found) {
-    breakAt(samples, t, footNear(edge_.eval(t), cubic.eval(t).GetCoords(), false));
+    breakAt(samples, t, footNear(edge_.eval(t), cubic.eval(t).GetCoords()));
   }
 }
 
@@ -483,7 +480,7 @@ double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
       for (int j = 1; j < cuts; ++j) {
         double const t = a + (b - a) * j / cuts;
         finer.at.push_back(t);
-        finer.uv.push_back(footNear(edge_.eval(t), coarse.eval(t), false));
+        finer.uv.push_back(footNear(edge_.eval(t), coarse.eval(t)));
       }
       halved = true;
     }
@@ -585,7 +582,7 @@ Fitter::Samples Fitter::resampled(Samples const& samples, KVORBSplineDef2D const
   for (double const t : parameters) {
     while (k + 1 < samples.size() && samples.at[k] < t) ++k;
     bool const kept = samples.at[k] == t;
-    result.uv.push_back(kept ? samples.uv[k] : footNear(edge_.eval(t), coarse.eval(t), false));
+    result.uv.push_back(kept ? samples.uv[k] : footNear(edge_.eval(t), coarse.eval(t)));
     if (kept && k + 1 < samples.size() && samples.at[k + 1] == t) ++k;
   }
   return result;
