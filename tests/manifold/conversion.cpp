@@ -139,8 +139,8 @@ double densestError(Gk_Region const& region, int perArc) {
     for (int i = 0; i < perArc; ++i) measure(*arc, arc->domain().locate(i / (perArc - 1.0)));
     std::vector<double> knots = knotsOf(*arc);
     if (arc->getCurve()->GetKVORCurveType() == KVORCurveType::kBSpline) {
-      for (Gk_BreakPt const& b :
-           arc->getCurve()->bspline(arc->domain(), 0, nullptr).knots().breaks()) {
+      KVORBSplineDef3D const edge = arc->getCurve()->bspline(arc->domain(), 0, nullptr);
+      for (Gk_BreakPt const& b : edge.knots().breaks()) {
         if (arc->domain().isContained(b.value)) knots.push_back(b.value);
       }
     }
