@@ -259,7 +259,7 @@ TEST(ModelFaces, MeetATighterToleranceThanThePositionalOneOrSaySo) {
     Tally const tally = convertAll(model::modelFaces(13, 12, 10), tolerance);
     EXPECT_LE(tally.largestError, tolerance);
     for (std::string const& report : takeReports()) {
-      EXPECT_TRUE(report.starts_with("gk_splineprocessor:311")) << report;
+      EXPECT_TRUE(report.starts_with("gk_splineprocessor:314")) << report;
     }
     if (tolerance == 1e-8) {
       EXPECT_EQ(tally.refused, 0);

@@ -97,11 +97,13 @@ Gk_RegionHandle plateWithHole(Random& random, double size) {
   KVORPoint3D const center = f.origin + 0.5 * width * f.x + 0.5 * height * f.y;
   KVORCurve3DHandle circle =
       KVORCurve3D::Create(new KVOREllipse3D(center, radius * f.x, -radius * f.y), nullptr);
+  Gk_Domain turn(0, kTurn);
+  // The spline has parameters of its own.
   if (random.real() < 0.3) {
-    circle =
-        KVORCurve3D::Create(new KVORBSCurve3D(circle->bspline({0, kTurn}, 0.0, nullptr)), nullptr);
+    circle = KVORCurve3D::Create(new KVORBSCurve3D(circle->bspline(turn, 0.0, nullptr)), nullptr);
+    turn = circle->bspline({}, 0.0, nullptr).domain();
   }
-  hole.add(new Gk_Jordon(circle, {0, kTurn}, plane, {}, nullptr));
+  hole.add(new Gk_Jordon(circle, turn, plane, {}, nullptr));
   return new example::TrimmedFace(
       plane, {new example::ArcLoop(outer), new example::ArcLoop(hole, example::ArcLoop::kHole)});
 }
