@@ -13,6 +13,18 @@
 // The B-spline basis at one parameter, on the stack: what curves, nets and surfaces evaluate with.
 namespace norbel {
 
+/// t moved into the domain of a closed direction by the fewest whole periods, without the
+/// tolerance: just past one end, t lies on the span at the other, however short that span is.
+/// Stays as it is when it is not finite or when the domain has no length.
+inline double periodParam(Gk_Domain const& domain, double t) {
+  double const length = domain.length();
+  if ((domain.low() <= t && t <= domain.high()) || !(length > 0.0) || !std::isfinite(t)) return t;
+  bool const above = t > domain.high();
+  double const excess = std::fmod(above ? t - domain.high() : domain.low() - t, length);
+  if (excess == 0.0) return above ? domain.high() : domain.low();
+  return above ? domain.low() + excess : domain.high() - excess;
+}
+
 /// `spanKnot` where t does not lie in a span of the domain: at its end, outside it, or not a
 /// number.
 [[gnu::noinline]] inline int spanKnotAtEnd(Gk_Partition const& knots, double& t, bool* outside) {

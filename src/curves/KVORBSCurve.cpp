@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 
+#include "PrivateInterfaces/basis.h"
 #include "PrivateInterfaces/bezier_pieces.h"
 #include "PrivateInterfaces/check.h"
 #include "PrivateInterfaces/exact_scale.h"
@@ -94,7 +95,7 @@ bool canEvaluate(BSplineDef<Kind> const& spline) {
 }
 
 double folded(KVORBSplineDef const& spline, double t) {
-  return spline.isPeriodic() ? spline.domain().principalParam(t) : t;
+  return spline.isPeriodic() ? periodParam(spline.domain(), t) : t;
 }
 
 /// The control point nearest to `point`, by squared distances in homogeneous coordinates:

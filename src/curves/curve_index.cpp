@@ -11,6 +11,7 @@
 #include <tuple>
 #include <utility>
 
+#include "PrivateInterfaces/basis.h"
 #include "PrivateInterfaces/bezier_pieces.h"
 
 namespace norbel {
@@ -275,7 +276,7 @@ int CurveIndex<Dim>::spanOf(double t) const {
 
 template <int Dim>
 void CurveIndex<Dim>::evaluate(double t, PointAndSlopes<Dim>& at) const {
-  if (periodic_) t = domain_.principalParam(t);
+  if (periodic_) t = periodParam(domain_, t);
   int const s = spanOf(t);
   Range const range = spans_[s].range;
   // Beyond an end of the domain by no more than the knot tolerance, a query answers at that end.

@@ -77,7 +77,7 @@ KVORPolygonWeight3D blendAt(KVORBSplineNetDef3D const& net, Fixed fixed, double 
   bool const fixedU = fixed == Fixed::kU;
   Gk_Partition const& knots = fixedU ? net.uKnots() : net.vKnots();
   bool const periodic = fixedU ? net.isUPeriodic() : net.isVPeriodic();
-  Basis const basis(knots, periodic ? knots.domain().principalParam(t) : t);
+  Basis const basis(knots, periodic ? periodParam(knots.domain(), t) : t);
 
   KVORPolygonWeight3D polygon(fixedU ? net.vSize() : net.uSize(), KVORWeightPoint3D());
   for (int i = 0; i < basis.size(); ++i) {

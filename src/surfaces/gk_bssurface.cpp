@@ -1,14 +1,15 @@
 #include <norbel/surfaces/gk_bssurface.h>
 #include <norbel/surfaces/gk_surfacecallback.h>
 
+#include "PrivateInterfaces/basis.h"
 #include "surfaces/surface_kit.h"
 
 namespace {
 
 /// (u, v) with its periodic parameters moved into their domains.
 KVORPoint2D folded(KVORBSplineNetDef3D const& net, KVORPoint2D const& uv) {
-  return {net.isUPeriodic() ? net.uKnots().domain().principalParam(uv[0]) : uv[0],
-          net.isVPeriodic() ? net.vKnots().domain().principalParam(uv[1]) : uv[1]};
+  return {net.isUPeriodic() ? norbel::periodParam(net.uKnots().domain(), uv[0]) : uv[0],
+          net.isVPeriodic() ? norbel::periodParam(net.vKnots().domain(), uv[1]) : uv[1]};
 }
 
 }  // namespace

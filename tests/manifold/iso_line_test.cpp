@@ -5,7 +5,10 @@
 
 #include "iso_samples.h"
 #include "support/matchers.h"
+#include "support/nets.h"
+#include "support/random.h"
 #include "support/reports.h"
+#include "support/short_spans.h"
 
 using namespace iso_samples;
 
@@ -88,6 +91,31 @@ TEST(IsoParamLines, AreNullWhereTheyCollapse) {
     EXPECT_EQ(!lines.isoU(net.span().uDomain.low()), name == "pole at the first row") << name;
     EXPECT_EQ(!lines.isoV(net.span().vDomain.high()), name == "pole at the last column") << name;
   }
+}
+
+TEST(IsoParamLines, OfAClosedNetPastItsSeamLieOnTheSpanAcrossIt) {
+  Random random(2529);
+  int wrong = 0;
+  for (int n = 0; n < 20; ++n) {
+    bool const alongV = n % 2 == 1;
+    KVORBSplineNetDef3D const net = steepSeamNet(random, random.integer(2, 7), random.integer(1, 3),
+                                                 random.integer(27, 33), alongV);
+    ASSERT_FALSE(net.isEmpty());
+    Gk_BSurfIsoParamline const lines(net);
+    Gk_Domain const domain = alongV ? net.vKnots().domain() : net.uKnots().domain();
+    double const past = std::ldexp(1.0, -random.integer(34, 44));  // Within the knot tolerance.
+    for (auto const& [t, same] : {std::pair(domain.high() + past, domain.low() + past),
+                                  std::pair(domain.low() - past, domain.high() - past)}) {
+      KVORBSCurve3DHandle const line = alongV ? lines.isoV(t) : lines.isoU(t);
+      ASSERT_TRUE(line);
+      for (double const s : {0.0, 0.3125, 0.5, 0.875, 1.0}) {
+        KVORPoint2D const uv = alongV ? KVORPoint2D(s, same) : KVORPoint2D(same, s);
+        auto const near = isNear(line->eval(s), pointOn(net, uv), 1e-9);
+        if (!near && ++wrong <= 3) ADD_FAILURE() << "the line at " << t << ": " << near.message();
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(IsoParamLines, AreNullWithoutASurface) {

@@ -56,6 +56,17 @@ std::string describe(char const* kind, int degree, ShortSpan const& span, double
   return name.str();
 }
 
+/// Knots in short form that repeat `steps` with the period, the domain starting at `low`.
+std::vector<double> wrappedKnots(int degree, std::vector<double> const& steps, double low) {
+  int const distinct = static_cast<int>(steps.size());
+  std::vector<double> knots(distinct + 2 * degree - 1);
+  knots[degree - 1] = low;
+  for (int j = degree; j < static_cast<int>(knots.size()); ++j)
+    knots[j] = knots[j - 1] + steps[(j - 1) % distinct];
+  for (int j = degree - 2; j >= 0; --j) knots[j] = knots[j + 1] - steps[j % distinct];
+  return knots;
+}
+
 }  // namespace
 
 template <int Dim>
@@ -153,4 +164,48 @@ double derivativeScale(Gk_Partition const& knots, double t, int order) {
     }
   }
   return std::pow(2.0 * p / shortest, order);
+}
+
+KVORBSplineNetDef3D steepSeamNet(Random& random, int degree, int acrossDegree, int wallExponent,
+                                 bool alongV) {
+  int const distinct = degree + random.integer(3, 5);
+  std::vector<double> steps(distinct);
+  for (double& step : steps) step = random.integer(1, 8) / 8.0;
+  int const first = (degree - 1 - random.integer(0, degree - 1) + distinct) % distinct;
+  for (int k = 0; k < degree; ++k) steps[(first + k) % distinct] = std::ldexp(1.0, -wallExponent);
+  std::vector<double> const closed = wrappedKnots(degree, steps, random.integer(-8, 8) / 4.0);
+  std::vector<int> const simple(closed.size(), 1);
+  std::vector<double> const open = {0.0, 0.5, 1.0};
+  std::vector<int> const clamped = {acrossDegree, 1, acrossDegree};
+  int const rows = distinct + degree;    // Along the closed direction.
+  int const columns = acrossDegree + 2;  // Across it.
+  double const height = std::pow(10.0, random.real(1.0, 3.0));
+  std::vector<KVORPoint3D> distinctPoints;
+  std::vector<double> distinctWeights;
+  for (int k = 0; k < distinct * columns; ++k) {
+    distinctPoints.push_back(random.point<3>(random.integer(0, 2) == 0 ? height : 1.0));
+    distinctWeights.push_back(random.integer(0, 1) == 1 ? std::pow(2.0, random.integer(-2, 2)) : 1);
+  }
+  int const uCount = alongV ? columns : rows;
+  int const vCount = alongV ? rows : columns;
+  std::vector<double> coordinates;
+  std::vector<double> weights;
+  for (int i = 0; i < uCount; ++i) {
+    for (int j = 0; j < vCount; ++j) {
+      int const along = alongV ? j : i;
+      int const across = alongV ? i : j;
+      int const k = (along % distinct) * columns + across;
+      for (int c = 0; c < 3; ++c) coordinates.push_back(distinctPoints[k][c]);
+      weights.push_back(distinctWeights[k]);
+    }
+  }
+  auto const& uValues = alongV ? open : closed;
+  auto const& vValues = alongV ? closed : open;
+  auto const& uMultiplicities = alongV ? clamped : simple;
+  auto const& vMultiplicities = alongV ? simple : clamped;
+  return KVORBSplineNetDef3D(alongV ? acrossDegree : degree, alongV ? degree : acrossDegree, uCount,
+                             vCount, coordinates.data(), weights.data(),
+                             static_cast<int>(uValues.size()), uValues.data(),
+                             uMultiplicities.data(), static_cast<int>(vValues.size()),
+                             vValues.data(), vMultiplicities.data(), !alongV, alongV, false);
 }

@@ -48,6 +48,13 @@ SteepNet steepNet(Random& random, int degree, int acrossDegree, double length, d
 /// `count` such nets, the short span along u and along v in turn, of degree 1 to 3 across it.
 std::vector<SteepNet> steepNets(Random& random, int count);
 
+/// A net read from arrays as a file gives it, closed in u (or in v) in wrapped form, whose seam
+/// lies in a wall of `degree` intervals `2^-wallExponent` long, longer than the knot tolerance, and
+/// 10 to 1000 high; clamped on [0, 1] with a break at 1/2 across. All numbers are dyadic, so that
+/// a parameter a period away is exact.
+KVORBSplineNetDef3D steepSeamNet(Random& random, int degree, int acrossDegree, int wallExponent,
+                                 bool alongV);
+
 /// Both ends of the span, parameters within `tolerance` on either side of each, and some inside.
 std::vector<double> parametersBeside(Random& random, ShortSpan const& span, double tolerance);
 

@@ -153,3 +153,44 @@ TEST(ShortSteepSpan, InvertsToTheNearestPointOfTheNetBesideIt) {
   }
   EXPECT_EQ(misses, 0) << " of " << queries;
 }
+
+TEST(ShortSteepSpan, EvaluatesAClosedNetPastItsSeamOnTheSpanAcrossIt) {
+  Random random(2527);
+  int wrong = 0;
+  int queries = 0;
+  for (int n = 0; n < 40; ++n) {
+    bool const alongV = n % 2 == 1;
+    Net const net = steepSeamNet(random, random.integer(2, 7), random.integer(1, 3),
+                                 random.integer(27, 33), alongV);
+    ASSERT_FALSE(net.isEmpty());
+    Gk_BSSurface3 const surface{Gk_BSSurface3Def(net)};
+    Gk_Domain const domain = alongV ? net.vKnots().domain() : net.uKnots().domain();
+    double const size = sizeOf(net);
+    for (int e = 34; e <= 44; e += 2) {
+      double const past = std::ldexp(1.0, -e);  // Within the knot tolerance.
+      double const across = random.integer(0, 16) / 16.0;
+      for (auto const& [t, same] : {std::pair(domain.high() + past, domain.low() + past),
+                                    std::pair(domain.low() - past, domain.high() - past)}) {
+        ++queries;
+        KVORPoint2D const asked = alongV ? KVORPoint2D(across, t) : KVORPoint2D(t, across);
+        KVORPoint2D const uv = alongV ? KVORPoint2D(across, same) : KVORPoint2D(same, across);
+        Gk_Flat3 flat(2);
+        KVORPoint3D const at = surface.eval(asked, &flat);
+        KVORWeightPoint3D const h = deBoor(net, uv);
+        KVORWeightPoint3D const slope = deBoor(net, uv, alongV ? 0 : 1, alongV ? 1 : 0);
+        KVORPoint3D const tangent =
+            (slope.GetWeightedCoords() - slope.GetWeight() * h.GetCoords()) / h.GetWeight();
+        Gk_Partition const& knots = alongV ? net.vKnots() : net.uKnots();
+        double const scale = derivativeScale(knots, same, 1);
+        auto const point = isNear(at, h.GetCoords(), kRounding * size);
+        auto const direction =
+            isNear(alongV ? flat.elem(0, 1) : flat.elem(1, 0), tangent, kRounding * size * scale);
+        if (!(point && direction) && ++wrong <= 3) {
+          ADD_FAILURE() << "at " << asked << ", a period from " << uv << ": "
+                        << (point ? direction.message() : point.message());
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0) << " of " << queries;
+}

@@ -58,8 +58,9 @@ namespace norbel {
 /// an edit in place; `Copy()` shares nothing.
 ///
 /// Evaluation is homogeneous and does not fold a periodic parameter: outside the domain the end
-/// spans continue. Within the knot tolerance of a break it answers as at that break, which it
-/// leaves where it is, and it gives zero points on the empty definition.
+/// spans continue, and within the knot tolerance beyond an end it answers at that end. Inside the
+/// domain it answers for t itself, on every span however short. It moves no break, and it gives
+/// zero points on the empty definition.
 template <class Kind>
 class NORBEL_API BSplineDef : public KVORBSplineDef {
  public:

@@ -7,8 +7,9 @@
 
 #include <utility>
 
-/// The basis functions of a knot vector of degree p, whose breaks it shares and never moves: within
-/// the knot tolerance of a break they are those at that break.
+/// The basis functions of a knot vector of degree p, whose breaks it shares and never moves: those
+/// at t itself, on every span however short, and within the knot tolerance beyond an end of the
+/// domain those at that end.
 ///
 /// `knotIndex`, unless null, receives the index k of the knot at which the span of t starts;
 /// function i belongs to control point k − p + 1 + i. Knots without a span have no functions, and

@@ -14,8 +14,9 @@
 /// own and each row points of its own, or they are edited twice.
 ///
 /// Evaluation is homogeneous and does not fold a periodic parameter: outside the span the outer
-/// patches continue. Within the knot tolerance of a break it answers as at that break, which it
-/// leaves where it is, and it gives zero points where control points are missing.
+/// patches continue, and within the knot tolerance beyond an end it answers at that end. Inside the
+/// span it answers for (u, v) itself, on every span however short. It moves no break, and it gives
+/// zero points where control points are missing.
 class NORBEL_API KVORBSplineNetDef3D : public KVORBSplineDefPolygon3D {
  public:
   /// Which boundaries of a direction have collapsed to a point: rows for u, columns for v.

@@ -57,8 +57,8 @@ class NORBEL_API Gk_BSSurface3 : public Gk_BaseSurface3, public Gk_BSSurface3Def
   /// patches are halved, that of the least bound first, while the hull of one may hold a nearer
   /// point and the Bernstein coefficients of the squared distance over it do not show it farther
   /// than the best, and a corner nearer than the best so far starts a new descent. Points are
-  /// measured where evaluation gives them, so within the knot tolerance of a break as at the
-  /// break. The search gives up after 4000 patches and walks up to 800 Newton's steps on from the
+  /// measured where evaluation gives them, at the parameters themselves however short their span.
+  /// The search gives up after 4000 patches and walks up to 800 Newton's steps on from the
   /// best found, until they gain nothing: no farther than the first try, but then possibly farther
   /// than the nearest point, and rarely, where the surface crowds around a point of its own in a
   /// narrow curved valley (weights some 1e5 apart), away from it. The nearest control point and the
