@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kInversions = 1000;
 constexpr double kOffSurface = 1.0;  // 1% of the surface's size.
+constexpr double kNearSurface = 1e-3;
 constexpr int kLargeSide = 128;
 
 double dot(Raw3 const& a, Raw3 const& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -152,26 +153,30 @@ Row const partialsRow("surfaces/bspline-partials", 1.2, Heap::kNone, [] {
       evaluatesRight(*surface, raw), {kEvaluations, measured}, {kEvaluations, reference}};
 });
 
-/// Points on the surface and as many 1% of its size off it, on either side.
-std::vector<KVORPoint3D> targetsOn(Gk_BaseSurface3 const& surface, std::vector<KVORPoint3D>& feet) {
+/// Points on the surface and as many `height` off it, on either side; or with `everyOneOff` all
+/// of them off, which is what a converter mostly asks: the points of a face's edges or of a mesh,
+/// near the surface but not on it, where a point on it would end the search at its first step.
+std::vector<KVORPoint3D> targetsOn(Gk_BaseSurface3 const& surface, std::vector<KVORPoint3D>& feet,
+                                   double height, bool everyOneOff) {
   std::vector<KVORPoint3D> targets;
   int k = 0;
   for (KVORPoint2D const& uv : randomParameterPairs(kInversions)) {
     Gk_Flat3 frame(2);
     KVORPoint3D const foot = surface.eval(uv, &frame);
-    double const height = k % 2 == 0 ? 0.0 : (k % 4 == 1 ? kOffSurface : -kOffSurface);
-    targets.push_back(foot + height * frame.normal());
+    bool const isOff = everyOneOff || k % 2 == 1;
+    double const side = (everyOneOff ? k % 2 == 0 : k % 4 == 1) ? 1.0 : -1.0;
+    targets.push_back(foot + (isOff ? side * height : 0.0) * frame.normal());
     feet.push_back(foot);
     ++k;
   }
   return targets;
 }
 
-Workload inversion(int side) {
+Workload inversion(int side, double height = kOffSurface, bool everyOneOff = false) {
   Gk_BSSurface3Handle const surface = new Gk_BSSurface3(workloadSurface(side));
   RawSurface const raw(*surface);
   std::vector<KVORPoint3D> feet;
-  std::vector<KVORPoint3D> const targets = targetsOn(*surface, feet);
+  std::vector<KVORPoint3D> const targets = targetsOn(*surface, feet, height, everyOneOff);
   bool allFound = true;
   for (std::size_t k = 0; k < targets.size(); ++k) {
     KVORPoint3D const& p = targets[k];
@@ -191,6 +196,9 @@ Workload inversion(int side) {
 
 Row const invertRow("surfaces/bspline-invert", 2.0, Heap::kNone,
                     [] { return inversion(kSurfaceSide); });
+// Every point 1e-3 off: each query must show that no other span holds a nearer point.
+Row const invertNearRow("surfaces/bspline-invert-near", 2.0, Heap::kNone,
+                        [] { return inversion(kSurfaceSide, kNearSurface, true); });
 Row const invertLargeRow("surfaces/bspline-invert-128", 2.0, Heap::kNone,
                          [] { return inversion(kLargeSide); });
 

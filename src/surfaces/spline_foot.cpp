@@ -104,11 +104,24 @@ constexpr double kSliverWidening = 1.0 + 1e-6;
 /// A sliver that moves less than this share of the tolerance leaves the patch as it is.
 constexpr double kNegligibleSliver = 0.1;
 
-double binomial(int n, int k) {
-  double value = 1.0;
-  for (int i = 1; i <= k; ++i) value = value * (n - k + i) / i;
-  return value;
-}
+/// The binomial coefficients up to twice the highest degree that is certified, and their
+/// reciprocals: Pascal's triangle, exact in doubles at these sizes.
+struct Binomials {
+  static constexpr int kSide = 2 * kMostCertifiedDegree + 1;
+
+  constexpr Binomials() {
+    for (int n = 0; n < kSide; ++n) {
+      value[n][0] = value[n][n] = 1.0;
+      for (int k = 1; k < n; ++k) value[n][k] = value[n - 1][k - 1] + value[n - 1][k];
+      for (int k = 0; k <= n; ++k) reciprocal[n][k] = 1.0 / value[n][k];
+    }
+  }
+
+  double value[kSide][kSide] = {};
+  double reciprocal[kSide][kSide] = {};
+};
+
+constexpr Binomials kBinomials;
 
 /// The Bernstein polynomials of `degree` at `s` and their slopes.
 void bernstein(int degree, double s, double* values, double* slopes) {
@@ -150,6 +163,12 @@ void splitAt(double* points, double* second, int order, int stride, int componen
       second[(order - 1 - level) * stride + c] = points[(order - 1) * stride + c];
     }
   }
+}
+
+/// The Bernstein polynomials of `degree`, at most the highest certified, at one half.
+void halfBasis(int degree, double* values) {
+  double const scale = std::ldexp(1.0, -degree);
+  for (int k = 0; k <= degree; ++k) values[k] = scale * kBinomials.value[degree][k];
 }
 
 struct Patch {
@@ -300,6 +319,32 @@ class PatchSearch {
 
   bool mayHoldNearer(int slot) const { return bound(slot) < best_.distance - tol_; }
 
+  /// The distance from the point to the middle of the patch, which lies on the surface; 0 where
+  /// its weight is not positive.
+  double middleDistance(int slot) const {
+    double const* const points = pool_.begin() + slot * size_;
+    double uHalf[kMostCertifiedDegree + 1];
+    double vHalf[kMostCertifiedDegree + 1];
+    halfBasis(rows_ - 1, uHalf);
+    halfBasis(columns_ - 1, vHalf);
+    double h[kComponents] = {};
+    for (int i = 0; i < rows_; ++i) {
+      for (int j = 0; j < columns_; ++j) {
+        double const factor = uHalf[i] * vHalf[j];
+        double const* const q = points + (i * columns_ + j) * kComponents;
+        for (int c = 0; c < kComponents; ++c) h[c] += factor * q[c];
+      }
+    }
+    if (!(h[3] > 0.0)) return 0.0;
+    return KVORPoint3D(h[0] / h[3], h[1] / h[3], h[2] / h[3]).DistanceTo(point_);
+  }
+
+  /// Whether the parameters of the best foot lie in `range`, its edges included.
+  bool holdsBest(Gk_Span const& range) const {
+    return range.uDomain.low() <= best_.uv[0] && best_.uv[0] <= range.uDomain.high() &&
+           range.vDomain.low() <= best_.uv[1] && best_.uv[1] <= range.vDomain.high();
+  }
+
   /// Whether the patch is shown to hold no point nearer than the best by `tol` without halving
   /// it. With H = W − w·point in homogeneous coordinates and r the best distance less `tol`,
   /// g = |H|² − r²w² is a polynomial of twice the degrees that is negative just where the surface
@@ -315,8 +360,13 @@ class PatchSearch {
     if (m > kMostCertifiedDegree || n > kMostCertifiedDegree) return false;
     double const r = best_.distance - tol_;
     if (!(r > 0.0)) return false;
-    // A hull that reaches far into the ball holds a nearer point more often than not.
-    if (patch.bound < kCertifiedReach * r) return false;
+    // A hull that reaches far into the ball holds a nearer point more often than not; but not one
+    // around the best foot, whose hull always reaches in, and where g is mostly convex, unless the
+    // middle of the patch already lies in the ball.
+    if (patch.bound < kCertifiedReach * r &&
+        !(holdsBest(patch.range) && !(middleDistance(patch.slot) < r))) {
+      return false;
+    }
 
     double const* const points = pool_.begin() + patch.slot * size_;
     constexpr int kMostPoints = (kMostCertifiedDegree + 1) * (kMostCertifiedDegree + 1);
@@ -345,7 +395,7 @@ class PatchSearch {
     for (int i = 0; i <= m; ++i) {
       for (int j = 0; j <= n; ++j) {
         int const a = i * columns_ + j;
-        double const factor = binomial(m, i) * binomial(n, j);
+        double const factor = kBinomials.value[m][i] * kBinomials.value[n][j];
         for (int c = 0; c < 3; ++c) scaled[a][c] = factor * offsets[a][c];
         scaled[a][3] = factor * r * weights[a];
       }
@@ -366,9 +416,9 @@ class PatchSearch {
       }
     }
     double uMeans[kMostSide];
-    for (int k = 0; k < gRows; ++k) uMeans[k] = 1.0 / binomial(2 * m, k);
+    for (int k = 0; k < gRows; ++k) uMeans[k] = kBinomials.reciprocal[2 * m][k];
     for (int l = 0; l < gColumns; ++l) {
-      double const vMean = 1.0 / binomial(2 * n, l);
+      double const vMean = kBinomials.reciprocal[2 * n][l];
       for (int k = 0; k < gRows; ++k) g[k][l] *= uMeans[k] * vMean;
     }
 
