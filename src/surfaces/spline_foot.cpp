@@ -97,7 +97,7 @@ constexpr int kMostPatches = 4000;
 constexpr int kMostDepth = 60;
 constexpr int kPointsOnStack = 4096;
 constexpr int kPatchesOnStack = 128;
-constexpr int kMostCertifiedDegree = 7;
+constexpr int kMostCertifiedDegree = 9;
 constexpr double kCertifiedReach = 0.5;
 /// A sliver is this much wider than the knot tolerance, so that its far side lies clear of it.
 constexpr double kSliverWidening = 1.0 + 1e-6;
@@ -169,6 +169,81 @@ void splitAt(double* points, double* second, int order, int stride, int componen
 void halfBasis(int degree, double* values) {
   double const scale = std::ldexp(1.0, -degree);
   for (int k = 0; k <= degree; ++k) values[k] = scale * kBinomials.value[degree][k];
+}
+
+/// Raises the degree of the `count` Bernstein coefficients from `c` on, `stride` apart, by one,
+/// in place: the curve stays, and its coefficients, each a mean of two, come nearer to it.
+void raiseDegree(double* c, int count, int stride) {
+  c[count * stride] = c[(count - 1) * stride];
+  for (int i = count - 1; i > 0; --i) {
+    double const share = static_cast<double>(i) / count;
+    c[i * stride] = share * c[(i - 1) * stride] + (1.0 - share) * c[i * stride];
+  }
+}
+
+using Coefficients = double[2 * kMostCertifiedDegree + 1][2 * kMostCertifiedDegree + 1];
+
+/// Whether the function of the Bernstein coefficients `g`, of degrees 2m and 2n, is shown convex:
+/// its second derivatives in s and t, and its mixed one, are Bernstein polynomials of the
+/// differences of `g`; raised to the degrees of `g`, their coefficients at each place make a
+/// matrix, and the Hessian, a mean of those with weights that are positive and sum to 1, is
+/// positive definite where each of them is, with `noise` taken off.
+bool isConvex(Coefficients const& g, int m, int n, double noise) {
+  if (m < 1 || n < 1) return false;
+  int const rows = 2 * m + 1;
+  int const columns = 2 * n + 1;
+  Coefficients uu;
+  Coefficients vv;
+  Coefficients uv;
+  for (int k = 0; k < rows; ++k) {
+    for (int l = 0; l < columns; ++l) {
+      if (k + 2 < rows) uu[k][l] = g[k + 2][l] - 2 * g[k + 1][l] + g[k][l];
+      if (l + 2 < columns) vv[k][l] = g[k][l + 2] - 2 * g[k][l + 1] + g[k][l];
+      if (k + 1 < rows && l + 1 < columns) {
+        uv[k][l] = g[k + 1][l + 1] - g[k + 1][l] - g[k][l + 1] + g[k][l];
+      }
+    }
+  }
+  // The second derivatives are these differences times 2m(2m − 1), 2n(2n − 1) and 2m·2n.
+  double const uScale = 2.0 * m * (2.0 * m - 1);
+  double const vScale = 2.0 * n * (2.0 * n - 1);
+  double const mixedScale = 4.0 * m * n;
+  auto const isPositiveDefinite = [&](double uuValue, double vvValue, double uvValue) {
+    double const a = uScale * (uuValue - 4 * noise);
+    double const c = vScale * (vvValue - 4 * noise);
+    double const b = mixedScale * (std::abs(uvValue) + 4 * noise);
+    return a > 0.0 && c > 0.0 && a * c > b * b;
+  };
+  // Mostly the least of each second difference against the greatest mixed one is enough.
+  double least[2] = {std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::infinity()};
+  double most = 0.0;
+  for (int k = 0; k < rows; ++k) {
+    for (int l = 0; l < columns; ++l) {
+      if (k + 2 < rows) least[0] = std::min(least[0], uu[k][l]);
+      if (l + 2 < columns) least[1] = std::min(least[1], vv[k][l]);
+      if (k + 1 < rows && l + 1 < columns) most = std::max(most, std::abs(uv[k][l]));
+    }
+  }
+  if (isPositiveDefinite(least[0], least[1], most)) return true;
+
+  constexpr int kStride = 2 * kMostCertifiedDegree + 1;
+  for (int l = 0; l < columns; ++l) {
+    raiseDegree(&uu[0][l], rows - 2, kStride);
+    raiseDegree(&uu[0][l], rows - 1, kStride);
+  }
+  for (int k = 0; k < rows; ++k) {
+    raiseDegree(vv[k], columns - 2, 1);
+    raiseDegree(vv[k], columns - 1, 1);
+  }
+  for (int l = 0; l + 1 < columns; ++l) raiseDegree(&uv[0][l], rows - 1, kStride);
+  for (int k = 0; k < rows; ++k) raiseDegree(uv[k], columns - 1, 1);
+  for (int k = 0; k < rows; ++k) {
+    for (int l = 0; l < columns; ++l) {
+      if (!isPositiveDefinite(uu[k][l], vv[k][l], uv[k][l])) return false;
+    }
+  }
+  return true;
 }
 
 struct Patch {
@@ -437,25 +512,7 @@ class PatchSearch {
     double const s = std::clamp((best_.uv[0] - uRange.low()) / uRange.length(), 0.0, 1.0);
     double const t = std::clamp((best_.uv[1] - vRange.low()) / vRange.length(), 0.0, 1.0);
     if (!(s >= 0.0 && t >= 0.0)) return false;
-    double least[2] = {std::numeric_limits<double>::infinity(),
-                       std::numeric_limits<double>::infinity()};
-    double most = 0.0;
-    for (int k = 0; k < gRows; ++k) {
-      for (int l = 0; l < gColumns; ++l) {
-        if (k + 2 < gRows) least[0] = std::min(least[0], g[k + 2][l] - 2 * g[k + 1][l] + g[k][l]);
-        if (l + 2 < gColumns)
-          least[1] = std::min(least[1], g[k][l + 2] - 2 * g[k][l + 1] + g[k][l]);
-        if (k + 1 < gRows && l + 1 < gColumns) {
-          most = std::max(most, std::abs(g[k + 1][l + 1] - g[k + 1][l] - g[k][l + 1] + g[k][l]));
-        }
-      }
-    }
-    // The second derivatives in s and t are these differences times 2m(2m − 1), 2n(2n − 1) and
-    // 2m·2n; a degree of 0 leaves the curvature in that direction at none.
-    double const uu = m > 0 ? 2.0 * m * (2.0 * m - 1) * (least[0] - 4 * noise) : 0.0;
-    double const vv = n > 0 ? 2.0 * n * (2.0 * n - 1) * (least[1] - 4 * noise) : 0.0;
-    double const uv = 4.0 * m * n * (most + 4 * noise);
-    if (!(uu > 0.0 && vv > 0.0 && uu * vv > uv * uv)) return false;
+    if (!isConvex(g, m, n, noise)) return false;
 
     double uBasis[kMostSide];
     double uSlope[kMostSide];
@@ -600,7 +657,23 @@ class PatchSearch {
     } else {
       free_.add(body);
     }
-    piece(high, range.high() - width, range.high());
+    if (jumpsAt(direction, range.high())) {
+      free_.add(high);
+    } else {
+      piece(high, range.high() - width, range.high());
+    }
+  }
+
+  /// Whether the surface may jump at `at` of a direction: at an inner break whose multiplicity
+  /// exceeds the degree. Within the knot tolerance of it evaluation answers with the span after
+  /// it, so the sliver of the span before it, this span's own edge, is a limit that no parameter
+  /// gives, and the sliver of the span after it stands for the break.
+  bool jumpsAt(int direction, double at) const {
+    Gk_Partition const& knots = knotsOf(direction);
+    if (!(at < knots.domain().high())) return false;
+    std::span<Gk_BreakPt const> const breaks = knots.breaks();
+    auto const found = std::ranges::lower_bound(breaks, at, {}, &Gk_BreakPt::value);
+    return found != breaks.end() && found->value == at && found->multiplicity > knots.degree();
   }
 
   void offer(Patch patch) {
@@ -623,11 +696,15 @@ class PatchSearch {
       if (!(q.DistanceTo(point_) < best_.distance - tol_)) continue;
       KVORPoint2D const uv(corner & 1 ? patch.range.uDomain.high() : patch.range.uDomain.low(),
                            corner & 2 ? patch.range.vDomain.high() : patch.range.vDomain.low());
+      // The corner of a sliver beside a break stands for the break, and evaluation may put its
+      // own parameters elsewhere: a corner is kept at the distance that evaluation gives it. At a
+      // break where the surface jumps, as at a knot repeated beyond the degree, the corner of the
+      // span before it is a point that evaluation never gives, and a descent from there would only
+      // come back to the span after it; the halving of the patch nears that edge instead.
+      double const atCorner = surface_.eval(uv).DistanceTo(point_);
+      if (!(atCorner < best_.distance - tol_)) continue;
       KVORPoint2D const found = refine_(uv, patch.range);
       double const distance = surface_.eval(found).DistanceTo(point_);
-      // The corner of a sliver beside a break stands for the break, and evaluation may put its
-      // own parameters elsewhere: a corner is kept at the distance that evaluation gives it.
-      double const atCorner = surface_.eval(uv).DistanceTo(point_);
       Foot const nearer = distance < atCorner ? Foot{found, distance} : Foot{uv, atCorner};
       if (nearer.distance < best_.distance) {
         best_ = nearer;
