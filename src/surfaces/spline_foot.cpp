@@ -98,6 +98,12 @@ constexpr int kMostDepth = 60;
 constexpr int kPointsOnStack = 4096;
 constexpr int kPatchesOnStack = 128;
 constexpr int kMostCertifiedDegree = 9;
+/// A point nearer than the best foot by less than this share of the position tolerance is taken as
+/// near as it. Distances change slowly about a foot, so one that is farther by the tolerance
+/// itself may lie far from the nearest foot, at another on the surface.
+constexpr double kNearerShare = 1e-3;
+/// The steps that bring the tangent plane of a convex patch to its lowest place.
+constexpr int kPlaneSteps = 2;
 constexpr double kCertifiedReach = 0.5;
 /// A sliver is this much wider than the knot tolerance, so that its far side lies clear of it.
 constexpr double kSliverWidening = 1.0 + 1e-6;
@@ -123,27 +129,34 @@ struct Binomials {
 
 constexpr Binomials kBinomials;
 
-/// The Bernstein polynomials of `degree` at `s` and their slopes.
-void bernstein(int degree, double s, double* values, double* slopes) {
-  // Those of one degree less first, by the triangle of de Casteljau.
+/// The Bernstein polynomials of `degree` at `s`, their slopes and their curvatures.
+void bernstein(int degree, double s, double* values, double* slopes, double* curvatures) {
+  // Those of each degree from the one before, by the triangle of de Casteljau; the slopes and
+  // curvatures are differences of those of one and two degrees less.
+  for (int k = 0; k <= degree; ++k) slopes[k] = curvatures[k] = 0.0;
   values[0] = 1.0;
-  for (int p = 1; p < degree; ++p) {
+  for (int p = 1; p <= degree; ++p) {
+    if (p == degree - 1) {
+      for (int k = 0; k <= p - 1; ++k) {
+        curvatures[k] += values[k];
+        curvatures[k + 1] -= 2 * values[k];
+        curvatures[k + 2] += values[k];
+      }
+    }
+    if (p == degree) {
+      for (int k = 0; k < p; ++k) {
+        slopes[k] -= values[k];
+        slopes[k + 1] += values[k];
+      }
+    }
     values[p] = 0.0;
     for (int k = p; k > 0; --k) values[k] = (1.0 - s) * values[k] + s * values[k - 1];
     values[0] *= 1.0 - s;
   }
-  if (degree == 0) {
-    slopes[0] = 0.0;
-    return;
-  }
   for (int k = 0; k <= degree; ++k) {
-    double const before = k > 0 ? values[k - 1] : 0.0;
-    double const here = k < degree ? values[k] : 0.0;
-    slopes[k] = degree * (before - here);
+    slopes[k] *= degree;
+    curvatures[k] *= degree * (degree - 1.0);
   }
-  values[degree] = 0.0;
-  for (int k = degree; k > 0; --k) values[k] = (1.0 - s) * values[k] + s * values[k - 1];
-  values[0] *= 1.0 - s;
 }
 
 /// Splits the Bézier curve of `order` points at the fraction s by de Casteljau's algorithm: the
@@ -246,6 +259,34 @@ bool isConvex(Coefficients const& g, int m, int n, double noise) {
   return true;
 }
 
+/// The value of a polynomial at a place, with its first and second derivatives there.
+struct Taylor {
+  double value, s, t, ss, st, tt;
+};
+
+/// That of the function of the Bernstein coefficients `g`, of degrees 2m and 2n, at (s, t).
+Taylor taylorAt(Coefficients const& g, int m, int n, double s, double t) {
+  constexpr int kSide = 2 * kMostCertifiedDegree + 1;
+  double u[3][kSide];
+  double v[3][kSide];
+  bernstein(2 * m, s, u[0], u[1], u[2]);
+  bernstein(2 * n, t, v[0], v[1], v[2]);
+  Taylor at{};
+  for (int k = 0; k <= 2 * m; ++k) {
+    double across[3] = {};
+    for (int l = 0; l <= 2 * n; ++l) {
+      for (int d = 0; d < 3; ++d) across[d] += g[k][l] * v[d][l];
+    }
+    at.value += u[0][k] * across[0];
+    at.s += u[1][k] * across[0];
+    at.t += u[0][k] * across[1];
+    at.ss += u[2][k] * across[0];
+    at.st += u[1][k] * across[1];
+    at.tt += u[0][k] * across[2];
+  }
+  return at;
+}
+
 struct Patch {
   Gk_Span range;
   int depth;
@@ -266,6 +307,7 @@ class PatchSearch {
         size_(rows_ * columns_ * kComponents),
         best_(best),
         tol_(tol),
+        margin_(kNearerShare * tol),
         refine_(refine) {
     aim();
   }
@@ -392,7 +434,7 @@ class PatchSearch {
     return std::max(boxed, std::sqrt(square));
   }
 
-  bool mayHoldNearer(int slot) const { return bound(slot) < best_.distance - tol_; }
+  bool mayHoldNearer(int slot) const { return bound(slot) < best_.distance - margin_; }
 
   /// The distance from the point to the middle of the patch, which lies on the surface; 0 where
   /// its weight is not positive.
@@ -433,7 +475,7 @@ class PatchSearch {
     int const m = rows_ - 1;
     int const n = columns_ - 1;
     if (m > kMostCertifiedDegree || n > kMostCertifiedDegree) return false;
-    double const r = best_.distance - tol_;
+    double const r = best_.distance - margin_;
     if (!(r > 0.0)) return false;
     // A hull that reaches far into the ball holds a nearer point more often than not; but not one
     // around the best foot, whose hull always reaches in, and where g is mostly convex, unless the
@@ -509,33 +551,22 @@ class PatchSearch {
     Gk_Domain const& vRange = patch.range.vDomain;
     // A convex function lies above its tangent plane at any point of the patch; at the point
     // nearest to the best foot, where g is least, the plane is the likeliest to stay positive.
-    double const s = std::clamp((best_.uv[0] - uRange.low()) / uRange.length(), 0.0, 1.0);
-    double const t = std::clamp((best_.uv[1] - vRange.low()) / vRange.length(), 0.0, 1.0);
+    double s = std::clamp((best_.uv[0] - uRange.low()) / uRange.length(), 0.0, 1.0);
+    double t = std::clamp((best_.uv[1] - vRange.low()) / vRange.length(), 0.0, 1.0);
     if (!(s >= 0.0 && t >= 0.0)) return false;
     if (!isConvex(g, m, n, noise)) return false;
 
-    double uBasis[kMostSide];
-    double uSlope[kMostSide];
-    double vBasis[kMostSide];
-    double vSlope[kMostSide];
-    bernstein(2 * m, s, uBasis, uSlope);
-    bernstein(2 * n, t, vBasis, vSlope);
-    double value = 0.0;
-    double alongU = 0.0;
-    double alongV = 0.0;
-    for (int k = 0; k < gRows; ++k) {
-      double across = 0.0;
-      double acrossSlope = 0.0;
-      for (int l = 0; l < gColumns; ++l) {
-        across += g[k][l] * vBasis[l];
-        acrossSlope += g[k][l] * vSlope[l];
-      }
-      value += uBasis[k] * across;
-      alongU += uSlope[k] * across;
-      alongV += uBasis[k] * acrossSlope;
+    // Newton's steps on g from there come nearer to its least value, where the plane is flattest.
+    Taylor at = taylorAt(g, m, n, s, t);
+    for (int step = 0; step < kPlaneSteps; ++step) {
+      double const det = at.ss * at.tt - at.st * at.st;
+      if (!(det > 0.0)) break;
+      s = std::clamp(s - (at.tt * at.s - at.st * at.t) / det, 0.0, 1.0);
+      t = std::clamp(t - (at.ss * at.t - at.st * at.s) / det, 0.0, 1.0);
+      at = taylorAt(g, m, n, s, t);
     }
-    double const lowest = value + std::min(-alongU * s, alongU * (1.0 - s)) +
-                          std::min(-alongV * t, alongV * (1.0 - t));
+    double const lowest =
+        at.value + std::min(-at.s * s, at.s * (1.0 - s)) + std::min(-at.t * t, at.t * (1.0 - t));
     return lowest > 4.0 * (m + n + 2) * noise;
   }
 
@@ -545,7 +576,7 @@ class PatchSearch {
       patch.bound = bound(patch.slot);
       patch.aim = aims_;
     }
-    return patch.bound < best_.distance - tol_;
+    return patch.bound < best_.distance - margin_;
   }
 
   /// The knot vector of a direction: 0 for u, 1 for v.
@@ -608,7 +639,7 @@ class PatchSearch {
     double reach = 0.0;
     patch.bound = bound<true>(patch.slot, &reach);
     patch.aim = aims_;
-    if (!(patch.bound < best_.distance - tol_)) {
+    if (!(patch.bound < best_.distance - margin_)) {
       free_.add(patch.slot);
       return;
     }
@@ -693,7 +724,7 @@ class PatchSearch {
       double const* const h = points + (i * columns_ + j) * kComponents;
       if (!(h[3] > 0.0)) continue;
       KVORPoint3D const q(h[0] / h[3], h[1] / h[3], h[2] / h[3]);
-      if (!(q.DistanceTo(point_) < best_.distance - tol_)) continue;
+      if (!(q.DistanceTo(point_) < best_.distance - margin_)) continue;
       KVORPoint2D const uv(corner & 1 ? patch.range.uDomain.high() : patch.range.uDomain.low(),
                            corner & 2 ? patch.range.vDomain.high() : patch.range.vDomain.low());
       // The corner of a sliver beside a break stands for the break, and evaluation may put its
@@ -702,7 +733,7 @@ class PatchSearch {
       // span before it is a point that evaluation never gives, and a descent from there would only
       // come back to the span after it; the halving of the patch nears that edge instead.
       double const atCorner = surface_.eval(uv).DistanceTo(point_);
-      if (!(atCorner < best_.distance - tol_)) continue;
+      if (!(atCorner < best_.distance - margin_)) continue;
       KVORPoint2D const found = refine_(uv, patch.range);
       double const distance = surface_.eval(found).DistanceTo(point_);
       Foot const nearer = distance < atCorner ? Foot{found, distance} : Foot{uv, atCorner};
@@ -779,6 +810,7 @@ class PatchSearch {
   int size_;
   Foot best_;
   double tol_;
+  double margin_;
   Refiner const& refine_;
   bool hasAim_ = false;
   int aims_ = 0;
