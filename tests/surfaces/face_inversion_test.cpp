@@ -6,10 +6,13 @@
 #include <cmath>
 #include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "support/dense_foot.h"
 #include "support/face_nets.h"
 #include "support/matchers.h"
+#include "support/random.h"
 #include "support/splines.h"
 
 namespace {
@@ -85,33 +88,106 @@ double nearestFoot(Net const& net, KVORPoint3D const& point, double height) {
   return std::min(height, denseNearest(*slice, point, kSamplesPerSpan, kSamplesPerSpan));
 }
 
-/// A strip across two hills, swept 10 along x some 800 from the origin: a narrow one raised by a
-/// single high control point, and a broad one by three lower ones. The point above the valley
-/// between them lies 2e-4 nearer to the broad hill, below the position tolerance there, while
-/// the control point nearest to it is the narrow hill's.
-TEST(FaceInversion, TakesTheNearerOfTwoFeetThatDifferByLessThanThePositionTolerance) {
-  constexpr int kPoints = 12;
-  double const heights[kPoints] = {0, 0, 0, 3, 0, 0, 0, 1.6771, 1.6771, 1.6771, 0, 0};
-  KVORPoint3D const origin(800, 800, 800);
-  KVORPolynetWeightPoint3D points(2, kPoints, KVORWeightPoint3D());
+constexpr int kHillPoints = 12;
+
+/// A strip across two hills, swept 10 along x from `origin`: a narrow one at v of about 0.24,
+/// raised by a single control point of height `spike`, and a broad one at about 0.7 by three of
+/// height `broad`.
+Net twoHills(KVORPoint3D const& origin, double spike, double broad) {
+  double const heights[kHillPoints] = {0, 0, 0, spike, 0, 0, 0, broad, broad, broad, 0, 0};
+  KVORPolynetWeightPoint3D points(2, kHillPoints, KVORWeightPoint3D());
   for (int i = 0; i < 2; ++i) {
-    for (int j = 0; j < kPoints; ++j) {
+    for (int j = 0; j < kHillPoints; ++j) {
       points[i][j] = {origin + KVORPoint3D(10.0 * i, j, heights[j]), 1.0, true};
     }
   }
   Gk_Partition along(3, Gk_Def::FuzzKnot);
   along.append(0.0, 3);
-  for (int k = 1; k < kPoints - 3; ++k) along.append(k / (kPoints - 3.0), 1);
+  for (int k = 1; k < kHillPoints - 3; ++k) along.append(k / (kHillPoints - 3.0), 1);
   along.append(1.0, 3);
-  Net const net(knotsOf(1, {{0, 1}, {1, 1}}), along, points, false, false);
-  Gk_BSSurface3 const surface(net);
+  return {knotsOf(1, {{0, 1}, {1, 1}}), along, points, false, false};
+}
+
+/// The distance to the nearest foot on the hill over v from `low` to `high`, for a point above
+/// the middle of the strip, where u is that of the point: samples, then a search of thirds.
+double hillDistance(Net const& net, KVORPoint3D const& point, double u, double low, double high) {
+  auto const at = [&](double v) { return pointOn(net, {u, v}).DistanceTo(point); };
+  constexpr int kSamples = 100;
+  int best = 0;
+  double least = at(low);
+  for (int k = 1; k <= kSamples; ++k) {
+    double const distance = at(low + (high - low) * k / kSamples);
+    if (distance < least) {
+      best = k;
+      least = distance;
+    }
+  }
+  double a = low + (high - low) * std::max(best - 1, 0) / kSamples;
+  double b = low + (high - low) * std::min(best + 1, kSamples) / kSamples;
+  while (b - a > 1e-10) {
+    double const left = a + (b - a) / 3;
+    double const right = b - (b - a) / 3;
+    if (at(left) < at(right)) {
+      b = right;
+    } else {
+      a = left;
+    }
+  }
+  return at(0.5 * (a + b));
+}
+
+struct Tie {
+  Net net;
+  KVORPoint3D point;
+  double nearest;
+};
+
+/// Strips of two hills far from the origin, each with a point above the valley between them that
+/// lies nearer to the broad hill by `gap`, less than the position tolerance there, while the
+/// control point nearest to it tops the narrow hill: its height first, then that of the broad
+/// hill found to match the gap.
+std::vector<Tie> nearTies() {
+  Random random(31);
+  std::vector<Tie> ties;
+  for (int k = 0; k < 6; ++k) {
+    KVORPoint3D const origin = random.point<3>(1000.0);
+    double const spike = random.real(2.5, 3.5);
+    double const gap = std::exp(random.real(std::log(1e-5), std::log(5e-4)));
+    double const u = random.real(0.1, 0.9);
+    KVORPoint3D const point =
+        origin + KVORPoint3D(10 * u, random.real(5.3, 5.7), random.real(4.5, 5.5));
+    double low = 0.5;
+    double high = 3.0;
+    double narrow = 0.0;
+    double broad = 0.0;
+    for (int step = 0; step < 24; ++step) {
+      double const middle = 0.5 * (low + high);
+      Net const net = twoHills(origin, spike, middle);
+      narrow = hillDistance(net, point, u, 0.0, 0.5);
+      broad = hillDistance(net, point, u, 0.5, 1.0);
+      (narrow - broad > gap ? high : low) = middle;
+    }
+    ties.push_back({twoHills(origin, spike, 0.5 * (low + high)), point, std::min(narrow, broad)});
+  }
+  return ties;
+}
+
+TEST(FaceInversion, TakesTheNearerOfTwoFeetThatDifferByLessThanThePositionTolerance) {
+  // One as a file gave it, 2e-4 apart some 800 from the origin; then the kind.
+  KVORPoint3D const origin(800, 800, 800);
+  Net const net = twoHills(origin, 3.0, 1.6771);
+  std::vector<Tie> ties;
   for (double const x : {2.0, 5.0, 8.0}) {
     KVORPoint3D const point = origin + KVORPoint3D(x, 5.5, 5.0);
-    double const nearest = denseNearest(net, point, 4, 256);
+    ties.push_back({net, point, denseNearest(net, point, 4, 256)});
+  }
+  for (Tie& tie : nearTies()) ties.push_back(std::move(tie));
+  for (auto const& [net, point, nearest] : ties) {
+    Gk_BSSurface3 const surface(net);
     KVORPoint2D const found = surface.invert(point);
-    EXPECT_LE(pointOn(net, found).DistanceTo(point), nearest + roundingOf(net)) << x;
+    EXPECT_LE(pointOn(net, found).DistanceTo(point), nearest + roundingOf(net)) << point;
     // The broad hill's foot lies on the second half of v.
-    EXPECT_GT(found[1], 0.5) << x;
+    EXPECT_GT(found[1], 0.5) << point;
   }
 }
 
