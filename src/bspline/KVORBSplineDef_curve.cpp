@@ -1,6 +1,7 @@
 #include <norbel/bspline/KVORBSplineDef.h>
 
 #include "PrivateInterfaces/basis.h"
+#include "PrivateInterfaces/closure.h"
 #include "PrivateInterfaces/least_correction.h"
 #include "PrivateInterfaces/spline_arrays.h"
 
@@ -12,12 +13,15 @@ namespace {
 constexpr Check kEndsApart{"KVORBSplineDef", 8,
                            "the curve is flagged periodic, but does not close"};
 
-/// Whether the curve comes back to its start at the end of its domain.
+/// Whether the curve comes back to its start at the end of its domain, within the tolerance of its
+/// size.
 template <class Kind>
 bool closes(BSplineDef<Kind> const& curve) {
+  ShapeExtent<Kind::kDimension> extent;
+  for (auto const& point : curve.controlPoints()) extent.add(point.GetCoords());
   Gk_Domain const domain = curve.domain();
-  auto const start = curve.eval(domain.low()).GetCoords();
-  return start.IsWithinTolerance(curve.eval(domain.high()).GetCoords(), Gk_Def::FuzzPos);
+  return meetWithin(curve.eval(domain.low()).GetCoords(), curve.eval(domain.high()).GetCoords(),
+                    extent.closureTolerance());
 }
 
 }  // namespace

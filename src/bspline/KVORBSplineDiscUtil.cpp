@@ -5,6 +5,7 @@
 #include "PrivateInterfaces/bezier_joints.h"
 #include "PrivateInterfaces/check.h"
 #include "PrivateInterfaces/clamped_knots.h"
+#include "PrivateInterfaces/closure.h"
 
 namespace norbel {
 namespace {
@@ -53,7 +54,7 @@ template <class Kind>
 bool DiscUtil<Kind>::isG1AtSeam() const {
   if (!hasCurve() || !definition_->isPeriodic()) return false;
   auto const& p = definition_->controlPoints();
-  if (!endsAtItsEndPoints(definition_->knots(), p.size()) || !p.isClosed()) return false;
+  if (!endsAtItsEndPoints(definition_->knots(), p.size()) || !closesOnItself(p)) return false;
   return getDeviationRatio(p[p.size() - 2].GetCoords(), p[0].GetCoords(), p[1].GetCoords()) <=
          ratioTolerance_;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "PrivateInterfaces/closure.h"
 #include "PrivateInterfaces/move_onto.h"
 #include "bspline/partition_builder.h"
 
@@ -175,7 +176,7 @@ BSplineDef<Kind> elevatedClamped(BSplineDef<Kind> const& clamped) {
       raised.pointCount(), [&](int x) { return sweep.take(x); }));
 
   // The flag alone does not close a clamped curve: only a seam that closes is kept exact.
-  if (clamped.isPeriodic() && clamped.controlPoints().isClosed()) {
+  if (clamped.isPeriodic() && closesOnItself(clamped.controlPoints())) {
     moveOnto(points.back(), points.front());
   }
   return {std::move(raised), std::move(points), clamped.isPeriodic()};

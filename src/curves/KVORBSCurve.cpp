@@ -68,6 +68,22 @@ double descendWithin(BaseCurve<Dim> const& curve, Point<Dim> const& point,
   return nearest;
 }
 
+/// `t`, or an end of `domain` that lies as near `point` or nearer: a descent towards an end stops
+/// short of it.
+template <int Dim>
+double orNearerEnd(BaseCurve<Dim> const& curve, Point<Dim> const& point, double t,
+                   Gk_Domain const& domain) {
+  double best = t;
+  double least = curve.eval(t).DistanceTo(point);
+  for (double const end : {domain.low(), domain.high()}) {
+    if (double const distance = curve.eval(end).DistanceTo(point); distance <= least) {
+      best = end;
+      least = distance;
+    }
+  }
+  return best;
+}
+
 /// Reports an empty spline. Unlike `require` it costs a sound one no abort check.
 template <class Kind>
 bool canEvaluate(BSplineDef<Kind> const& spline) {
@@ -680,21 +696,25 @@ double SplineCurve<Dim>::invert(Point<Dim> const& point, CurveDerivatives<Dim>* 
     foot = record.location();
     if (!(std::abs(dampedStep(target, record)) <= Gk_Def::FuzzReal)) foot = eval(first, &record);
   }
-  // A foot on the point, or one that no span can beat, stands.
+  // A foot on the point, or one that no span can beat, stands, if it lies on the curve: the
+  // continuation of an open curve beyond its ends is not.
+  Gk_Domain const domain = data_.domain();
+  bool const isOpen = !data_.isPeriodic();
+  bool const isWithin = !isOpen || (domain.low() <= first && first <= domain.high());
   double distance = foot.DistanceTo(target);
   double tol = onGeometryTolerance(foot, Gk_Def::FuzzPos);
   // A first try that ran off to where the curve is infinite has a tolerance as infinite as its
   // distance, and is no answer.
-  if (distance <= tol && std::isfinite(distance)) return first;
+  if (distance <= tol && std::isfinite(distance) && isWithin) return first;
   if (!std::isfinite(distance) || mayBeExtreme(std::max(largestOf(target), largestOf(foot))))
       [[unlikely]] {
     if (std::optional<double> const t = invertAtUnitSize(data_, target, record)) return *t;
   }
-  // Off the point, a first try that ran beyond the ends of an open curve, where a high degree or a
-  // weight soon makes the continuation wild or undefined, gives way to a descent within them.
-  Gk_Domain const domain = data_.domain();
-  if (!data_.isPeriodic() && !(domain.isContained(first) && std::isfinite(distance))) {
+  // A first try that ran beyond the ends of an open curve, where a high degree or a weight soon
+  // makes the continuation wild or undefined, gives way to a descent within them.
+  if (isOpen && !(isWithin && std::isfinite(distance))) {
     first = descendWithin(*this, target, record, domain.stick(start), domain);
+    first = orNearerEnd(*this, target, first, domain);
     foot = eval(first, &record);
     distance = foot.DistanceTo(target);
     tol = onGeometryTolerance(foot, Gk_Def::FuzzPos);
@@ -708,7 +728,10 @@ double SplineCurve<Dim>::invert(Point<Dim> const& point, CurveDerivatives<Dim>* 
     hasMoved = true;
     double const inCell = descendWithin(*this, target, record, start, cell);
     double const polished = AbstractCurve<Dim>::invertNewton(target, &record, inCell);
-    return eval(polished).DistanceTo(target) < eval(inCell).DistanceTo(target) ? polished : inCell;
+    bool const isOnCurve = !isOpen || (domain.low() <= polished && polished <= domain.high());
+    return isOnCurve && eval(polished).DistanceTo(target) < eval(inCell).DistanceTo(target)
+               ? polished
+               : inCell;
   };
   // Where the first try ends on a turn of the distance, a piece around it that has one dip has it
   // there: the offset along the tangent is far below the tolerance, and so is what the turn may

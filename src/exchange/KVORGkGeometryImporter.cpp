@@ -177,6 +177,7 @@ KVORBaseCurve3D* KVORGkGeometryImporter::CreateGKBSpline() const {
   if (!require(isInvertible(map), kMapNotInvertible)) return nullptr;
 
   KVORBSplineDef3D spline = answer.spline();
+  if (spline.isEmpty()) return nullptr;  // Refused, with the reason, by the definition.
   spline.apply(map.inverse());
   // A far shift can crowd knots that the file kept apart, and a small scale carry them past the
   // largest number.

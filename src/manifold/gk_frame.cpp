@@ -2,6 +2,8 @@
 #include <norbel/manifold/gk_frame.h>
 #include <norbel/manifold/gk_jordon.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kFirstDerivatives = 2;
@@ -72,7 +74,12 @@ KVORPoint2D Gk_Frame::surfParDir() {
   double const f = su * sv;
   double const g = sv * sv;
   double const det = e * g - f * f;
-  if (Gk_Func::equal(det, 0.0, Gk_Def::FuzzReal)) return {};
+  // A tangent lost beside the other, as at an apex, or tangents parallel next to the product that
+  // the determinant falls short of: either means the same at every size.
+  double const tol = Gk_Def::FuzzReal;
+  if (std::min(e, g) <= tol * tol * std::max(e, g) || Gk_Func::equal(det, 0.0, tol * e * g)) {
+    return {};
+  }
 
   double const p = tangent() * su;
   double const q = tangent() * sv;

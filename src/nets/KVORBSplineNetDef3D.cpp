@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "PrivateInterfaces/check.h"
+#include "PrivateInterfaces/closure.h"
 #include "PrivateInterfaces/spline_arrays.h"
 #include "nets/directions.h"
 
@@ -91,8 +92,9 @@ KVORPolynetWeightPoint3D netOf(int rows, int columns, std::ptrdiff_t stride,
 }
 
 /// Whether the surface meets itself across the ends of each direction that is flagged periodic, at
-/// every break of the other direction and halfway between.
+/// every break of the other direction and halfway between, within the tolerance of its size.
 bool closesWhereFlagged(KVORBSplineNetDef3D const& net) {
+  double const tol = extentOf(net.controlNet()).closureTolerance();
   for (bool const alongU : {true, false}) {
     Gk_Partition const& along = alongU ? net.uKnots() : net.vKnots();
     Gk_Partition const& across = alongU ? net.vKnots() : net.uKnots();
@@ -104,8 +106,7 @@ bool closesWhereFlagged(KVORBSplineNetDef3D const& net) {
     auto const meets = [&](double s) {
       KVORPoint2D const start = alongU ? KVORPoint2D(ends.low(), s) : KVORPoint2D(s, ends.low());
       KVORPoint2D const end = alongU ? KVORPoint2D(ends.high(), s) : KVORPoint2D(s, ends.high());
-      return net.eval(start).GetCoords().IsWithinTolerance(net.eval(end).GetCoords(),
-                                                           Gk_Def::FuzzPos);
+      return meetWithin(net.eval(start).GetCoords(), net.eval(end).GetCoords(), tol);
     };
     for (int i = across.begin(); i <= across.end(); ++i) {
       double const s = across.value(i);

@@ -8,50 +8,63 @@
 #include "PrivateInterfaces/exact_scale.h"
 #include "surfaces/newton_frame.h"
 
+// Every test of the iteration compares like with like: lengths with a length of the problem, and
+// the determinant with the products that it is the difference of. Scaling the surface and the
+// point by any factor then changes nothing but rounding.
+
 namespace {
 
-bool isNegligible(double x) { return Gk_Func::equal(x, 0.0, Gk_Def::FuzzReal); }
-
-/// Newton's step towards a stationary point of ½|S − target|², with the point, the target and the
-/// derivatives all times `scale`, which leaves the step as it is; none when the target is reached,
-/// the Hessian is singular, or the step vanishes or is not finite.
+/// Newton's step towards a stationary point of ½|S − target|², with the point, the target, the
+/// derivatives and `reach` all times `scale`, which leaves the step as it is; none when the target
+/// is within `Gk_Def::FuzzReal`·reach, the Hessian is singular next to its terms, or the step moves
+/// the point along the tangents by no more than that distance, or is not finite. The sizes are
+/// compared squared, and the terms of the determinant measured by their largest coordinates, which
+/// needs no square root in the loop.
 std::optional<KVORPoint2D> newtonStepScaled(Gk_Flat3 const& frame, KVORPoint3D const& target,
-                                            double scale) {
+                                            double reach, double scale) {
+  double const tol = Gk_Def::FuzzReal * scale * reach;
+  double const tolSquared = tol * tol;
   KVORPoint3D const r = scale * (frame.elem(0, 0) - target);
-  if (isNegligible(r.Length())) return std::nullopt;
+  if (r * r <= tolSquared) return std::nullopt;
 
   KVORPoint3D const su = scale * frame.elem(1, 0);
   KVORPoint3D const sv = scale * frame.elem(0, 1);
-  double const huu = su * su + r * (scale * frame.elem(2, 0));
-  double const huv = su * sv + r * (scale * frame.elem(1, 1));
-  double const hvv = sv * sv + r * (scale * frame.elem(0, 2));
+  KVORPoint3D const suu = scale * frame.elem(2, 0);
+  KVORPoint3D const suv = scale * frame.elem(1, 1);
+  KVORPoint3D const svv = scale * frame.elem(0, 2);
+  double const uu = su * su;
+  double const vv = sv * sv;
+  double const huu = uu + r * suu;
+  double const huv = su * sv + r * suv;
+  double const hvv = vv + r * svv;
   double const det = huu * hvv - huv * huv;
-  if (isNegligible(det)) return std::nullopt;
+
+  // The sizes of its terms, each within a small factor: a determinant lost in their rounding is as
+  // good as 0.
+  constexpr double kDimension = 3;
+  double const away = kDimension * norbel::largestCoordinate(r);
+  double const uuTerm = uu + away * norbel::largestCoordinate(suu);
+  double const vvTerm = vv + away * norbel::largestCoordinate(svv);
+  double const uvBend = away * norbel::largestCoordinate(suv);
+  double const terms = uuTerm * vvTerm + uu * vv + uvBend * uvBend;
+  if (Gk_Func::equal(det, 0.0, Gk_Def::FuzzReal * terms)) return std::nullopt;
 
   double const bu = -(r * su);
   double const bv = -(r * sv);
   KVORPoint2D const step((hvv * bu - huv * bv) / det, (huu * bv - huv * bu) / det);
-  double const length = std::abs(step[0]) + std::abs(step[1]);
-  if (isNegligible(length) || !std::isfinite(length)) return std::nullopt;
+  double const moveSquared = step[0] * step[0] * uu + step[1] * step[1] * vv;
+  if (moveSquared <= tolSquared || !std::isfinite(moveSquared)) return std::nullopt;
   return step;
 }
 
-double largestOf(KVORPoint3D const& p) {
-  return std::max({std::abs(p[0]), std::abs(p[1]), std::abs(p[2])});
-}
-
-/// The step as it is. Where that stops on a surface of extreme size, where squares overflow or
-/// vanish and the tolerances of the tests mean nothing, it is taken again at about unit size. The
-/// size is that of the point, the target and the tangents together, so that a surface of ordinary
-/// size is never scaled near the origin.
-std::optional<KVORPoint2D> newtonStep(Gk_Flat3 const& frame, KVORPoint3D const& target) {
-  std::optional<KVORPoint2D> const step = newtonStepScaled(frame, target, 1.0);
-  if (step) return step;
-  double const size = std::max({largestOf(frame.elem(0, 0)), largestOf(target),
-                                largestOf(frame.elem(1, 0)), largestOf(frame.elem(0, 1))});
-  double const scale = norbel::exactScaleToOne(size);
-  if (scale == 1.0) return std::nullopt;
-  return newtonStepScaled(frame, target, scale);
+/// The step, taken at about unit size where the squares of the point, the target and the tangents
+/// would overflow or vanish. The scale is a power of two, so ordinary sizes stay bit for bit.
+std::optional<KVORPoint2D> newtonStep(Gk_Flat3 const& frame, KVORPoint3D const& target,
+                                      double reach) {
+  double const size = std::max(
+      {norbel::largestCoordinate(frame.elem(0, 0)), norbel::largestCoordinate(target),
+       norbel::largestCoordinate(frame.elem(1, 0)), norbel::largestCoordinate(frame.elem(0, 1))});
+  return newtonStepScaled(frame, target, reach, norbel::exactScaleToOne(size));
 }
 
 }  // namespace
@@ -63,9 +76,11 @@ KVORPoint2D Gk_BaseSurface3::invertNewton(KVORPoint3D const& point, Gk_Flat3* fl
   Gk_Flat3& frame = norbel::newtonFrame(flat, ownFrame);
 
   KVORPoint2D uv = start;
+  double reach = 0.0;
   for (int i = 0; i < norbel::kMaxNewtonSteps; ++i) {
     eval(uv, &frame);
-    std::optional<KVORPoint2D> const step = newtonStep(frame, target);
+    if (i == 0) reach = norbel::newtonReach(frame.elem(0, 0), target);
+    std::optional<KVORPoint2D> const step = newtonStep(frame, target, reach);
     if (!step) break;
     uv += *step;
   }

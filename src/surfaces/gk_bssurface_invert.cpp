@@ -217,13 +217,14 @@ class Descent {
         wraps_(wraps),
         seams_(surface),
         uv_(confined(seams_, span_, start, wraps)),
-        distance_(distanceAt(uv_)) {}
+        distance_(distanceAt(uv_)),
+        closeEnough_(Gk_Def::FuzzReal * norbel::newtonReach(frame_.elem(0, 0), point_)) {}
 
   KVORPoint2D const& parameters() const { return uv_; }
 
   /// Takes a step, halved while it leads farther away. False when there is nowhere left to go.
   bool advance() {
-    if (distance_ <= Gk_Def::FuzzReal) return false;
+    if (distance_ <= closeEnough_) return false;
     KVORPoint2D step = limited(descentStep(frame_, point_), span_);
     if (isNegligible(step)) return false;
     KVORPoint2D const full = confined(seams_, span_, uv_ + step, wraps_);
@@ -236,7 +237,7 @@ class Descent {
       KVORPoint2D const next = isFull ? full : confined(seams_, span_, uv_ + step, wraps_);
       double const distance =
           (isFull ? surface_.eval(next, &frame_) : surface_.eval(next)).DistanceTo(point_);
-      if (distance <= distance_ + Gk_Def::FuzzReal) {
+      if (distance <= distance_ + closeEnough_) {
         if (!isFull) surface_.eval(next, &frame_);
         uv_ = next;
         distance_ = distance;
@@ -258,6 +259,9 @@ class Descent {
   Seams seams_;
   KVORPoint2D uv_;
   double distance_;
+  /// A distance that counts as none, and a rise that counts as no rise, at the size of the point's
+  /// distance from the start.
+  double closeEnough_;
 };
 
 KVORPoint2D descend(Gk_BSSurface3 const& surface, KVORPoint3D const& point, Gk_Flat3& frame,
@@ -303,6 +307,14 @@ std::optional<AtUnitSize> atUnitSize(Gk_BSSurface3 const& surface, norbel::NetIn
   return AtUnitSize{&index->scaled(surface, scale), scaled};
 }
 
+/// How near a foot must come to the point for the search of other spans to be left out: on the
+/// geometry within `Gk_Def::FuzzPos` of its coordinates, and never more than that part of the net's
+/// own size, so that a small net is searched as it would be at size 1.
+double footTolerance(KVORPoint3D const& foot, norbel::NetIndex const* index) {
+  double const tol = norbel::onGeometryTolerance(foot, Gk_Def::FuzzPos);
+  return index ? std::min(tol, Gk_Def::FuzzPos * index->extent()) : tol;
+}
+
 }  // namespace
 
 KVORPoint2D Gk_BSSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
@@ -332,7 +344,7 @@ KVORPoint2D Gk_BSSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) cons
   // A foot on the point, or one that no other span can beat, stands.
   KVORPoint3D const foot = frame.elem(0, 0);
   norbel::Foot const local{first, foot.DistanceTo(target)};
-  double const tol = norbel::onGeometryTolerance(foot, Gk_Def::FuzzPos);
+  double const tol = footTolerance(foot, index);
   if (local.distance <= tol) return first;
   norbel::NetSpans spans = index ? index->spansNear(target, local.distance, &foot)
                                  : norbel::spansNear(*this, target, local.distance, &foot);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "PrivateInterfaces/clamped_knots.h"
+#include "PrivateInterfaces/closure.h"
 #include "surfaces/surface_kit.h"
 
 using namespace norbel;
@@ -302,8 +303,9 @@ KVORBSplineNetDef3D hermiteNet(OffsetSampler& offset, Gk_Partition const& u, Gk_
   for (bool const inU : {true, false}) interpolator.fixTangents(inU);
 
   KVORPolynetWeightPoint3D const net = interpolator.bsplineNet().controlNet();
-  return {u, v, net, KVORPolynetUtil::isUPlgnClosed(net, Gk_Def::FuzzPos),
-          KVORPolynetUtil::isVPlgnClosed(net, Gk_Def::FuzzPos)};
+  double const seamTolerance = norbel::extentOf(net).closureTolerance();
+  return {u, v, net, KVORPolynetUtil::isUPlgnClosed(net, seamTolerance),
+          KVORPolynetUtil::isVPlgnClosed(net, seamTolerance)};
 }
 
 // How far the net is from the offset

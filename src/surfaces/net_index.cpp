@@ -130,14 +130,20 @@ NetIndex::NetIndex(KVORBSplineNetDef3D const& net)
   for (KVORPolygonWeight3D const& row : net.controlNet())
     net_.insert(net_.end(), row.begin(), row.end());
   double size = 0.0;
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  double low[3] = {kInfinity, kInfinity, kInfinity}, high[3] = {-kInfinity, -kInfinity, -kInfinity};
   for (KVORWeightPoint3D const& q : net_) {
     if (q.GetWeight() == 0.0) continue;
     KVORPoint3D const p = q.GetCoords();
     for (int c = 0; c < 3; ++c) {
-      if (std::isfinite(p[c])) size = std::max(size, std::abs(p[c]));
+      if (!std::isfinite(p[c])) continue;
+      size = std::max(size, std::abs(p[c]));
+      low[c] = std::min(low[c], p[c]);
+      high[c] = std::max(high[c], p[c]);
     }
   }
   unitScale_ = exactScaleToOne(size);
+  for (int c = 0; c < 3; ++c) extent_ = std::max(extent_, high[c] - low[c]);
   auto const at = [&](int row, int column) -> KVORWeightPoint3D const& {
     return net_[row * vSize_ + column];
   };

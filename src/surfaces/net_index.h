@@ -95,6 +95,9 @@ class NetIndex {
   /// whose weight is not 0 to about 1 when it lies outside the plain sizes, and 1 otherwise.
   double unitScale() const { return unitScale_; }
 
+  /// The longest side of the box of the finite control points whose weight is not 0; 0 without any.
+  double extent() const { return extent_; }
+
   /// The surface of `net`, which this index describes, with the coordinates of its control points
   /// times `scale` and their weights as they are; made on the first call, and kept for the scale
   /// of that call.
@@ -127,6 +130,7 @@ class NetIndex {
   mutable std::vector<SpaceBox> bezierBoxes_;  ///< Per span, where `hasBezierBox_` says so.
   mutable std::vector<bool> hasBezierBox_;
   double unitScale_ = 1.0;
+  double extent_ = 0.0;
   mutable double scale_ = 1.0;
   mutable std::unique_ptr<Gk_BSSurface3> scaled_;
 };

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <type_traits>
 #include <vector>
 
 #include "support/matchers.h"
 #include "support/reports.h"
+#include "support/scales.h"
 #include "support/splines.h"
 
 using namespace norbel;
@@ -248,6 +250,67 @@ TEST(Definition, DumpsItsFlagKnotsAndPointsBelowItsLabel) {
   EXPECT_NE(text.find("(3, 4, 1)", head.size()), std::string::npos);
   EXPECT_TRUE(dumped(KVORBSplineDef3D()).starts_with("#KVORBSplineDef3D :\n  #Periodicity : 0\n"));
   EXPECT_TRUE(dumped(KVORBSplineDefPolygon3D()).starts_with("#KVORBSplineDefPolygon3D :\n"));
+}
+
+template <int Dim>
+using Spline = BSplineDef<Weighted<Dim>>;
+
+/// A closed sample curve as a file hands it over, at `scale` times its size, with the last
+/// `degree` + 1 control points moved by `gap` of its size along the first axis.
+template <int Dim>
+struct ClosedArrays {
+  ClosedArrays(Spline<Dim> const& curve, double scale, double gap) {
+    auto const& points = curve.controlPoints();
+    int const count = points.size();
+    for (int i = 0; i < count; ++i) {
+      Point<Dim> position = points[i].GetCoords();
+      if (i >= count - curve.degree() - 1) position[0] += gap * extent;
+      for (int c = 0; c < Dim; ++c) coordinates.push_back(scale * position[c]);
+      weights.push_back(points[i].GetWeight());
+    }
+    for (auto const& [value, multiplicity] : curve.knots().breaks()) {
+      values.push_back(value);
+      multiplicities.push_back(multiplicity);
+    }
+  }
+
+  Spline<Dim> build(int degree, bool periodic = true) const {
+    return {degree,        int(weights.size()),   coordinates.data(), int(values.size()),
+            values.data(), multiplicities.data(), weights.data(),     periodic};
+  }
+
+  static constexpr double extent = 4.0;  // About that of every sample curve.
+  std::vector<double> coordinates, weights, values;
+  std::vector<int> multiplicities;
+};
+
+template <class>
+class ClosedCurves : public testing::Test {};
+using Dimensions = testing::Types<std::integral_constant<int, 2>, std::integral_constant<int, 3>>;
+TYPED_TEST_SUITE(ClosedCurves, Dimensions);
+
+// A seam that matches to a share of the size closes at every size, and a gap of a thousandth of it
+// never does, however small the curve.
+TYPED_TEST(ClosedCurves, CloseRelativeToTheirSize) {
+  constexpr int Dim = TypeParam::value;
+  for (auto const& [name, curve] : sampleCurves<Dim>()) {
+    if (!curve.isPeriodic()) continue;
+    for (double const scale : extremeScales()) {
+      SCOPED_TRACE(testing::Message() << name << " scaled by " << scale);
+      for (double const noise : {0.0, 1e-16, 1e-10}) {
+        Spline<Dim> const closed = ClosedArrays<Dim>(curve, scale, noise).build(curve.degree());
+        EXPECT_TRUE(closed.isPeriodic() && !closed.isEmpty()) << noise;
+      }
+      ClosedArrays<Dim> const apart(curve, scale, 1e-3);
+      Spline<Dim> const unflagged = apart.build(curve.degree(), false);
+      Gk_Domain const domain = unflagged.domain();
+      ASSERT_GT(gap<Dim>(pointOn(unflagged, domain.low()), pointOn(unflagged, domain.high())),
+                1e-4 * scale);
+      Spline<Dim> const open = apart.build(curve.degree());
+      EXPECT_TRUE(reported({"KVORBSplineDef:8"}));
+      EXPECT_TRUE(open.isEmpty());
+    }
+  }
 }
 
 }  // namespace

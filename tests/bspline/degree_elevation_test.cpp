@@ -3,6 +3,7 @@
 #include "editing_fixtures.h"
 #include "support/matchers.h"
 #include "support/random.h"
+#include "support/scales.h"
 
 using namespace norbel;
 
@@ -141,6 +142,42 @@ TEST(DegreeElevation, MovesNoEndOfAFlaggedCurveThatDoesNotClose) {
     EXPECT_TRUE(curve.isPeriodic());
     EXPECT_TRUE(isNear(curve.controlPoints().back(), points.back())) << times;
     EXPECT_TRUE(sameShape(curve, source));
+  }
+}
+
+/// The spline with its coordinates, not its weights, times `scale`.
+template <class Kind>
+BSpline<Kind> scaledBy(BSpline<Kind> const& spline, double scale) {
+  BSpline<Kind> copy = spline.Copy();
+  for (auto& q : copy.controlPoints()) q.SetWeightedCoords(scale * q.GetWeightedCoords());
+  return copy;
+}
+
+// Whether a flagged seam closes is measured against the curve's size: at 1e-300 ends a thousandth
+// of it apart stay where they are, and at 1e300 a seam that matches to 1e-10 of it is closed.
+TEST(DegreeElevation, ClosesSeamsRelativeToTheSize) {
+  KVORBSpline3D nearlyClosed =
+      splineOn<Weighted3D>(knotsOf(2, {{0, 2}, {1, 2}, {2, 2}}), true, true);
+  nearlyClosed.controlPoints().back().Shift({4e-10, 0, 0});
+  KVORBSpline3D apart = splineOn<Weighted3D>(knotsOf(3, {{0, 3}, {1, 2}, {2, 3}}), true);
+  apart.controlPoints().back().Shift({4e-3, 0, 0});
+  apart.setPeriodicFlag(true);
+  for (double const scale : extremeScales()) {
+    SCOPED_TRACE(scale);
+    KVORBSpline3D closed = scaledBy(nearlyClosed, scale);
+    closed.degreeElevate(1);
+    EXPECT_LE(gap<3>(closed.controlPoints().back().GetCoords(), closed.controlPoint(0).GetCoords()),
+              1e-14 * scale);
+
+    KVORBSpline3D const source = scaledBy(apart, scale);
+    KVORBSpline3D open = source.Copy();
+    open.degreeElevate(1);
+    EXPECT_LE(
+        gap<3>(open.controlPoints().back().GetCoords(), source.controlPoints().back().GetCoords()),
+        1e-14 * scale);
+    for (double const t : sampleParameters(source.knots(), source.domain(), 3)) {
+      EXPECT_LE(gap<3>(pointOn(open, t), pointOn(source, t)), 1e-12 * scale) << t;
+    }
   }
 }
 

@@ -120,13 +120,21 @@ TEST(CurveRepair, MovesOnlyASeamThatIsNearlySmooth) {
 }
 
 TEST(CurveRepair, SeesNoSeamWhereAFlaggedCurveDoesNotClose) {
-  KVORBSplineDef2D curve = loop(2, at(0, 0), 1.0);
-  curve.controlPoints().back() = at(-0.5, -0.1);
-  KVORBSplineDef2D const before = curve.Copy();
-  KVORBSplineDiscUtil2D repair(&curve, 1e9);
-  EXPECT_FALSE(repair.isG1AtSeam());
-  repair.makeG1BezFootTweak();
-  EXPECT_TRUE(samePoints(curve, before));
+  // Ends a thousandth of the size apart are apart at any size.
+  for (double const scale : {1.0, 1e-3, 1e-20, 1e-300}) {
+    SCOPED_TRACE(scale);
+    for (KVORWeightPoint2D const& end : {at(-0.5, -0.1), at(0.002, -0.002)}) {
+      KVORBSplineDef2D curve = loop(2, at(0, 0), 1.0);
+      curve.controlPoints().back() = end;
+      for (auto& q : curve.controlPoints()) q.SetWeightedCoords(scale * q.GetWeightedCoords());
+      KVORBSplineDef2D const before = curve.Copy();
+      KVORBSplineDiscUtil2D repair(&curve, 1e9);
+      EXPECT_FALSE(repair.isG1AtSeam());
+      if (scale < 1e-3) continue;  // Below, the chords of the inner joint vanish.
+      repair.makeG1BezFootTweak();
+      EXPECT_TRUE(samePoints(curve, before));
+    }
+  }
 }
 
 TEST(CurveRepair, MakesAPolylineItsChord) {

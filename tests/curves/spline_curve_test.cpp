@@ -110,8 +110,9 @@ TYPED_TEST(SplineCurves, InvertTheirOwnPoints) {
     }
   }
 
+  // The continuation of an open curve beyond its end is not the curve: its end is nearest.
   BSCurve<Dim> const open(gentleSpline<Dim>());
-  EXPECT_NEAR(open.invert(open.eval(3.05)), 3.05, 1e-9);
+  EXPECT_EQ(open.invert(open.eval(3.05)), 3.0);
 }
 
 TYPED_TEST(SplineCurves, SnapForAllHoldersButNotForClones) {

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <utility>
 #include <vector>
 
 #include "curves/callers_curve.h"
 #include "support/hard_splines.h"
 #include "support/matchers.h"
+#include "support/random.h"
 #include "support/scales.h"
 
 using namespace norbel;
@@ -438,6 +440,128 @@ TEST(SplineCurveInversion, HoldsThroughARegisteredCurve) {
       }
     }
   }
+}
+
+// Open curves answer within their domain
+
+/// Random open curves as files give them: in the plane and in space, rational or not, of degrees
+/// 1 to 7 on uneven knots, clamped or not, with domains anywhere, such as [−3, −2.35].
+template <int Dim>
+std::vector<CurveSpline<Dim>> randomOpenCurves(int count) {
+  Random random(25 + Dim);
+  std::vector<CurveSpline<Dim>> curves;
+  for (int k = 0; k < count; ++k) {
+    int const degree = 1 + k % 7;
+    int const spans = random.integer(1, 5);
+    bool const clamped = random.real() < 0.5;
+    bool const rational = random.real() < 0.5;
+    double const low = random.real(-4.0, 2.0);
+    double const length = random.real(0.1, 3.0);
+    std::vector<double> steps;
+    for (int s = 0; s < spans; ++s) steps.push_back(random.real(0.2, 1.0));
+    double const scale = length / std::accumulate(steps.begin(), steps.end(), 0.0);
+    Gk_Partition knots(degree, Gk_Def::FuzzKnot);
+    int const ends = clamped ? degree : 1;
+    double before = low;
+    for (int j = 1; !clamped && j < degree; ++j) before -= scale * random.real(0.2, 1.0);
+    for (double value = before; !clamped && value < low - 1e-9 * length;) {
+      knots.append(value, 1);
+      value += (low - before) / (degree - 1);
+    }
+    double value = low;
+    knots.append(value, ends);
+    for (int s = 0; s + 1 < spans; ++s) knots.append(value += scale * steps[s], 1);
+    knots.append(low + length, ends);
+    for (int j = 1; !clamped && j < degree; ++j) knots.append(low + length + scale * j * 0.7, 1);
+    Polygon<WeightPoint<Dim>> points;
+    int const pointCount = knots.pointCount();
+    for (int i = 0; i < pointCount; ++i) {
+      Point<Dim> p = random.template point<Dim>(0.5);
+      p[0] += double(i) / pointCount;
+      points.add(WeightPoint<Dim>(p, rational ? random.real(0.3, 3.0) : 1.0, true));
+    }
+    curves.emplace_back(knots, points, false);
+  }
+  return curves;
+}
+
+/// The nearest point of a curve by de Boor's algorithm: the nearest of dense samples over the
+/// domain, refined by halving the step.
+template <int Dim>
+class DenseFoot {
+ public:
+  explicit DenseFoot(CurveSpline<Dim> const& spline) : spline_(spline) {
+    Gk_Domain const domain = spline.domain();
+    for (int k = 0; k <= kSamples; ++k) {
+      double const t = domain.locate(double(k) / kSamples);
+      samples_.emplace_back(t, pointOn(spline, t));
+    }
+  }
+
+  double distanceTo(Point<Dim> const& point) const {
+    Gk_Domain const domain = spline_.domain();
+    auto const nearest = std::ranges::min_element(
+        samples_, {}, [&](auto const& sample) { return sample.second.DistanceTo(point); });
+    double best = nearest->first;
+    double least = nearest->second.DistanceTo(point);
+    for (double step = domain.length() / kSamples; step > 1e-15 * domain.length(); step *= 0.5) {
+      for (double const t : {best - step, best + step}) {
+        if (!(t >= domain.low() && t <= domain.high())) continue;
+        if (double const d = pointOn(spline_, t).DistanceTo(point); d < least) {
+          least = d;
+          best = t;
+        }
+      }
+    }
+    return least;
+  }
+
+ private:
+  static constexpr int kSamples = 400;
+  CurveSpline<Dim> const& spline_;
+  std::vector<std::pair<double, Point<Dim>>> samples_;
+};
+
+TYPED_TEST(SplineCurveInversion, AnswersWithinTheDomainOfAnOpenCurve) {
+  constexpr int Dim = TypeParam::value;
+  int misses = 0;
+  int outside = 0;
+  int queries = 0;
+  Random random(7);
+  for (CurveSpline<Dim> const& spline : randomOpenCurves<Dim>(84)) {
+    BSCurve<Dim> const curve(spline.Copy());
+    DenseFoot<Dim> const oracle(spline);
+    Gk_Domain const domain = spline.domain();
+    double const size = sizeOf(spline);
+    double const tol = onCurveTolerance(spline);
+    std::vector<Point<Dim>> points;
+    for (double const end : {domain.low(), domain.high()}) {
+      double const outward = end == domain.low() ? -1.0 : 1.0;
+      for (double const beyond : {0.02, 0.15, 0.4}) {
+        points.push_back(pointOn(spline, end + outward * beyond * domain.length()));
+      }
+      for (double const within : {0.0, 0.01, 0.1}) {
+        double const t = end - outward * within * domain.length();
+        points.push_back(pointOn(spline, t) + 0.05 * size * across<Dim>(curve, t));
+        points.push_back(pointOn(spline, t) - 0.3 * size * across<Dim>(curve, t));
+      }
+    }
+    for (int k = 0; k < 4; ++k) points.push_back(random.template point<Dim>(1.5 * size));
+    for (Point<Dim> const& point : points) {
+      ++queries;
+      double const found = curve.invert(point);
+      double const nearest = oracle.distanceTo(point);
+      double const distance = pointOn(spline, found).DistanceTo(point);
+      bool const isInside = found >= domain.low() && found <= domain.high();
+      outside += !isInside;
+      if (!(isInside && distance <= nearest + tol) && ++misses <= 5) {
+        ADD_FAILURE() << "on [" << domain.low() << ", " << domain.high() << "] of degree "
+                      << spline.degree() << " the foot " << found << " is " << distance
+                      << " away, not " << nearest;
+      }
+    }
+  }
+  EXPECT_EQ(misses, 0) << outside << " outside, of " << queries;
 }
 
 }  // namespace

@@ -157,6 +157,24 @@ TEST(GeometryImport, ClosedAndPeriodicAnswersGivePeriodicSplines) {
   }
 }
 
+TEST(GeometryImport, MeasuresWhetherACurveClosesAtItsOwnSize) {
+  for (double const size : {1e-300, 1e-3, 1.0, 1e300}) {
+    SCOPED_TRACE(size);
+    FileSpline file{.closure = 2};
+    for (double& coordinate : file.points) coordinate *= size;
+    FileExporter closed(file);
+    KVORBaseCurve3DHandle const curve = KVORGkGeometryImporter(&closed, Id()).CreateGKCurve();
+    ASSERT_TRUE(curve);
+    EXPECT_TRUE(dynamic_cast<KVORBSCurve3D&>(*curve).getData().isPeriodic());
+
+    file.points[10] += 1e-3 * size;
+    FileExporter apart(file);
+    EXPECT_FALSE(KVORGkGeometryImporter(&apart, Id()).CreateGKCurve());
+    EXPECT_TRUE(reported({"KVORBSplineDef:8"}));
+    EXPECT_EQ(apart.deletions, 1);
+  }
+}
+
 TEST(GeometryImport, JoinsBreaksThatAFileCrowds) {
   FileExporter exporter({.pointCount = 6,
                          .points = {0, 0, 0, 1, 0, 0, 1, 1, 1, 2, 1, 0, 3, 0, 0, 3, 1, 1},

@@ -16,16 +16,17 @@
 //
 // Checked: a query (evaluation, inversion) leaves a deep copy of the curve equal; on a curve whose
 // points are finite and below 1e100, a point within the domain is finite, and so is the parameter
-// of a point below 1e100; an edit keeps the homogeneous shape, compared at parameters between the
-// knots, within 1e-9 of the largest coordinate (and, after an elevation of a curve flagged closed,
-// the position tolerance by which its ends are made to meet). Not checked: the shape after a cut or
-// an insertion within the knot tolerance of a break, which moves that break by design; answers far
-// outside the domain, where the end spans may overflow; points that lie near overflow, whose
-// distances do.
+// of a point below 1e100; an open curve answers within its domain; an edit keeps the homogeneous
+// shape, compared at parameters between the knots, within 1e-9 of the largest coordinate (and,
+// after an elevation of a curve flagged closed, the closure tolerance of its size, by which its
+// ends are made to meet). Not checked: the shape after a cut or an insertion within the knot
+// tolerance of a break, which moves that break by design; answers far outside the domain, where the
+// end spans may overflow; points that lie near overflow, whose distances do.
 #include <norbel/bspline/KVORBSplineSplitUtil.h>
 #include <norbel/curves/KVORBSCurve.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "fuzz.h"
@@ -48,6 +49,21 @@ double scaleOf(norbel::BSpline<Kind> const& spline) {
     for (int i = 0; i < Kind::Element::kSize; ++i) scale = std::max(scale, std::abs(point[i]));
   }
   return scale;
+}
+
+/// How far an elevation may move the end of a curve flagged closed to meet its start: the closure
+/// tolerance of its size, at most the position tolerance of twice its largest coordinate, in
+/// homogeneous terms at the weight of its last point.
+template <class Kind>
+double closureSlack(norbel::BSpline<Kind> const& spline) {
+  double largest = 0.0;
+  for (typename Kind::Element const& point : spline.controlPoints()) {
+    auto const position = point.GetCoords();
+    for (int i = 0; i < Kind::kDimension; ++i) {
+      if (std::isfinite(position[i])) largest = std::max(largest, std::abs(position[i]));
+    }
+  }
+  return 2.0 * Gk_Def::FuzzPos * largest * spline.controlPoints().back().GetWeight();
 }
 
 /// Whether evaluation can be held to finite answers: the points are finite and far from overflow.
@@ -136,6 +152,10 @@ void invert(norbel::BSpline<Kind> const& spline, norbel::Point<Dim> const& point
   fuzz::expect(fuzz::sameSpline(spline, before), "inversion leaves the curve as it was");
   fuzz::expect(!isTame(spline) || !fuzz::isModerate(point) || std::isfinite(t),
                "a point on a finite curve inverts to a finite parameter");
+  Gk_Domain const domain = spline.domain();
+  fuzz::expect(spline.isEmpty() || spline.isPeriodic() || !std::isfinite(t) ||
+                   (domain.low() <= t && t <= domain.high()),
+               "an open curve answers within its domain");
 }
 
 template <int Dim>
@@ -182,10 +202,10 @@ void run(fuzz::Input& in) {
       }
       case 3:
         // The ends of a curve flagged closed are made to meet, which moves them by up to the
-        // position tolerance.
+        // closure tolerance of its size.
         spline.degreeElevate(in.count(-1, 4));
         fuzz::expect(!tame || keepsShape(spline, source, domain.low(), domain.high(), 1.0,
-                                         source.isPeriodic() ? Gk_Def::FuzzPos : 0.0),
+                                         source.isPeriodic() ? closureSlack(source) : 0.0),
                      "an elevation keeps the shape");
         break;
       case 4: {

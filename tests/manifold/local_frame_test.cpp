@@ -59,6 +59,18 @@ TEST(LocalFrame, PointsIntoADiscAndOutOfItsBack) {
   }
 }
 
+// The direction in the parameters is the same on a torus of any size, in its place.
+TEST(LocalFrame, FindsTheParameterDirectionAtAnySize) {
+  for (double const scale : {1e-6, 1e-3, 1.0, 1e3}) {
+    Gk_BaseSurface3Handle const base = torus();
+    base->apply(KVORMorph3D(KVORAffine3D(), (1 - scale) * skew::at(0, 0, 0), scale));
+    for (bool const withPCurve : {true, false}) {
+      Gk_Jordon const arc = trace(registered(base), {0.4, 0.3}, {1.1, 2.2}, withPCurve);
+      EXPECT_TRUE(isNear(arc.frame(0.3).surfParDir(), {0.7, 1.9}, 1e-9)) << scale;
+    }
+  }
+}
+
 TEST(LocalFrame, ReversesTheNormalOfALeftHandedSurface) {
   class LeftHanded : public Saddle {
     bool IsRightHandedUV() const override { return false; }

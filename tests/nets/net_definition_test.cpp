@@ -5,10 +5,12 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <vector>
 
 #include "support/matchers.h"
 #include "support/nets.h"
 #include "support/reports.h"
+#include "support/scales.h"
 
 namespace {
 
@@ -286,6 +288,83 @@ TEST(NetDefinition, DumpsVBeforeTheRows) {
   out.raiseMargin();
   out << net.vKnots() << KVORBSplineDefPolygon3D(net);
   EXPECT_EQ(dumped(net), "#KVORBSplineNetDef3D :\n  #Periodicity : 1\n" + rest.str());
+}
+
+/// The arrays of a net at `scale` times its size, the last u degree + 1 rows moved by `uGap` and
+/// the last v degree + 1 columns by `vGap` of its size along x.
+Arrays arraysOf(Net const& net, double scale, double uGap, double vGap) {
+  constexpr double kExtent = 11.0;  // About that of every sample net.
+  Arrays arrays;
+  arrays.uDegree = net.uDegree(), arrays.vDegree = net.vDegree();
+  arrays.uCount = net.uSize(), arrays.vCount = net.vSize();
+  arrays.coordinates.clear(), arrays.weights.clear();
+  for (int i = 0; i < net.uSize(); ++i) {
+    for (int j = 0; j < net.vSize(); ++j) {
+      KVORPoint3D p = net.controlPoint(i, j).GetCoords();
+      if (i >= net.uSize() - net.uDegree() - 1) p[0] += uGap * kExtent;
+      if (j >= net.vSize() - net.vDegree() - 1) p[0] += vGap * kExtent;
+      arrays.coordinates.insert(arrays.coordinates.end(),
+                                {scale * p[0], scale * p[1], scale * p[2]});
+      arrays.weights.push_back(net.controlPoint(i, j).GetWeight());
+    }
+  }
+  auto const breaks = [](Gk_Partition const& knots, std::vector<double>& values,
+                         std::vector<int>& multiplicities) {
+    values.clear(), multiplicities.clear();
+    for (auto const& [value, multiplicity] : knots.breaks()) {
+      values.push_back(value);
+      multiplicities.push_back(multiplicity);
+    }
+    return int(values.size());
+  };
+  arrays.uBreakCount = breaks(net.uKnots(), arrays.uValues, arrays.uMultiplicities);
+  arrays.vBreakCount = breaks(net.vKnots(), arrays.vValues, arrays.vMultiplicities);
+  arrays.uPeriodic = net.isUPeriodic(), arrays.vPeriodic = net.isVPeriodic();
+  return arrays;
+}
+
+/// The largest gap across the seam of a direction, at the breaks of the other, by de Boor.
+double seamGap(Net const& net, bool alongU) {
+  Gk_Span const span = net.span();
+  Gk_Domain const along = alongU ? span.uDomain : span.vDomain;
+  Gk_Partition const& across = alongU ? net.vKnots() : net.uKnots();
+  double largest = 0.0;
+  for (auto const& [s, multiplicity] : across.breaks()) {
+    if (!(alongU ? span.vDomain : span.uDomain).isContained(s)) continue;
+    KVORPoint2D const start = alongU ? KVORPoint2D(along.low(), s) : KVORPoint2D(s, along.low());
+    KVORPoint2D const end = alongU ? KVORPoint2D(along.high(), s) : KVORPoint2D(s, along.high());
+    largest = std::max(largest, gap<3>(pointOn(net, start), pointOn(net, end)));
+  }
+  return largest;
+}
+
+// A seam that matches to a share of the size closes at every size, and a gap of a thousandth of it
+// never does, however small the net.
+TEST(NetDefinition, ClosesRelativeToItsSize) {
+  std::vector<SampleNet> nets{{"torus", Arrays().build()}};
+  for (SampleNet& sample : sampleNets()) {
+    if (sample.surface.isUPeriodic() || sample.surface.isVPeriodic()) nets.push_back(sample);
+  }
+  for (auto const& [name, net] : nets) {
+    for (double const scale : extremeScales()) {
+      SCOPED_TRACE(testing::Message() << name << " scaled by " << scale);
+      for (double const noise : {0.0, 1e-16, 1e-10}) {
+        Net const closed = arraysOf(net, scale, noise, noise).build();
+        EXPECT_TRUE(closed.isUPeriodic() == net.isUPeriodic() &&
+                    closed.isVPeriodic() == net.isVPeriodic() && !closed.isEmpty())
+            << noise;
+      }
+      for (bool const alongU : {true, false}) {
+        if (!(alongU ? net.isUPeriodic() : net.isVPeriodic())) continue;
+        Arrays apart = arraysOf(net, scale, alongU ? 1e-3 : 0.0, alongU ? 0.0 : 1e-3);
+        apart.uPeriodic = apart.vPeriodic = false;
+        ASSERT_GT(seamGap(apart.build(), alongU), 1e-4 * scale);
+        apart.uPeriodic = net.isUPeriodic(), apart.vPeriodic = net.isVPeriodic();
+        EXPECT_TRUE(isEmptyDefinition(apart.build()));
+        EXPECT_TRUE(reportedThat("does not close"));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -246,6 +246,25 @@ TEST(FittedOffset, SamplesBreaksAndMidpointsAndClosesSeams) {
   EXPECT_TRUE(interpArray({}).empty());
 }
 
+TEST(FittedOffset, ClosesSeamsRelativeToTheSize) {
+  Gk_Partition const open = knotsOf(3, {{0, 3}, {1, 1}, {3, 3}});
+  Gk_Partition const wrapped = uniformKnots(3, -2, 8);
+  for (double const scale : {1e-9, 1e-7, 1e-4, 1e5}) {
+    SCOPED_TRACE(scale);
+    KVORBSplineNetDef3D const unit = netOn(open, wrapped, false, false, true);
+    KVORBSplineNetDef3D sized = unit.Copy();
+    for (KVORPolygonWeight3D& row : sized.controlNet()) {
+      for (KVORWeightPoint3D& q : row) q.SetWeightedCoords(scale * q.GetWeightedCoords());
+    }
+    Gk_OffsetSurface3 const offset(new Gk_BSSurface3(sized), 0.1 * scale);
+    Gk_ApproxInfo const loose(scale);
+    KVORBSplineNetDef3D const net = offset.bspline(kSpan, &loose, nullptr);
+    ASSERT_FALSE(net.isEmpty());
+    EXPECT_FALSE(net.isUPeriodic());
+    EXPECT_TRUE(net.isVPeriodic());
+  }
+}
+
 TEST(FittedOffset, CoversSplineProfilesWholeAndOthersOverTheSpan) {
   Gk_Domain const sweep(-5, 20);
   for (SampleProfile const& profile : sampleProfiles()) {

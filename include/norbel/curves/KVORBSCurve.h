@@ -58,8 +58,10 @@ class NORBEL_API SplineCurve : public BaseCurve<Dim>, public BSCurveDef<Dim> {
   ///
   /// The first try is Newton's method from the nearest place on the legs beside the nearest
   /// control point, its steps damped unless the curve bends gently towards `point`; it is neither
-  /// clamped nor folded into the domain, and it stands when it lies that near `point`; off it, a
-  /// first try beyond the ends of an open curve gives way to a descent within them. Otherwise
+  /// clamped nor folded into the domain, and it stands when it lies that near `point` and, on an
+  /// open curve, within the domain. A first try beyond the ends of an open curve, where only the
+  /// continuation of an end span may pass through `point`, gives way to a descent within them, and
+  /// an open curve answers within its domain. Otherwise
   /// every span whose Bézier points' box comes nearer becomes a Bézier piece; pieces are halved
   /// while the hull of one may hold a nearer point (its box, or its extent along and across the
   /// way to the answer, says when none can), and an end nearer than the best so far starts a new

@@ -66,7 +66,9 @@ class NORBEL_API Gk_BaseSurface3 : public KVORReferenceCount {
 
   /// A foot of `point` near `start`, by at most 50 full Newton steps that are neither clamped nor
   /// wrapped into a period. Nothing tells whether they converged. The frame comes back with size 3,
-  /// from the last evaluation.
+  /// from the last evaluation. It stops where the point is reached, the Hessian is singular or the
+  /// step vanishes, each judged against the size of the problem (the start's distance from the
+  /// point, the tangents), so a surface and point scaled together give the same parameters.
   virtual KVORPoint2D invertNewton(KVORPoint3D const& point, Gk_Flat3* flat,
                                    KVORPoint2D start) const;
 
