@@ -103,7 +103,7 @@ constexpr int kMostCertifiedDegree = 9;
 /// itself may lie far from the nearest foot, at another on the surface.
 constexpr double kNearerShare = 1e-3;
 /// The steps that bring the tangent plane of a convex patch to its lowest place.
-constexpr int kPlaneSteps = 2;
+constexpr int kPlaneSteps = 1;
 constexpr double kCertifiedReach = 0.5;
 /// A sliver is this much wider than the knot tolerance, so that its far side lies clear of it.
 constexpr double kSliverWidening = 1.0 + 1e-6;
