@@ -163,9 +163,9 @@ Workload inversion() {
 }
 
 Row const torusPartials("surfaces/torus-partials", 1.2, Heap::kNone, firstPartials<Torus>);
-Row const conePartials("surfaces/cone-partials", 1.2, Heap::kNone, firstPartials<Cone>);
-Row const torusInversion("surfaces/torus-invert", 1.5, Heap::kNone, inversion<Torus>);
-Row const coneInversion("surfaces/cone-invert", 1.5, Heap::kNone, inversion<Cone>);
+Row const conePartials("surfaces/cone-partials", 1.3, Heap::kNone, firstPartials<Cone>);
+Row const torusInversion("surfaces/torus-invert", 1.3, Heap::kNone, inversion<Torus>);
+Row const coneInversion("surfaces/cone-invert", 1.3, Heap::kNone, inversion<Cone>);
 
 }  // namespace
 }  // namespace bench

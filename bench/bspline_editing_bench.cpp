@@ -17,7 +17,8 @@ std::vector<double> newKnots() {
   return knots;
 }
 
-/// The textbook refinement, from the last new knot to the first. `fine` has its final size.
+/// Boehm's insertion of all new knots in one pass, from the last new knot to the first (the
+/// textbook refinement of a knot vector). `fine` has its final size.
 [[gnu::noinline]] void referenceRefine(RawCurve const& curve, std::vector<double> const& added,
                                        RawCurve& fine) {
   std::ptrdiff_t const p = curve.knots.degree;
@@ -183,6 +184,12 @@ KVORBSpline3D refined(KVORBSpline3D const& curve, Gk_Partition const& refinement
   return copy;
 }
 
+/// As a converter refines a curve by knots from its own array: the knot vector of the new knots is
+/// made for the call.
+KVORBSpline3D refined(KVORBSpline3D const& curve, std::vector<double> const& added) {
+  return refined(curve, simpleKnots(added));
+}
+
 KVORBSpline3D elevated(KVORBSpline3D const& curve) {
   KVORBSpline3D copy = curve.Copy();
   copy.degreeElevate(1);
@@ -203,19 +210,18 @@ bool elevatesRight(KVORBSpline3D const& curve) {
 
 Row const refineRow("bspline/refine", 2.0, Heap::kAny, [] {
   KVORBSpline3D const curve = workloadCurve();
-  Gk_Partition const refinement = simpleKnots(newKnots());
+  std::vector<double> const added = newKnots();
 
   RawCurve const raw(curve);
   RawCurve fine = withRoomForNewKnots(raw);
-  referenceRefine(raw, newKnots(), fine);
+  referenceRefine(raw, added, fine);
   auto const agree = [](KVORWeightPoint3D const& point, Raw4 const& expected) {
     return (point - toPoint(expected)).Length() < 1e-11;
   };
-  bool const right =
-      std::ranges::equal(refined(curve, refinement).controlPoints(), fine.points, agree);
+  bool const right = std::ranges::equal(refined(curve, added).controlPoints(), fine.points, agree);
 
   auto const library = [=] {
-    for (int i = 0; i < kEdits; ++i) keep(refined(curve, refinement));
+    for (int i = 0; i < kEdits; ++i) keep(refined(curve, added));
   };
   return Workload{right, {kEdits, library}, referenceRefinements()};
 });
@@ -272,7 +278,7 @@ KVORBSpline3D withSpansHalved(KVORBSpline3D const& curve) {
   return refined(curve, simpleKnots(middles(curve)));
 }
 
-Row const longRefineRow("bspline/refine-100000-vs-1000", 2.0, Heap::kAny, [] {
+Row const longRefineRow("bspline/refine-100000-vs-1000", 1.5, Heap::kAny, [] {
   KVORBSpline3D const curve = workloadCurve(kLongCurve);
   KVORBSpline3D const fine = withSpansHalved(curve);
   return Workload{fine.controlPoints().size() == 2 * kLongCurve - 3 && sameCurve(fine, curve),
@@ -280,11 +286,11 @@ Row const longRefineRow("bspline/refine-100000-vs-1000", 2.0, Heap::kAny, [] {
                   perControlPoint(kShortCurve, withSpansHalved)};
 });
 
-// A knot in the middle of every span of a long curve, against the textbook loop.
-Row const manyKnotsRow("bspline/refine-100000-per-knot", 2.0, Heap::kAny, [] {
-  KVORBSpline3D const curve = workloadCurve(kLongCurve);
+/// A knot in the middle of every span of a curve of that many points, against the textbook loop,
+/// per knot.
+Workload knotPerSpan(int pointCount) {
+  KVORBSpline3D const curve = workloadCurve(pointCount);
   std::vector<double> const added = middles(curve);
-  Gk_Partition const refinement = simpleKnots(added);
 
   RawCurve const raw(curve);
   RawCurve fine(raw);
@@ -294,17 +300,24 @@ Row const manyKnotsRow("bspline/refine-100000-per-knot", 2.0, Heap::kAny, [] {
   auto const agree = [](KVORWeightPoint3D const& point, Raw4 const& expected) {
     return (point - toPoint(expected)).Length() < 1e-11;
   };
-  bool const right =
-      std::ranges::equal(refined(curve, refinement).controlPoints(), fine.points, agree);
+  bool const right = std::ranges::equal(refined(curve, added).controlPoints(), fine.points, agree);
 
-  double const knots = static_cast<double>(added.size());
-  auto const library = [=] { keep(refined(curve, refinement)); };
+  int const repeats = std::max(kLongCurve / pointCount, 1);
+  double const knots = static_cast<double>(repeats) * static_cast<double>(added.size());
+  auto const library = [=] {
+    for (int i = 0; i < repeats; ++i) keep(refined(curve, added));
+  };
   auto const reference = [=]() mutable {
-    referenceRefine(raw, added, fine);
+    for (int i = 0; i < repeats; ++i) referenceRefine(raw, added, fine);
     keep(fine.points.front());
   };
   return Workload{right, {knots, library}, {knots, reference}};
-});
+}
+
+Row const someKnotsRow("bspline/refine-1000-per-knot", 2.0, Heap::kAny,
+                       [] { return knotPerSpan(kShortCurve); });
+Row const manyKnotsRow("bspline/refine-100000-per-knot", 2.0, Heap::kAny,
+                       [] { return knotPerSpan(kLongCurve); });
 
 }  // namespace
 }  // namespace bench

@@ -13,21 +13,28 @@
 // The B-spline basis at one parameter, on the stack: what curves, nets and surfaces evaluate with.
 namespace norbel {
 
-/// The index of the knot at which the span of t starts, by the rules of `Gk_Partition::findSpan`.
-/// Within the tolerance of a break, t becomes that break's value, at which a query answers. The
-/// knots must have a span. `outside`, when given, is set where t lies outside the span found.
+/// `spanKnot` where t does not lie in a span of the domain: at its end, outside it, or not a
+/// number.
+[[gnu::noinline]] inline int spanKnotAtEnd(Gk_Partition const& knots, double& t, bool* outside) {
+  t = knots.settle(t);
+  int const k = knots.knotIndex(knots.findSpan(t));
+  double const* const all = knots.knotValues().data();
+  if (outside) *outside = t < all[k] || t > all[k + 1];
+  return k;
+}
+
+/// The index of the knot at which the span that holds t starts, by the rules of
+/// `Gk_Partition::findSpan`: a query answers for t itself, on every span however short. Beyond an
+/// end of the domain by no more than the knot tolerance, t becomes that end. The knots must have a
+/// span. `outside`, when given, is set where t lies outside the span found.
 inline int spanKnot(Gk_Partition const& knots, double& t, bool* outside = nullptr) {
   int const p = knots.degree();
   double const* const all = knots.knotValues().data();
   double const* const start =
       lastBefore(all + p - 1, knots.n_knots() - 2 * p + 1, [t](double knot) { return knot <= t; });
-  if (std::min(t - start[0], start[1] - t) > std::abs(knots.tolerance())) [[likely]] {
+  if (start[0] <= t && t < start[1]) [[likely]]
     return static_cast<int>(start - all);
-  }
-  t = knots.settle(t);
-  int const k = knots.knotIndex(knots.findSpan(t));
-  if (outside) *outside = t < all[k] || t > all[k + 1];
-  return k;
+  return spanKnotAtEnd(knots, t, outside);
 }
 
 // In the next two, `next` points at the knot that ends the span, and `row` goes from the j entries
@@ -60,7 +67,6 @@ inline void differentiateBasis(double* row, int j, double const* next) {
 class Basis {
  public:
   /// Derivatives are computed up to `order`, or up to the degree, above which they are zero.
-  /// At a t within the tolerance of a break they are those at that break.
   [[gnu::always_inline]] Basis(Gk_Partition const& knots, double t, int order = 0)
       : size_(knots.hasSpan() ? knots.degree() + 1 : 0),
         order_(std::min(order, size_ - 1)),

@@ -77,44 +77,60 @@ void substituteForward(BandFactors const& band, Polygon const& b, Polygon& y) {
   for (int r = 1; r < band.factor.size(); ++r) y[r] = b[r] - y[r - 1] * band.factor[r];
 }
 
+/// A result of `count` elements whose first `rows` are made in order by `make(r, made)`, which may
+/// read the elements before r through `made`; the rest are zero points or empty rows. Each element
+/// is made once, in its place.
+template <class Polygon, class Make>
+Polygon madeInOrder(int count, int rows, Make make) {
+  using Element = typename Polygon::value_type;
+  Polygon made(KVORDynamicArray<Element>::madeForwards(rows, make));
+  made.array().resize(count, Element());
+  return made;
+}
+
 }  // namespace
 
 template <class Kind>
 auto TriDiagSolver<Kind>::apply(Polygon const& x, bool periodic) const -> Polygon {
-  Polygon b(x.size(), Element());
-  if (!hasWork(*this, x.size())) return b;
+  if (!hasWork(*this, x.size())) return Polygon(x.size(), Element());
 
   int const last = size() - 1;
-  for (int r = 0; r <= last; ++r) {
-    b[r] = x[r] * diagonal[r];
-    if (r < last || periodic) b[r] += x[r < last ? r + 1 : 0] * upper[r];
-    if (r > 0 || periodic) b[r] += x[r > 0 ? r - 1 : last] * lower[r];
-  }
-  return b;
+  return madeInOrder<Polygon>(x.size(), size(), [&](int r, Element const*) {
+    Element row = x[r] * diagonal[r];
+    if (r < last || periodic) row += x[r < last ? r + 1 : 0] * upper[r];
+    if (r > 0 || periodic) row += x[r > 0 ? r - 1 : last] * lower[r];
+    return row;
+  });
 }
 
 template <class Kind>
 auto TriDiagSolver<Kind>::solve(Polygon const& b, bool periodic) const -> Polygon {
   if (periodic && size() > 1) return solve_corner(b);
-
-  Polygon x(b.size(), Element());
-  if (!hasWork(*this, b.size())) return x;
+  if (!hasWork(*this, b.size())) return Polygon(b.size(), Element());
 
   // The Thomas algorithm: each row is factored as it is eliminated. A row x[0] shares its points
   // with b[0], so it is replaced and not edited.
   int const last = size() - 1;
   Numbers pivot(size());
-  pivot[0] = diagonal[0];
-  x[0] = b[0];
-  for (int r = 1; r <= last; ++r) {
-    double const factor = lower[r] / pivot[r - 1];
-    pivot[r] = diagonal[r] - factor * upper[r - 1];
-    x[r] = eliminated(b[r], x[r - 1], factor);
-  }
+  double const* const l = lower.data();
+  double const* const d = diagonal.data();
+  double const* const u = upper.data();
+  double* const m = pivot.data();
+  m[0] = d[0];
+  Polygon x = madeInOrder<Polygon>(b.size(), size(), [&](int r, Element const* made) {
+    if (r == 0) return Element(b[0]);
+    double const factor = l[r] / m[r - 1];
+    m[r] = d[r] - factor * u[r - 1];
+    return eliminated(b[r], made[r - 1], factor);
+  });
 
-  x[last] = x[last] * (1.0 / pivot[last]);
+  // The point just found is carried to the next row, rather than read back from the result.
+  Element* const y = x.begin();
+  Element found = y[last] * (1.0 / m[last]);
+  y[last] = found;
   for (int r = last - 1; r >= 0; --r) {
-    x[r] = eliminated(x[r], x[r + 1], upper[r]) * (1.0 / pivot[r]);
+    found = eliminated(y[r], found, u[r]) * (1.0 / m[r]);
+    y[r] = found;
   }
   return x;
 }

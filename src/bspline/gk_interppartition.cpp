@@ -23,12 +23,16 @@ Gk_InterpPartition::Gk_InterpPartition(Gk_Partition const& knots, bool periodic)
   // plus-tangent row and its jump rows.
   int const first = begin();
   int const count = end() - first + 1;
-  rowOfBreak.resize(count, 0);
+  if (count < 1) return;
+  rowOfBreak.resizeForOverwrite(count);
   int* const row = rowOfBreak.data();
+  Gk_BreakPt const* const at = breaks().data() + first;
+  int const p = degree();
+  row[0] = 0;
   for (int i = 1; i < count; ++i) {
-    int const previous = multiplicity(first + i - 1);
-    int const extra = (previous >= 3) + (multiplicity(first + i) >= 2) +
-                      (i > 1 ? jumpRows(degree(), previous) : 0);
+    int const previous = at[i - 1].multiplicity;
+    int const extra =
+        (previous >= 3) + (at[i].multiplicity >= 2) + (i > 1 ? jumpRows(p, previous) : 0);
     row[i] = row[i - 1] + extra + 1;
   }
 }

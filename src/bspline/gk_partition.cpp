@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "PrivateInterfaces/ascending_search.h"
 #include "PrivateInterfaces/check.h"
 
 using namespace norbel;
@@ -13,6 +14,17 @@ namespace {
 
 constexpr Check kCountsDiffer{"gk_partition", 78, "values and multiplicities differ in count"};
 constexpr Check kMapReverses{"gk_partition", 378, "a reversing map leaves the knots descending"};
+constexpr Check kKnotNotFinite{"gk_partition", 79, "a break value is not finite"};
+constexpr Check kKnotsDescend{"gk_partition", 80, "a break value lies below the one before"};
+
+/// The first fault of a flat list's used entries, or null when they are finite and ascending.
+Check const* findListFault(std::span<double const> knots) {
+  for (std::size_t k = 0; k < knots.size(); ++k) {
+    if (!std::isfinite(knots[k])) return &kKnotNotFinite;
+    if (k > 0 && knots[k] < knots[k - 1]) return &kKnotsDescend;
+  }
+  return nullptr;
+}
 
 /// Which break counts as t, given the first one within the tolerance: the nearest, the lower one on
 /// a tie. The first break of all yields only to one that moving it onto t would reach or pass.
@@ -45,18 +57,28 @@ Gk_Partition::Gk_Partition(int degree, double const* knots, int count, bool full
   int const first = full ? 1 : 0;
   int const last = count - 1 - first;
   if (last < first) return;
+  if (Check const* fault = findListFault({knots + first, knots + last + 1})) {
+    report(*fault);
+    return;
+  }
 
+  // Whether some breaks lie within the tolerance of the one before is seen on the way.
   double const sameBreak = Gk_Def::FuzzKnot * std::abs(knots[last] - knots[first]);
+  double const near = std::max(tolerance, 0.0);
+  bool isCrowded = false;
+  breaks_.reserve(last - first + 1);
   breaks_.add({knots[first], 1});
   for (int k = first + 1; k <= last; ++k) {
-    if (Gk_Func::equal(breaks_.back().value, knots[k], sameBreak)) {
+    double const previous = breaks_.back().value;
+    if (Gk_Func::equal(previous, knots[k], sameBreak)) {
       ++breaks_.back().multiplicity;
     } else {
+      isCrowded |= Gk_Func::equal(previous, knots[k], near);
       breaks_.add({knots[k], 1});
     }
   }
   reindex();
-  joinNearBreaks();
+  if (isCrowded) joinNearBreaks();
 }
 
 Gk_Partition::Gk_Partition(int degree, double const* values, int valueCount,
@@ -66,16 +88,25 @@ Gk_Partition::Gk_Partition(int degree, double const* values, int valueCount,
   require(valueCount == multiplicityCount, kCountsDiffer);
   int const count = std::min(valueCount, multiplicityCount);
   int const outerKnots = full ? 1 : 0;
-  breaks_.reserve(count);
+  breaks_.resizeForOverwrite(std::max(count, 0));
+  Gk_BreakPt* const first = breaks_.data();
+  Gk_BreakPt* next = first;
+  double const near = std::max(tolerance, 0.0);
+  bool isCrowded = false;
+  auto const append = [&](double value, int multiplicity) {
+    isCrowded |= next != first && Gk_Func::equal(next[-1].value, value, near);
+    *next++ = {value, multiplicity};
+  };
   for (int i = 0; i < count; ++i) {
     if (i > 0 && i < count - 1) {
-      breaks_.add({values[i], multiplicities[i]});
+      append(values[i], multiplicities[i]);
     } else if (multiplicities[i] > outerKnots) {
-      breaks_.add({values[i], multiplicities[i] - outerKnots});
+      append(values[i], multiplicities[i] - outerKnots);
     }
   }
+  breaks_.resizeForOverwrite(static_cast<int>(next - first));
   reindex();
-  joinNearBreaks();
+  if (isCrowded) joinNearBreaks();
 }
 
 void Gk_Partition::joinNearBreaks() {
@@ -147,7 +178,7 @@ bool Gk_Partition::remove(int i) {
 }
 
 void Gk_Partition::reindex() {
-  lastKnots_.resize(breakCount());
+  lastKnots_.resizeForOverwrite(breakCount());
   int* lastKnot = lastKnots_.data();
   int count = 0;
   for (Gk_BreakPt& each : breaks_) {
@@ -156,7 +187,7 @@ void Gk_Partition::reindex() {
     *lastKnot++ = count - 1;
   }
 
-  knots_.resize(count);
+  knots_.resizeForOverwrite(count);
   double* knot = knots_.data();
   for (auto const [value, multiplicity] : breaks_) {
     if (multiplicity == 1) {  // Most are, and spare the set-up of a loop.
@@ -260,8 +291,10 @@ bool Gk_Partition::bsearch(double t, int* index) {
 
 int Gk_Partition::findSpan(double t) const {
   if (!hasSpan()) return -1;
-  int i = 0;
-  if (!find(t, &i)) --i;
+  // The last break at or below t, without the tolerance: a query answers for t itself.
+  int i = leadingCount(breaks_.begin(), breakCount(),
+                       [t](Gk_BreakPt const& each) { return each.value <= t; }) -
+          1;
 
   int const first = begin();
   int const last = end() - 1;

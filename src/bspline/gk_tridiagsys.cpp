@@ -17,9 +17,9 @@ Gk_TriDiagSys::Gk_TriDiagSys(Gk_Partition const& knots, bool) {
   };
 
   int const rows = count - 1;
-  lower.resize(rows);
-  diagonal.resize(rows);
-  upper.resize(rows);
+  lower.resizeForOverwrite(rows);
+  diagonal.resizeForOverwrite(rows);
+  upper.resizeForOverwrite(rows);
   double* const l = lower.data();
   double* const d = diagonal.data();
   double* const u = upper.data();
@@ -28,17 +28,24 @@ Gk_TriDiagSys::Gk_TriDiagSys(Gk_Partition const& knots, bool) {
   // carries the point there, and has the values of the three cubic basis functions that do not
   // vanish at it, from the two intervals a, b before it and the two c, e after it. Every other copy
   // fixes a control point directly.
+  // The three intervals after a row's knot are the three before the next one's, so a row of basis
+  // values hands its last reciprocal on to the next: the sums agree to the bit.
   double a = length(-1), b = length(0), c = length(1);
+  double handedOn = 0.0;
+  bool isHandedOn = false;
   for (int r = 0; r < rows; ++r) {
     double const e = length(r + 2);
     if (isZero(c) || (isZero(b) && isZero(a))) {
       l[r] = 0.0;
       d[r] = 1.0;
       u[r] = 0.0;
+      isHandedOn = false;
     } else {
-      double const toBefore = 1.0 / (c + (a + b));
+      double const toBefore = isHandedOn ? handedOn : 1.0 / (c + (a + b));
       double const toAround = 1.0 / (c + b);
       double const toAfter = 1.0 / ((c + b) + e);
+      handedOn = toAfter;
+      isHandedOn = true;
       l[r] = c * c * toBefore * toAround;
       d[r] = (c * (a + b) * toBefore + b * (c + e) * toAfter) * toAround;
       u[r] = b * b * toAfter * toAround;

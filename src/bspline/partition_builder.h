@@ -13,9 +13,9 @@ class PartitionBuilder {
  public:
   /// Room for at most that many breaks and knots.
   PartitionBuilder(Gk_Partition& knots, int mostBreaks, int mostKnots) : knots_(knots) {
-    knots.breaks_.resize(mostBreaks);
-    knots.lastKnots_.resize(mostBreaks);
-    knots.knots_.resize(mostKnots);
+    knots.breaks_.resizeForOverwrite(mostBreaks);
+    knots.lastKnots_.resizeForOverwrite(mostBreaks);
+    knots.knots_.resizeForOverwrite(mostKnots);
     nextBreak_ = knots.breaks_.data();
     nextLast_ = knots.lastKnots_.data();
     firstKnot_ = nextKnot_ = knots.knots_.data();

@@ -276,18 +276,13 @@ int CurveIndex<Dim>::spanOf(double t) const {
 template <int Dim>
 void CurveIndex<Dim>::evaluate(double t, PointAndSlopes<Dim>& at) const {
   if (periodic_) t = domain_.principalParam(t);
-  int s = spanOf(t);
-  Range range = spans_[s].range;
-  // Within the tolerance of a break a query answers as at the break.
-  if (!(std::min(t - range.low(), range.high() - t) > tolerance_)) [[unlikely]] {
-    if (std::abs(t - range.low()) <= tolerance_) {
-      t = range.low();
-    } else if (std::abs(range.high() - t) <= tolerance_) {
-      t = range.high();
-      s = spanOf(t);
-      range = spans_[s].range;
-    }
-  }
+  int const s = spanOf(t);
+  Range const range = spans_[s].range;
+  // Beyond an end of the domain by no more than the knot tolerance, a query answers at that end.
+  if (t < range.low() && range.low() - t <= tolerance_) [[unlikely]]
+    t = range.low();
+  if (t > range.high() && t - range.high() <= tolerance_) [[unlikely]]
+    t = range.high();
   double const length = range.high() - range.low();
   double const u = (t - range.low()) / length;
   double const v = 1.0 - u;

@@ -59,9 +59,9 @@ class CurveIndex {
 
   /// The point and its first two derivatives at t, from the Bézier piece of the span that holds t
   /// (the nearest span outside the domain of an open curve, folded into the domain of a periodic
-  /// one). Within the knot tolerance of a break they are those at the break, from the span that
-  /// starts there but at the end of the domain, as the spline's own evaluation gives them; they
-  /// agree with it to rounding.
+  /// one), however short: at a break the span that starts there, but at the end of the domain.
+  /// Beyond an end by no more than the knot tolerance they are those at that end. They agree with
+  /// the spline's own evaluation to rounding.
   void evaluate(double t, PointAndSlopes<Dim>& at) const;
 
   /// The spans whose Bézier points' box comes nearer to `point` than `radius`, nearest first, with

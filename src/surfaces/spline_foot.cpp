@@ -105,10 +105,6 @@ constexpr double kNearerShare = 1e-3;
 /// The steps that bring the tangent plane of a convex patch to its lowest place.
 constexpr int kPlaneSteps = 1;
 constexpr double kCertifiedReach = 0.5;
-/// A sliver is this much wider than the knot tolerance, so that its far side lies clear of it.
-constexpr double kSliverWidening = 1.0 + 1e-6;
-/// A sliver that moves less than this share of the tolerance leaves the patch as it is.
-constexpr double kNegligibleSliver = 0.1;
 
 /// The binomial coefficients up to twice the highest degree that is certified, and their
 /// reciprocals: Pascal's triangle, exact in doubles at these sizes.
@@ -156,25 +152,6 @@ void bernstein(int degree, double s, double* values, double* slopes, double* cur
   for (int k = 0; k <= degree; ++k) {
     slopes[k] *= degree;
     curvatures[k] *= degree * (degree - 1.0);
-  }
-}
-
-/// Splits the Bézier curve of `order` points at the fraction s by de Casteljau's algorithm: the
-/// part before s stays, and the part after it goes to `second`.
-void splitAt(double* points, double* second, int order, int stride, int components, double s) {
-  for (int c = 0; c < components; ++c) {
-    second[(order - 1) * stride + c] = points[(order - 1) * stride + c];
-  }
-  for (int level = 1; level < order; ++level) {
-    for (int k = order - 1; k >= level; --k) {
-      for (int c = 0; c < components; ++c) {
-        double& at = points[k * stride + c];
-        at = (1.0 - s) * points[(k - 1) * stride + c] + s * at;
-      }
-    }
-    for (int c = 0; c < components; ++c) {
-      second[(order - 1 - level) * stride + c] = points[(order - 1) * stride + c];
-    }
   }
 }
 
@@ -306,7 +283,6 @@ class PatchSearch {
         columns_(net.vDegree() + 1),
         size_(rows_ * columns_ * kComponents),
         best_(best),
-        tol_(tol),
         margin_(kNearerShare * tol),
         refine_(refine) {
     aim();
@@ -339,7 +315,7 @@ class PatchSearch {
       toBezier(net.uKnots(), span.row, points, columns_ * kComponents, kComponents, columns_,
                kComponents);
     }
-    place({span.range, 0, slot, 0.0, -1}, 0);
+    offer({span.range, 0, slot, 0.0, -1});
   }
 
   Foot run(Refiner const& polish) {
@@ -389,29 +365,16 @@ class PatchSearch {
   }
 
   /// No point of the patch is nearer than this.
-  double bound(int slot) const { return bound<false>(slot, nullptr); }
-
-  /// The same; with `kWithReach`, `reach` also receives the diagonal of the box of the patch's
-  /// points times the square of the spread of their weights, or 0 for a weight that is not
-  /// positive.
-  template <bool kWithReach>
-  double bound(int slot, double* reach) const {
+  double bound(int slot) const {
     double const* const points = pool_.begin() + slot * size_;
     PointBox<3> box;
     double nearest = std::numeric_limits<double>::infinity();
     double low[2] = {nearest, nearest};
     double high[2] = {-nearest, -nearest};
-    double lightest = nearest;
-    double heaviest = 0.0;
-    if constexpr (kWithReach) *reach = 0.0;
     for (int k = 0; k < rows_ * columns_; ++k) {
       double const* const h = points + k * kComponents;
       double const w = h[3];
       if (!(w > 0.0)) return 0.0;
-      if constexpr (kWithReach) {
-        lightest = std::min(lightest, w);
-        heaviest = std::max(heaviest, w);
-      }
       double const inverse = 1.0 / w;
       KVORPoint3D const q(h[0] * inverse, h[1] * inverse, h[2] * inverse);
       box.add(q);
@@ -423,9 +386,6 @@ class PatchSearch {
         low[c] = std::min(low[c], sideways[c]);
         high[c] = std::max(high[c], sideways[c]);
       }
-    }
-    if constexpr (kWithReach) {
-      *reach = box.low.DistanceTo(box.high) * std::pow(heaviest / lightest, 2);
     }
     double const boxed = box.distanceTo(point_);
     if (!hasAim_) return boxed;
@@ -579,134 +539,6 @@ class PatchSearch {
     return patch.bound < best_.distance - margin_;
   }
 
-  /// The knot vector of a direction: 0 for u, 1 for v.
-  Gk_Partition const& knotsOf(int direction) const {
-    return direction == 0 ? net_.uKnots() : net_.vKnots();
-  }
-
-  /// Where the points of a patch lie in the pool: the order of a direction, the stride between
-  /// its points, and the step from one of its curves to the next and their count.
-  struct Layout {
-    int order;
-    int stride;
-    int step;
-    int count;
-  };
-
-  Layout layout(int direction) const {
-    if (direction == 0) return {rows_, columns_ * kComponents, kComponents, columns_};
-    return {columns_, kComponents, columns_ * kComponents, rows_};
-  }
-
-  /// The greatest distance between the points of one end of a direction in two patches.
-  double endGap(int slot, int other, int direction, int end) const {
-    Layout const shape = layout(direction);
-    double gap = 0.0;
-    for (int curve = 0; curve < shape.count; ++curve) {
-      int const at = curve * shape.step + end * shape.stride;
-      double const* const h = pool_.begin() + slot * size_ + at;
-      double const* const g = pool_.begin() + other * size_ + at;
-      KVORPoint3D const a(h[0] / h[3], h[1] / h[3], h[2] / h[3]);
-      gap = std::max(gap, a.DistanceTo(KVORPoint3D(g[0] / g[3], g[1] / g[3], g[2] / g[3])));
-    }
-    return gap;
-  }
-
-  /// Makes every point of the patch in `into` along a direction that of one end of `slot`.
-  void spreadEnd(int slot, int into, int direction, int end) {
-    Layout const shape = layout(direction);
-    for (int curve = 0; curve < shape.count; ++curve) {
-      double const* const from = at(slot) + curve * shape.step + end * shape.stride;
-      double* const to = at(into) + curve * shape.step;
-      for (int k = 0; k < shape.order; ++k) std::copy_n(from, kComponents, to + k * shape.stride);
-    }
-  }
-
-  /// The width of the sliver at either end of the patch's range in a direction, within which
-  /// evaluation answers as at the end, as a fraction of the range; at most a half.
-  double sliverFraction(Patch const& patch, int direction) const {
-    Gk_Domain const& range = direction == 0 ? patch.range.uDomain : patch.range.vDomain;
-    return std::min(0.5, kSliverWidening * knotsOf(direction).tolerance() / range.length());
-  }
-
-  /// Offers the patch, first cut along each direction from `direction` on where evaluation would
-  /// not give its points. Within the knot tolerance of a break, evaluation answers as at the
-  /// break; beside a short steep span, the patch moves far in that sliver. There the sliver
-  /// becomes the patch's edge at the break, the same for every parameter of it, and the rest
-  /// keeps its own points. Corners and bounds then measure only what evaluation gives. A patch
-  /// moves within a fraction f of its range by at most f times its degree and its reach.
-  void place(Patch patch, int direction) {
-    double reach = 0.0;
-    patch.bound = bound<true>(patch.slot, &reach);
-    patch.aim = aims_;
-    if (!(patch.bound < best_.distance - margin_)) {
-      free_.add(patch.slot);
-      return;
-    }
-    double const negligible = kNegligibleSliver * tol_;
-    int const degrees[2] = {rows_ - 1, columns_ - 1};
-    while (direction < 2 &&
-           !(sliverFraction(patch, direction) * degrees[direction] * reach > negligible)) {
-      ++direction;
-    }
-    if (direction == 2) {
-      stack_.add(patch);
-      return;
-    }
-    Gk_Domain const& range = direction == 0 ? patch.range.uDomain : patch.range.vDomain;
-    double const fraction = sliverFraction(patch, direction);
-    Layout const shape = layout(direction);
-    int const low = acquire();
-    int const body = acquire();
-    int const high = acquire();
-    std::copy_n(at(patch.slot), size_, at(low));
-    for (int curve = 0; curve < shape.count; ++curve) {
-      int const first = curve * shape.step;
-      splitAt(at(low) + first, at(body) + first, shape.order, shape.stride, kComponents, fraction);
-      splitAt(at(body) + first, at(high) + first, shape.order, shape.stride, kComponents,
-              (1.0 - 2.0 * fraction) / (1.0 - fraction));
-    }
-    if (!(std::max(endGap(patch.slot, body, direction, 0),
-                   endGap(patch.slot, body, direction, shape.order - 1)) > negligible)) {
-      for (int slot : {low, body, high}) free_.add(slot);
-      place(patch, direction + 1);
-      return;
-    }
-    spreadEnd(patch.slot, low, direction, 0);
-    spreadEnd(patch.slot, high, direction, shape.order - 1);
-    free_.add(patch.slot);
-    double const width = fraction * range.length();
-    auto const piece = [&](int slot, double from, double to) {
-      Patch part = patch;
-      part.slot = slot;
-      (direction == 0 ? part.range.uDomain : part.range.vDomain) = {from, to};
-      place(part, direction + 1);
-    };
-    piece(low, range.low(), range.low() + width);
-    if (fraction < 0.5) {
-      piece(body, range.low() + width, range.high() - width);
-    } else {
-      free_.add(body);
-    }
-    if (jumpsAt(direction, range.high())) {
-      free_.add(high);
-    } else {
-      piece(high, range.high() - width, range.high());
-    }
-  }
-
-  /// Whether the surface may jump at `at` of a direction: at an inner break whose multiplicity
-  /// exceeds the degree. Within the knot tolerance of it evaluation answers with the span after
-  /// it, so the sliver of the span before it, this span's own edge, is a limit that no parameter
-  /// gives, and the sliver of the span after it stands for the break.
-  bool jumpsAt(int direction, double at) const {
-    Gk_Partition const& knots = knotsOf(direction);
-    if (!(at < knots.domain().high())) return false;
-    std::span<Gk_BreakPt const> const breaks = knots.breaks();
-    auto const found = std::ranges::lower_bound(breaks, at, {}, &Gk_BreakPt::value);
-    return found != breaks.end() && found->value == at && found->multiplicity > knots.degree();
-  }
-
   void offer(Patch patch) {
     if (mayHoldNearer(patch)) {
       stack_.add(patch);
@@ -727,11 +559,10 @@ class PatchSearch {
       if (!(q.DistanceTo(point_) < best_.distance - margin_)) continue;
       KVORPoint2D const uv(corner & 1 ? patch.range.uDomain.high() : patch.range.uDomain.low(),
                            corner & 2 ? patch.range.vDomain.high() : patch.range.vDomain.low());
-      // The corner of a sliver beside a break stands for the break, and evaluation may put its
-      // own parameters elsewhere: a corner is kept at the distance that evaluation gives it. At a
-      // break where the surface jumps, as at a knot repeated beyond the degree, the corner of the
-      // span before it is a point that evaluation never gives, and a descent from there would only
-      // come back to the span after it; the halving of the patch nears that edge instead.
+      // A corner is kept at the distance that evaluation gives it. At a break where the surface
+      // jumps, as at a knot repeated beyond the degree, the corner of the span before it is a
+      // point that evaluation never gives, and a descent from there would only come back to the
+      // span after it; the halving of the patch nears that edge instead.
       double const atCorner = surface_.eval(uv).DistanceTo(point_);
       if (!(atCorner < best_.distance - margin_)) continue;
       KVORPoint2D const found = refine_(uv, patch.range);
@@ -809,7 +640,6 @@ class PatchSearch {
   int columns_;
   int size_;
   Foot best_;
-  double tol_;
   double margin_;
   Refiner const& refine_;
   bool hasAim_ = false;

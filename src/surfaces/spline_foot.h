@@ -64,11 +64,9 @@ class Refiner {
 /// when none can; so does a proof that the squared distance less that of the best, times the
 /// squared weight, is positive over the patch: by its Bernstein coefficients, or by its being
 /// convex there, so above its tangent plane at the parameters of the patch nearest to the best
-/// foot, and that plane positive over it. The corners of the patches lie on the surface; one nearer
-/// than the best is taken to a foot by `refine`. Within the knot tolerance of a break evaluation
-/// answers as at the break, so where a span's patch would move more than a tenth of `tol` in that
-/// sliver, the sliver's patch is the span's edge at the break, and no corner is measured where
-/// evaluation never puts it. Allocates only for high degrees or many patches.
+/// foot, moved by a Newton step towards its least value, and that plane positive over it. The
+/// corners of the patches lie on the surface but where it jumps; one that evaluation puts nearer
+/// than the best is taken to a foot by `refine`. Allocates only for high degrees or many patches.
 ///
 /// After some thousands of patches the search gives up: `polish` takes the best foot found so far
 /// downhill as far as it goes, and the nearer of the two is the answer. That is never farther than

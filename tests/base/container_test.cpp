@@ -99,6 +99,38 @@ TEST(DynamicArray, MadeBackwardsAsksForEachElementOnceFromTheLast) {
   }
 }
 
+TEST(DynamicArray, MadeForwardsAsksForEachElementOnceAndShowsTheOnesBefore) {
+  std::vector<int> asked;
+  auto const array =
+      KVORDynamicArray<std::string>::madeForwards(5, [&](int i, std::string const* made) {
+        asked.push_back(i);
+        return i == 0 ? std::string(30, 'a') : made[i - 1] + static_cast<char>('a' + i);
+      });
+  EXPECT_EQ(asked, (std::vector{0, 1, 2, 3, 4}));
+  ASSERT_EQ(array.size(), 5);
+  EXPECT_EQ(array[4], std::string(30, 'a') + "bcde");
+  for (int count : {0, -3}) {
+    EXPECT_TRUE(
+        KVORDynamicArray<int>::madeForwards(count, [](int, int const*) { return 1; }).empty());
+  }
+}
+
+TEST(DynamicArray, ResizedForOverwriteKeepsItsElementsForEveryHolder) {
+  KVORDynamicArray<double> numbers{1.0, 2.0};
+  KVORDynamicArray<double> const holder = numbers;
+  numbers.resizeForOverwrite(1000);
+  ASSERT_EQ(holder.size(), 1000);
+  EXPECT_EQ(holder[1], 2.0);
+  numbers.resizeForOverwrite(1);
+  EXPECT_EQ(elementsOf(holder), (std::vector{1.0}));
+  numbers.resizeForOverwrite(-2);
+  EXPECT_TRUE(holder.empty());
+
+  KVORDynamicArray<std::string> words{"kept"};
+  words.resizeForOverwrite(3);
+  EXPECT_EQ(elementsOf(words), (std::vector<std::string>{"kept", "", ""}));
+}
+
 struct Counted {
   static inline int alive = 0;
   Counted() { ++alive; }
@@ -106,15 +138,21 @@ struct Counted {
   ~Counted() { --alive; }
 };
 
-TEST(DynamicArray, AnAbortWhileMakingBackwardsReleasesWhatWasMade) {
+TEST(DynamicArray, AnAbortWhileMakingReleasesWhatWasMade) {
   auto const make = [](int i) {
     if (i == 2) Gk_ErrMgr::checkAbort();
     return Counted();
   };
+  auto const makeForwards = [&](int i, Counted const*) { return make(i); };
   Gk_ErrMgr::setAbort();
   EXPECT_THROW(KVORDynamicArray<Counted>::madeBackwards(6, make), Gk_Abort);
   EXPECT_EQ(Counted::alive, 0);
   EXPECT_EQ(KVORDynamicArray<Counted>::madeBackwards(6, make).size(), 6);
+
+  Gk_ErrMgr::setAbort();
+  EXPECT_THROW(KVORDynamicArray<Counted>::madeForwards(6, makeForwards), Gk_Abort);
+  EXPECT_EQ(Counted::alive, 0);
+  EXPECT_EQ(KVORDynamicArray<Counted>::madeForwards(6, makeForwards).size(), 6);
 }
 
 #ifdef NORBEL_CHECK_INDICES

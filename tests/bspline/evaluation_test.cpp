@@ -91,18 +91,20 @@ TEST(Evaluation, ClampedEndsAreTheEndControlPointsExactly) {
   }
 }
 
-TEST(Evaluation, AnswersNearABreakAsAtItAndMovesNoBreak) {
+TEST(Evaluation, AnswersForTItselfNearABreakAndMovesNoBreak) {
+  // A crease at 0.4: on either side within the knot tolerance the point and the tangent are those
+  // of the span that holds t. Beyond an end by less than the tolerance they are those at the end.
   Gk_Partition const knots = knotsOf(2, {{0, 2}, {0.4, 2}, {1, 2}});
   KVORBSplineDef3D const curve = splineOn<Weighted3D>(knots, true);
-  for (double step : {0.1, -0.5, 0.99}) {
+  for (double step : {0.1, -0.5, 0.99, -0.99}) {
     double const t = 0.4 + step * knots.tolerance();
-    EXPECT_EQ(curve.eval(t), curve.eval(0.4)) << step;
-    EXPECT_TRUE(isNear(curve.evalDeriv(t, 1)[1], deBoor(curve, 0.4, 1), 1e-12)) << step;
+    EXPECT_TRUE(isNear(curve.eval(t), deBoor(curve, t), 1e-14)) << step;
+    EXPECT_TRUE(isNear(curve.evalDeriv(t, 1)[1], deBoor(curve, t, 1), 1e-12)) << step;
     EXPECT_EQ(knots.value(1), 0.4);
   }
-  double const beyond = 0.4 + 2 * knots.tolerance();
-  EXPECT_NE(curve.eval(beyond), curve.eval(0.4));
-  EXPECT_EQ(knots.value(1), 0.4);
+  EXPECT_EQ(curve.eval(-0.5 * knots.tolerance()), curve.eval(0.0));
+  EXPECT_EQ(curve.eval(1.0 + 0.5 * knots.tolerance()), curve.eval(1.0));
+  EXPECT_NE(curve.eval(1.0 + 2 * knots.tolerance()), curve.eval(1.0));
 }
 
 TEST(Evaluation, CopesWithOddButLegalKnots) {
@@ -169,7 +171,7 @@ TEST(Evaluation, FindsTheSpanAmongThousandsOfKnots) {
       basis.basisFunctions(t, &k);
       ASSERT_EQ(k, knots.knotIndex(knots.findSpan(t)));
       if (i % 101 != 0) continue;  // The reference copies all the knots.
-      double const settled = knots.settle(t);
+      double const settled = answeredAt(knots, t);
       KVORWeightPoint3D const expected = deBoor(curve, settled);
       ASSERT_TRUE(isNear(curve.eval(t), expected, 1e-12 * expected.Length()));
       KVORWeightPoint3D derivatives[2];

@@ -12,6 +12,7 @@
 #include "editing_fixtures.h"
 #include "support/matchers.h"
 #include "support/random.h"
+#include "support/short_spans.h"
 
 using namespace norbel;
 
@@ -380,7 +381,7 @@ double largestOf(WeightPoint<Dim> const& point) {
 }
 
 // Evaluation finds its span by a search of its own; it must answer as de Boor's algorithm does at
-// the parameter that the knots settle on, at, near and between breaks and at the ends.
+// t itself, at, near and between breaks, and as at an end just beyond it.
 TEST(FileLikeCurve, EvaluatesAsDeBoorAtEveryKindOfParameter) {
   Random random(2000);
   auto const expectSame = [](auto const& curve, double t) {
@@ -389,13 +390,17 @@ TEST(FileLikeCurve, EvaluatesAsDeBoorAtEveryKindOfParameter) {
     if (!Gk_Domain(domain.low(), domain.high(), domain.tolerance()).isContained(t)) return;
     int constexpr kOrder = 3;
     auto const derivatives = curve.evalDeriv(t, kOrder);
-    double const settled = curve.knots().settle(t);
+    double const settled = answeredAt(curve.knots(), t);
+    double size = 1.0;
+    for (auto const& point : curve.controlPoints()) size = std::max(size, largestOf(point));
     for (int order = 0; order <= kOrder; ++order) {
       auto const expected = deBoor(curve, settled, order);
-      // A derivative of order k over spans of length h sums points times (p / h)^k, which cancel.
+      // A derivative of order k over spans of length h sums points times (p / h)^k, which cancel:
+      // most where t lies near a short interval of the knots, but not on a break.
       double const relative = order == 0 ? 1e-11 : 1e-9;
-      ASSERT_TRUE(
-          isNear(derivatives[order], expected, relative * std::max(1.0, largestOf(expected))))
+      double const rounding = 1e-14 * size * derivativeScale(curve.knots(), t, order);
+      ASSERT_TRUE(isNear(derivatives[order], expected,
+                         std::max(relative * std::max(1.0, largestOf(expected)), rounding)))
           << "order " << order << " at " << t << " in " << curve.domain().low() << " to "
           << curve.domain().high();
     }

@@ -54,9 +54,18 @@ TEST(PlaneMap, InvertsAndComposesInBothOrders) {
   }
 }
 
-TEST(PlaneMap, InversionClearsWhatIsAlmostZero) {
-  Gk_BiLinMap const shrinking({1e-3, 0, 0}, {0, 1e-3, 0});
-  EXPECT_TRUE(isNear(shrinking.invert({5e-9, 2e-8}), {0, 2e-5}));
+TEST(PlaneMap, InversionKeepsParametersNearZeroAndTheInverseClearsWhatIsAlmostZero) {
+  // A point near 0 comes back as itself, at any scale of the map: a surface through the map is
+  // evaluated where it was asked.
+  for (double const scale : {1e-3, 1.0, 1e3}) {
+    Gk_BiLinMap const map({scale, 0, 0.25}, {0, -2 * scale, 3});
+    for (KVORPoint2D const& p : {KVORPoint2D(3.4e-13, 5e-6), KVORPoint2D(-2e-15, 1e-9)}) {
+      KVORPoint2D const back = map.invert(map.apply(p));
+      EXPECT_NEAR(back[0], p[0], 1e-15 / scale) << scale;
+      EXPECT_NEAR(back[1], p[1], 1e-15 / scale) << scale;
+    }
+  }
+  EXPECT_EQ(Gk_BiLinMap({1e-3, 0, 0}, {0, 1e-3, 0}).invert({5e-9, 0})[0], 5e-6);
 
   Gk_BiLinMap const inverse = Gk_BiLinMap({1, 1e-12, 1e-12}, {0, 1, 0}).inverse();
   EXPECT_EQ(inverse.uRow.vCoefficient, 0.0);

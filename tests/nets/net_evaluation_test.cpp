@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "support/matchers.h"
 #include "support/nets.h"
 
@@ -54,18 +56,29 @@ TEST(NetEvaluation, MixedDerivativesMatchCentralDifferences) {
       }
     }
     EXPECT_TRUE(isNear(surface.evalDeriv(uv, 0).elem(0, 0), surface.eval(uv)));
-    EXPECT_EQ(surface.evalDeriv(uv, -1).uSize(), 0);
+    // Outside the span too, where the sums about the nearest patch are not asked for.
+    for (KVORPoint2D const& where : {uv, locate(surface, -0.5, 1.5), locate(surface, 2.0, 0.5)}) {
+      for (int order : {-1, -2, INT_MIN}) EXPECT_EQ(surface.evalDeriv(where, order).uSize(), 0);
+    }
   }
 }
 
-TEST(NetEvaluation, HitsCornersExactlyAndAnswersNearABreakAsAtIt) {
-  Net const net = netOn(knotsOf(2, {{0, 2}, {1, 1}, {3, 2}}), knotsOf(1, {{0, 1}, {2, 1}}), true);
-  EXPECT_EQ(net.eval({3, 0}), net.controlPoint(3, 0));
-
-  EXPECT_NE(net.eval({1 + 1e-9, 0.5}), net.eval({1, 0.5}));
-  EXPECT_EQ(net.eval({1 + 1e-11, 0.5}), net.eval({1, 0.5}));
-  EXPECT_EQ(net.evalDeriv({1 - 1e-11, 2 - 1e-11}, 1).elem(1, 1),
-            net.evalDeriv({1, 2}, 1).elem(1, 1));
+TEST(NetEvaluation, HitsCornersExactlyAndAnswersForTItselfNearABreak) {
+  // A crease at u = 1: within the knot tolerance on either side of it, and of the inner break of
+  // v, the point and the mixed derivative are those of the span that holds the parameters.
+  Net const net =
+      netOn(knotsOf(2, {{0, 2}, {1, 2}, {3, 2}}), knotsOf(1, {{0, 1}, {2, 1}, {3, 1}}), true);
+  EXPECT_EQ(net.eval({3, 0}), net.controlPoint(4, 0));
+  for (KVORPoint2D const& uv : {KVORPoint2D(1 + 1e-11, 0.5), KVORPoint2D(1 - 1e-11, 2 - 1e-11),
+                                KVORPoint2D(1 - 5e-11, 2 + 5e-11)}) {
+    EXPECT_TRUE(isNear(net.eval(uv), deBoor(net, uv), 1e-14)) << uv;
+    auto const derivatives = net.evalDeriv(uv, 2);
+    EXPECT_TRUE(isNear(derivatives.elem(1, 0), deBoor(net, uv, 1, 0), 1e-12)) << uv;
+    EXPECT_TRUE(isNear(derivatives.elem(1, 1), deBoor(net, uv, 1, 1), 1e-12)) << uv;
+  }
+  EXPECT_FALSE(isNear(net.evalDeriv({1 - 1e-11, 0.5}, 1).elem(1, 0),
+                      net.evalDeriv({1, 0.5}, 1).elem(1, 0), 1e-3));
+  EXPECT_EQ(net.eval({3 + 1e-11, 3 + 1e-11}), net.eval({3, 3}));
   EXPECT_EQ(net.uKnots().value(1), 1.0);
   EXPECT_EQ(net.vKnots().value(1), 2.0);
 }

@@ -8,24 +8,11 @@
 #include <utility>
 
 #include "support/random.h"
+#include "support/splines.h"
 
 namespace {
 
 using Net = KVORBSplineNetDef3D;
-
-/// t, or the break within the tolerance of it, the nearest and the lower of two as near.
-double settled(Gk_Partition const& knots, double t) {
-  double nearest = t;
-  double least = knots.tolerance();
-  for (Gk_BreakPt const& each : knots.breaks()) {
-    double const gap = std::abs(each.value - t);
-    if (gap <= least && (nearest == t || gap < least)) {
-      nearest = each.value;
-      least = gap;
-    }
-  }
-  return nearest;
-}
 
 /// The breaks inside the domain, each once.
 std::vector<double> domainBreaks(Gk_Partition const& knots) {
@@ -54,11 +41,9 @@ std::vector<double> samples(Gk_Partition const& knots, int perSpan) {
 
 using Homogeneous = std::array<double, 4>;
 
-/// The knots of a direction in full form, and the parameters at which its points are taken: the
-/// breaks, each within its tolerance, and the domain.
+/// The knots of a direction in full form, and its domain.
 struct Direction {
-  explicit Direction(Gk_Partition const& knots)
-      : degree(knots.degree()), domain(knots.domain()), knots_(knots) {
+  explicit Direction(Gk_Partition const& knots) : degree(knots.degree()), domain(knots.domain()) {
     for (Gk_BreakPt const& each : knots.breaks()) {
       for (int k = 0; k < each.multiplicity; ++k) full.push_back(each.value);
     }
@@ -66,8 +51,8 @@ struct Direction {
     full.push_back(full.back());
   }
 
-  /// The parameter that evaluation answers at for t, within the domain.
-  double settle(double t) const { return settled(knots_, domain.stick(t)); }
+  /// The parameter nearest to t within the domain.
+  double stick(double t) const { return domain.stick(t); }
 
   /// The point at t of the curve of these points, by de Boor's algorithm on the full knots.
   Homogeneous at(Homogeneous const* points, int stride, double t) const {
@@ -89,9 +74,6 @@ struct Direction {
   int degree;
   Gk_Domain domain;
   std::vector<double> full;
-
- private:
-  Gk_Partition const& knots_;
 };
 
 /// Distances from a point to the net's surface, by a de Boor evaluation of this file's own.
@@ -110,8 +92,8 @@ class Distance {
   }
 
   double operator()(double u, double v) const {
-    u = u_.settle(u);
-    v = v_.settle(v);
+    u = u_.stick(u);
+    v = v_.stick(v);
     std::vector<Homogeneous> column(rows_);
     for (int i = 0; i < rows_; ++i) column[i] = v_.at(&points_[i * columns_], 1, v);
     Homogeneous const h = u_.at(column.data(), 1, u);
@@ -127,11 +109,12 @@ class Distance {
   std::vector<Homogeneous> points_;
 };
 
-/// The least distance that steps along u and v, halved when none helps, reach from (u, v).
+/// The least distance that steps along u and v reach from (u, v): a step that helps is doubled, so
+/// that a foot far from a crowd of samples is reached, and all are halved when none helps.
 double compassSearch(Distance const& distance, double u, double v, double du, double dv) {
   double best = distance(u, v);
-  double const uLeast = 1e-12 * (std::abs(u) + du);
-  double const vLeast = 1e-12 * (std::abs(v) + dv);
+  double const uLeast = 1e-15 * (std::abs(u) + du);
+  double const vLeast = 1e-15 * (std::abs(v) + dv);
   while (du > uLeast || dv > vLeast) {
     bool moved = false;
     for (auto const& [su, sv] : {std::pair(1, 0), {-1, 0}, {0, 1}, {0, -1}}) {
@@ -140,6 +123,7 @@ double compassSearch(Distance const& distance, double u, double v, double du, do
         best = value;
         u += su * du;
         v += sv * dv;
+        (su != 0 ? du : dv) *= 2.0;
         moved = true;
         break;
       }
@@ -189,6 +173,41 @@ double denseNearest(Net const& net, KVORPoint3D const& point, int uPerSpan, int 
   }
   return least;
 }
+
+template <int Dim>
+double denseNearest(norbel::CurveSpline<Dim> const& curve, norbel::Point<Dim> const& point,
+                    int perSpan) {
+  constexpr int kRefined = 3;
+  Gk_Domain const domain = curve.domain();
+  auto const distance = [&](double t) { return pointOn(curve, domain.stick(t)).DistanceTo(point); };
+  std::vector<double> const ts = samples(curve.knots(), perSpan);
+  std::vector<std::pair<double, int>> best;
+  for (int k = 0; k < static_cast<int>(ts.size()); ++k) best.emplace_back(distance(ts[k]), k);
+  std::ranges::sort(best);
+  best.resize(std::min<std::size_t>(best.size(), kRefined));
+  double least = std::numeric_limits<double>::infinity();
+  for (auto const& [nearest, k] : best) {
+    double t = ts[k];
+    double step = std::max(ts[std::min<int>(k + 1, ts.size() - 1)] - t, t - ts[std::max(k - 1, 0)]);
+    double reached = nearest;
+    for (double const smallest = 1e-15 * (std::abs(t) + step); step > smallest;) {
+      double const below = distance(t - step);
+      double const above = distance(t + step);
+      if (std::min(below, above) < reached) {
+        reached = std::min(below, above);
+        t += below < above ? -step : step;
+        step *= 2.0;
+      } else {
+        step *= 0.5;
+      }
+    }
+    least = std::min(least, reached);
+  }
+  return least;
+}
+
+template double denseNearest<2>(norbel::CurveSpline<2> const&, norbel::Point<2> const&, int);
+template double denseNearest<3>(norbel::CurveSpline<3> const&, norbel::Point<3> const&, int);
 
 namespace {
 

@@ -1,19 +1,25 @@
 #pragma once
 
+#include <norbel/curves/KVORCurveDef.h>
 #include <norbel/nets/KVORBSplineNetDef3D.h>
 
 #include <vector>
 
 #include "support/nets.h"
 
-// An oracle for the nearest point of a net's surface, and nets on which finding it is hard.
+// Oracles for the nearest point of a curve or a net's surface, and nets on which finding it is
+// hard.
 
-/// The distance from `point` to the nearest surface point that evaluation can give, by de Boor's
+/// The distance from `point` to the nearest point of the net's surface, by de Boor's
 /// algorithm on a grid of so many samples a span in each direction, each of the best few then
-/// refined by a compass search. A parameter within the knot tolerance of a break is taken at the
-/// break, as evaluation answers it. Not a proof, but no foot that inversion gives may be farther.
+/// refined by a compass search. Not a proof, but no foot that inversion gives may be farther.
 double denseNearest(KVORBSplineNetDef3D const& net, KVORPoint3D const& point, int uPerSpan = 32,
                     int vPerSpan = 32);
+
+/// The same for a curve, with `perSpan` samples a span.
+template <int Dim>
+double denseNearest(norbel::CurveSpline<Dim> const& curve, norbel::Point<Dim> const& point,
+                    int perSpan = 64);
 
 /// Rational nets whose weights lie from 1e2 to 1e6 apart, of degrees 1 to 5 in either direction:
 /// weights spread at random, one heavy corner, and light or heavy inner weights as in conics; over

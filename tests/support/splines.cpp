@@ -87,6 +87,11 @@ WeightPoint<Dim> deBoor(Gk_Partition const& knots, Polygon<WeightPoint<Dim>> con
   return d[0];
 }
 
+double answeredAt(Gk_Partition const& knots, double t) {
+  Gk_Domain const domain = knots.domain();
+  return t >= domain.low() && t <= domain.high() ? t : knots.settle(t);
+}
+
 KVORPolygonWeight3D deBoor(KVORBSplineDefPolygon3D const& rows, double t, int order) {
   KVORPolygonWeight3D result;
   int const columns = rows.controlPoints().empty() ? 0 : rows.controlPoint(0).size();

@@ -32,6 +32,10 @@ auto deBoor(norbel::BSplineDef<Kind> const& curve, double t, int order = 0) {
   return deBoor(curve.knots(), curve.controlPoints(), t, order);
 }
 
+/// The parameter at which a query at t answers: t itself within the domain, however near a break,
+/// and outside it the break within the knot tolerance, which is the end nearest to t.
+double answeredAt(Gk_Partition const& knots, double t);
+
 /// The row at t, column by column.
 KVORPolygonWeight3D deBoor(KVORBSplineDefPolygon3D const& rows, double t, int order = 0);
 

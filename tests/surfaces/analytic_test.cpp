@@ -457,6 +457,31 @@ TEST(Torus, InvertsToUnreducedAnglesOnEitherSheet) {
   }
 }
 
+// On a round torus the nearest point lies on the tube about the nearer or the farther centre of the
+// minor circles in the plane of the point and the axis: its distance from p is the smaller of
+// |d − |r|| for the distances d from those two centres.
+TEST(Torus, InvertsAnyPointToTheNearerTube) {
+  Random random(27);
+  for (double const minor : {1.0, 3.0, 5.0, -1.0, -5.0}) {
+    Gk_Torus3 const torus(skew::ellipse(3, 3), minor, true);
+    KVOREllipseDef3D const& circle = torus.base();
+    KVORPoint3D const axis = circle.normal();
+    double const major = circle.majorRadius();
+    double const reach = major + std::abs(minor);
+    for (int i = 0; i < 500; ++i) {
+      KVORPoint3D const p = circle.center() + random.point<3>(1.2 * reach);
+      KVORPoint3D const offset = p - circle.center();
+      double const height = offset * axis;
+      double const fromAxis = (offset - height * axis).Length();
+      double const nearer =
+          std::min(std::abs(std::hypot(fromAxis - major, height) - std::abs(minor)),
+                   std::abs(std::hypot(fromAxis + major, height) - std::abs(minor)));
+      double const found = torus.eval(torus.invert(p)).DistanceTo(p);
+      EXPECT_NEAR(found, nearer, 1e-12 * reach) << "minor " << minor << " at " << i;
+    }
+  }
+}
+
 // Snapping
 
 /// Where the surface's snapper takes the point, if it takes it anywhere.

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <functional>
 #include <numeric>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,7 @@
 #include "support/splines.h"
 
 // A query of a B-spline curve, net or surface writes neither a knot nor a control point, answers
-// the same whenever it is asked, and within the knot tolerance of a break answers as at that break.
+// the same whenever it is asked, and within the knot tolerance of a break answers for t itself.
 // Breaks that arrive closer together than the tolerance are joined where they enter.
 using namespace norbel;
 
@@ -81,17 +80,6 @@ std::vector<double> nearParameters(Random& random, Gk_Partition const& knots) {
     }
   }
   return parameters;
-}
-
-/// The break within the tolerance of t, when there is exactly one.
-std::optional<double> soleBreakNear(Gk_Partition const& knots, double t) {
-  std::optional<double> found;
-  for (Gk_BreakPt const& each : knots.breaks()) {
-    if (std::abs(each.value - t) > kTol) continue;
-    if (found) return std::nullopt;
-    found = each.value;
-  }
-  return found;
 }
 
 template <class Point>
@@ -167,9 +155,8 @@ void expectCurveQueriesPure(CurveSpline<Dim> const& definition, double t) {
     EXPECT_TRUE(unchanged(definition, before));
   }
 
-  if (auto const b = soleBreakNear(before.knots(), t)) {
-    EXPECT_TRUE(same(curve.eval(t), curve.eval(*b))) << "answers as at the break " << *b;
-  }
+  double const at = answeredAt(before.knots(), t);
+  EXPECT_TRUE(isNear(curve.eval(t), pointOn(before, at), 1e-12)) << "answers at " << at;
 }
 
 void expectSurfaceQueriesPure(KVORBSplineNetDef3D const& net, KVORPoint2D const& uv) {
@@ -218,11 +205,8 @@ void expectSurfaceQueriesPure(KVORBSplineNetDef3D const& net, KVORPoint2D const&
     EXPECT_TRUE(unchanged(net, before));
   }
 
-  auto const u = soleBreakNear(before.uKnots(), uv[0]);
-  auto const v = soleBreakNear(before.vKnots(), uv[1]);
-  if (u && v) {
-    EXPECT_TRUE(same(surface.eval(uv), surface.eval({*u, *v}))) << "as at the breaks";
-  }
+  KVORPoint2D const at(answeredAt(before.uKnots(), uv[0]), answeredAt(before.vKnots(), uv[1]));
+  EXPECT_TRUE(isNear(surface.eval(uv), pointOn(before, at), 1e-12)) << "answers at " << at;
 }
 
 }  // namespace

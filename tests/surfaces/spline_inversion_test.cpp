@@ -298,9 +298,8 @@ TEST(SplineSurfaceInversion, FindsThePointsOfNetsWhoseWeightsLieFarApart) {
 }
 
 TEST(SplineSurfaceInversion, FindsTheFootBesideAShortSteepSpan) {
-  // Within the knot tolerance of either end of the wall's span, evaluation answers as at that end,
-  // far from where the wall's Bézier patch lies; no foot may be measured where evaluation never
-  // puts it, at the crease below or at the top.
+  // The wall climbs its whole height within a few knot tolerances, so that the nearest point may
+  // lie anywhere on it, at the crease below or at the top.
   int misses = 0;
   for (bool const alongV : {false, true}) {
     for (double const width : {1e-8, 5e-8, 2.2e-7}) {
@@ -327,8 +326,7 @@ TEST(SplineSurfaceInversion, FindsTheFootBesideAShortSteepSpan) {
 
 TEST(SplineSurfaceInversion, KeepsTheFootAtTheEndOfAShortSteepRationalSpan) {
   // A sextic × linear net from a file, weights 0.003 to 329, whose last span in u is 5.3e-7 long:
-  // the corner of the sliver at its end stands for the end, where the foot lies, and evaluation a
-  // little inside it lies 1.5 away.
+  // the foot lies at its end, and the surface a little inside it lies 1.5 away.
   double const xyz[] = {
       0.58181636512473822,   -4.789566820926094,   1.5293710994261083,   1.0011611723616873,
       -5.5859842846044554,   2.0593452001536932,   1.8111730088775404,   -6.7314934727462887,

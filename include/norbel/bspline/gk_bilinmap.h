@@ -5,6 +5,9 @@
 #include <norbel/base/gk_linmap.h>
 #include <norbel/export.h>
 
+#include <cmath>
+#include <limits>
+
 /// One row of an affine map of the parameter plane: (u, v) ↦ uCoefficient·u + vCoefficient·v +
 /// shift.
 class NORBEL_API Gk_LinMapExt {
@@ -44,7 +47,9 @@ class NORBEL_API Gk_BiLinMap {
 
   KVORPoint2D apply(KVORPoint2D const& p) const { return {uRow.apply(p), vRow.apply(p)}; }
 
-  /// The point that is sent to p, by Cramer's rule. A zero numerator gives exactly 0.
+  /// The point that is sent to p, by Cramer's rule. A numerator lost in the rounding of its two
+  /// products gives exactly 0; any other is divided out, however small, so that a parameter near 0
+  /// comes back as itself.
   KVORPoint2D invert(KVORPoint2D const& p) const {
     double const det = determinant();
     if (isZero(det)) [[unlikely]] {
@@ -52,9 +57,8 @@ class NORBEL_API Gk_BiLinMap {
     }
     double const x = p[0] - uRow.shift;
     double const y = p[1] - vRow.shift;
-    double const u = x * vRow.vCoefficient - y * uRow.vCoefficient;
-    double const v = y * uRow.uCoefficient - x * vRow.uCoefficient;
-    return {isZero(u) ? 0.0 : u / det, isZero(v) ? 0.0 : v / det};
+    return {quotient(x * vRow.vCoefficient, y * uRow.vCoefficient, det),
+            quotient(y * uRow.uCoefficient, x * vRow.uCoefficient, det)};
   }
 
   /// The inverse map, in which a zero coefficient is exactly 0.
@@ -85,6 +89,13 @@ class NORBEL_API Gk_BiLinMap {
 
  private:
   static bool isZero(double x) { return Gk_Func::equal(x, 0.0, Gk_Def::FuzzReal); }
+
+  /// (a − b) / det, and exactly 0 where a − b is within the rounding of a and b.
+  static double quotient(double a, double b, double det) {
+    constexpr double kRounding = 4.0 * std::numeric_limits<double>::epsilon();
+    double const numerator = a - b;
+    return std::abs(numerator) <= kRounding * (std::abs(a) + std::abs(b)) ? 0.0 : numerator / det;
+  }
   [[gnu::cold]] static void reportSingularInversion();
 };
 

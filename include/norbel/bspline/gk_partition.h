@@ -48,7 +48,8 @@ class NORBEL_API Gk_Partition {
 
   /// From a flat list, whose first and last entry are skipped when it is in `full` form. Entries
   /// that agree within `Gk_Def::FuzzKnot` times the list's range make one break, and so do breaks
-  /// within `tolerance` of the one before, as with the next constructor.
+  /// within `tolerance` of the one before, as with the next constructor. Entries that are not
+  /// finite, or that descend, are reported and give no breaks.
   Gk_Partition(int degree, double const* knots, int count, bool full, double tolerance);
 
   /// From breaks, whose two ends lose a knot when they are in `full` form; an end without knots is
@@ -168,16 +169,16 @@ class NORBEL_API Gk_Partition {
   /// receives it, or on a miss the place where a break at t would go. Changes nothing.
   bool find(double t, int* index = nullptr) const;
 
-  /// The parameter at which a query at t is answered: the value of the break that `find` meets,
-  /// else t itself. A query never moves a break; it answers as if t were on it.
+  /// The value of the break that `find` meets, else t itself. Moves nothing.
   double settle(double t) const;
 
   /// As `find`, for an edit that must land on a break: a hit moves that break onto t, for every
   /// holder, and keeps the breaks in order.
   bool bsearch(double t, int* index = nullptr);
 
-  /// The break at which the span of t starts: at a break, or within the tolerance of one, the span
-  /// to its right, and outside the domain the nearest span. −1 unless `hasSpan()`.
+  /// The break at which the span that holds t starts, however short: at a break the span to its
+  /// right, at the end of the domain the last span, and outside the domain the nearest span. The
+  /// tolerance plays no part. −1 unless `hasSpan()`.
   int findSpan(double t) const;
 
   // Editing

@@ -61,6 +61,30 @@ class KVOR_BASE_API KVORDynamicArray {
     return array;
   }
 
+  /// The same from the first element to the last: element i is `make(i, first)`, which may read
+  /// the elements before i through `first`. This is how a recurrence writes its result.
+  template <class Make>
+  [[nodiscard]] static KVORDynamicArray madeForwards(int count, Make make) {
+    KVORDynamicArray array;
+    if (count < 1) return array;
+    array.reserve(count);
+    Storage& s = *array.storage_;
+
+    // The elements made so far lie at the front; an abort that unwinds through `make` takes them.
+    struct Made {
+      T* const first;
+      T* end;
+      ~Made() { std::destroy(first, end); }
+    } made{s.elements, s.elements};
+    for (int i = 0; i < count; ++i) {
+      std::construct_at(made.end, make(i, static_cast<T const*>(made.first)));
+      ++made.end;
+    }
+    s.count = count;
+    made.end = made.first;
+    return array;
+  }
+
   KVORDynamicArray(KVORDynamicArray const& other) : storage_(&other.storage()) {
     ++storage_->otherHolders;
   }
@@ -111,9 +135,12 @@ class KVOR_BASE_API KVORDynamicArray {
   }
 
   void add(T value) {
-    Storage& s = withRoomFor(1);
-    std::construct_at(s.elements + s.count, std::move(value));
-    ++s.count;
+    // The common case is short enough to inline, so that a value made for the call is made in its
+    // place.
+    if (!storage_ || storage_->count == storage_->capacity) [[unlikely]]
+      growForOne();
+    std::construct_at(storage_->elements + storage_->count, std::move(value));
+    ++storage_->count;
   }
 
   /// Inserts before `index`, which runs from 0 to `size()`.
@@ -152,6 +179,19 @@ class KVOR_BASE_API KVORDynamicArray {
     count = std::max(count, 0);
     insert(size(), count - size(), value);
     remove(count, size() - count);
+  }
+
+  /// As `resize`, for an algorithm that writes every new element before it reads it: numbers and
+  /// other plain values are left as they come, which spares a pass over fresh memory. Elements of
+  /// other types are made with their default value.
+  void resizeForOverwrite(int count) {
+    if constexpr (std::is_trivially_copyable_v<T>) {
+      count = std::max(count, 0);
+      if (count > size()) withRoomFor(count - size()).count = count;
+      remove(count, size() - count);
+    } else {
+      resize(count);
+    }
   }
 
   /// Empties the array for every holder.
@@ -201,6 +241,8 @@ class KVOR_BASE_API KVORDynamicArray {
     }
     return s;
   }
+
+  [[gnu::noinline]] void growForOne() { withRoomFor(1); }
 
   [[gnu::noinline]] static void destroy(Storage* storage) noexcept {
     storage->release();
