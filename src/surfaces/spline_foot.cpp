@@ -557,14 +557,18 @@ class PatchSearch {
       if (!(h[3] > 0.0)) continue;
       KVORPoint3D const q(h[0] / h[3], h[1] / h[3], h[2] / h[3]);
       if (!(q.DistanceTo(point_) < best_.distance - margin_)) continue;
-      KVORPoint2D const uv(corner & 1 ? patch.range.uDomain.high() : patch.range.uDomain.low(),
-                           corner & 2 ? patch.range.vDomain.high() : patch.range.vDomain.low());
+      KVORPoint2D uv(corner & 1 ? patch.range.uDomain.high() : patch.range.uDomain.low(),
+                     corner & 2 ? patch.range.vDomain.high() : patch.range.vDomain.low());
       // A corner is kept at the distance that evaluation gives it. At a break where the surface
       // jumps, as at a knot repeated beyond the degree, the corner of the span before it is a
-      // point that evaluation never gives, and a descent from there would only come back to the
-      // span after it; the halving of the patch nears that edge instead.
-      double const atCorner = surface_.eval(uv).DistanceTo(point_);
-      if (!(atCorner < best_.distance - margin_)) continue;
+      // limit that evaluation never gives; the nearest parameters inside the patch come nearest
+      // to it, and a descent starts from there.
+      double atCorner = surface_.eval(uv).DistanceTo(point_);
+      if (!(atCorner < best_.distance - margin_)) {
+        uv = insideCorner(patch.range, corner);
+        atCorner = surface_.eval(uv).DistanceTo(point_);
+        if (!(atCorner < best_.distance - margin_)) continue;
+      }
       KVORPoint2D const found = refine_(uv, patch.range);
       double const distance = surface_.eval(found).DistanceTo(point_);
       Foot const nearer = distance < atCorner ? Foot{found, distance} : Foot{uv, atCorner};
@@ -573,6 +577,16 @@ class PatchSearch {
         aim();
       }
     }
+  }
+
+  /// The parameters next to a corner of `range` inside it, one step of the doubles in each
+  /// direction.
+  static KVORPoint2D insideCorner(Gk_Span const& range, int corner) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    Gk_Domain const& u = range.uDomain;
+    Gk_Domain const& v = range.vDomain;
+    return {corner & 1 ? std::nextafter(u.high(), -kInfinity) : std::nextafter(u.low(), kInfinity),
+            corner & 2 ? std::nextafter(v.high(), -kInfinity) : std::nextafter(v.low(), kInfinity)};
   }
 
   /// Whether the rows spread wider from the first to the last than the columns.

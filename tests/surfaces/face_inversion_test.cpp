@@ -191,6 +191,44 @@ TEST(FaceInversion, TakesTheNearerOfTwoFeetThatDifferByLessThanThePositionTolera
   }
 }
 
+/// Rational bilinear nets of 2 × 8 points about 100 wide, read from arrays whose v breaks crowd
+/// within 1e-6 of each other and repeat, which the door joins to a break of multiplicity 2: there
+/// the surface jumps, and the edge of the span before the break is a limit that no parameter
+/// gives.
+std::vector<Net> jumpingNets() {
+  Random random(41);
+  std::vector<Net> nets;
+  for (int k = 0; k < 6; ++k) {
+    double coordinates[2 * 8 * 3];
+    double weights[2 * 8];
+    for (double& c : coordinates) c = random.real(0.0, 100.0);
+    for (double& w : weights) w = std::exp(random.real(std::log(0.2), std::log(5.0)));
+    double const a = random.real(0.2, 0.4);
+    double const b = random.real(0.6, 0.8);
+    double const crowd = random.real(1e-7, 3e-7);
+    double const u[] = {0.0, 1.0};
+    int const uTimes[] = {1, 1};
+    double const v[] = {0.0, a, a + crowd, a + crowd, a + 2 * crowd, b, b + crowd, 1.0};
+    int const vTimes[] = {1, 1, 1, 1, 1, 1, 1, 1};
+    nets.emplace_back(1, 1, 2, 8, coordinates, weights, 2, u, uTimes, 8, v, vTimes, false, false,
+                      false);
+  }
+  return nets;
+}
+
+TEST(FaceInversion, AnswersBesideAJumpOfTheSurfaceWithParametersThatGiveTheFoot) {
+  for (Net const& net : jumpingNets()) {
+    ASSERT_EQ(net.vKnots().breakCount(), 7);
+    Gk_BSSurface3 const surface(net);
+    for (KVORPoint3D const& point : {KVORPoint3D(150, 150, 150), KVORPoint3D(150, 151, 150),
+                                     KVORPoint3D(50, -20, 60), KVORPoint3D(-30, 40, 110)}) {
+      double const nearest = denseNearest(net, point, 64, 64);
+      KVORPoint2D const found = surface.invert(point);
+      EXPECT_LE(pointOn(net, found).DistanceTo(point), nearest + roundingOf(net)) << point;
+    }
+  }
+}
+
 TEST(FaceInversion, FindsTheNearestFootOfPointsNearTheEdgesOfFaces) {
   int seed = 1;
   for (auto const& [name, net] : faceNets()) {
