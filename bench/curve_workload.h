@@ -27,6 +27,10 @@ using Raw4 = std::array<double, 4>;  ///< (w·x, w·y, w·z, w)
 struct RawKnots {
   explicit RawKnots(Gk_Partition const& knots);
 
+  /// The ends of the domain.
+  double low() const { return values[degree]; }
+  double high() const { return values[values.size() - degree - 1]; }
+
   int degree;
   std::vector<double> values;
 };
@@ -39,7 +43,7 @@ struct RawCurve {
 };
 
 /// The references' scratch holds this many basis functions.
-constexpr int kMaxOrder = 8;
+constexpr int kMaxOrder = 10;
 
 inline int rawSpan(RawKnots const& knots, double t) {
   int low = knots.degree;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Machines are noisy, so every figure is a ratio from one run: the library against a reference, or
 // one size against another. The two sides take turns, and each counts with its best time.
@@ -30,6 +31,31 @@ struct Row {
   /// `name` is "area/workload". `target` bounds the measured time per operation, in units of the
   /// reference's. With `Heap::kNone` the measured side must not allocate.
   Row(std::string name, double target, Heap heap, std::function<Workload()> prepare);
+};
+
+/// A comparison made query by query, for workloads whose queries differ widely in cost: each query
+/// is timed alone on both sides, so that the median ratio, the tail and the slowest query show.
+struct Queries {
+  bool answerIsRight;  ///< Whether every answer of the library was right.
+  int count;
+  std::function<void(int)> measured;  ///< Answers query k.
+  std::function<void(int)> reference;
+  /// Where the reference answers right: the median ratio is taken over these queries alone.
+  std::vector<bool> referenceIsRight;
+};
+
+/// The bounds of a `QueryRow`: of the median, over the queries that the reference answers right,
+/// of the ratio of each query's time to the reference's; of the 99th percentile of the library's
+/// times to their median; and of the library's slowest query, in microseconds.
+struct Spread {
+  double medianRatio;
+  double tailRatio;
+  double slowestMicroseconds;
+};
+
+/// A row of the table of spreads. It enlists itself, so define it as a static.
+struct QueryRow {
+  QueryRow(std::string name, Spread target, std::function<Queries()> prepare);
 };
 
 /// Keeps the compiler from dropping the computation of a value.

@@ -1,6 +1,8 @@
 #include "surface_workload.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "support/random.h"
 
@@ -41,7 +43,102 @@ std::array<Raw4, 2 * Order + 1> homogeneousPartials(RawSurface const& surface, d
   return sums;
 }
 
+double dot(Raw3 const& a, Raw3 const& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+Raw3 difference(Raw3 const& a, Raw3 const& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+
+double greville(RawKnots const& knots, int point) {
+  double sum = 0.0;
+  for (int k = 1; k <= knots.degree; ++k) sum += knots.values[point + k];
+  return sum / knots.degree;
+}
+
+/// The control point nearest to `target`, by one reciprocal a point.
+int nearestControlPoint(RawSurface const& surface, Raw3 const& target) {
+  int nearest = 0;
+  double least = std::numeric_limits<double>::infinity();
+  for (int k = 0, count = static_cast<int>(surface.points.size()); k < count; ++k) {
+    auto const& [x, y, z, w] = surface.points[k];
+    double const inverse = 1.0 / w;
+    Raw3 const offset = difference({x * inverse, y * inverse, z * inverse}, target);
+    if (double const square = dot(offset, offset); square < least) {
+      nearest = k;
+      least = square;
+    }
+  }
+  return nearest;
+}
+
+/// The point and its partial derivatives to the second order: S, Su, Sv, Suu, Suv, Svv.
+std::array<Raw3, 6> secondPartials(RawSurface const& surface, double u, double v) {
+  int const p = surface.uKnots.degree;
+  int const q = surface.vKnots.degree;
+  int const uSpan = rawSpan(surface.uKnots, u);
+  int const vSpan = rawSpan(surface.vKnots, v);
+  double uBasis[3][kMaxOrder];
+  double vBasis[3][kMaxOrder];
+  rawBasis<2>(surface.uKnots, uSpan, u, uBasis);
+  rawBasis<2>(surface.vKnots, vSpan, v, vBasis);
+
+  // Homogeneous A(k, l) for k + l ≤ 2, then the quotient rule.
+  Raw4 a[3][3] = {};
+  Raw4 const* row = &surface.points[(uSpan - p) * surface.columns + vSpan - q];
+  for (int i = 0; i <= p; ++i, row += surface.columns) {
+    Raw4 alongV[3] = {};
+    for (int j = 0; j <= q; ++j) {
+      for (int l = 0; l < 3; ++l) {
+        for (int c = 0; c < 4; ++c) alongV[l][c] += vBasis[l][j] * row[j][c];
+      }
+    }
+    for (int k = 0; k < 3; ++k) {
+      for (int l = 0; k + l < 3; ++l) {
+        for (int c = 0; c < 4; ++c) a[k][l][c] += uBasis[k][i] * alongV[l][c];
+      }
+    }
+  }
+  double const inverse = 1.0 / a[0][0][3];
+  Raw3 s[3][3];
+  for (int k = 0; k < 3; ++k) {
+    for (int l = 0; k + l < 3; ++l) {
+      for (int c = 0; c < 3; ++c) {
+        double value = a[k][l][c];
+        if (k > 0) value -= k * a[1][0][3] * s[k - 1][l][c];
+        if (k > 1) value -= a[2][0][3] * s[0][l][c];
+        if (l > 0) value -= l * a[0][1][3] * s[k][l - 1][c];
+        if (l > 1) value -= a[0][2][3] * s[k][0][c];
+        if (k > 0 && l > 0) value -= a[1][1][3] * s[0][0][c];
+        s[k][l][c] = value * inverse;
+      }
+    }
+  }
+  return {s[0][0], s[1][0], s[0][1], s[2][0], s[1][1], s[0][2]};
+}
+
 }  // namespace
+
+[[gnu::noinline]] std::array<double, 2> textbookInvert(RawSurface const& surface,
+                                                       Raw3 const& target) {
+  constexpr double kOnSurface = 1e-11;
+  constexpr double kLeastStep = 1e-11;
+  int const nearest = nearestControlPoint(surface, target);
+  double u = greville(surface.uKnots, nearest / surface.columns);
+  double v = greville(surface.vKnots, nearest % surface.columns);
+  for (int step = 0; step < 50; ++step) {
+    auto const [point, su, sv, suu, suv, svv] = secondPartials(surface, u, v);
+    Raw3 const r = difference(point, target);
+    if (dot(r, r) <= kOnSurface * kOnSurface) break;
+    double const a = dot(su, su) + dot(r, suu), b = dot(su, sv) + dot(r, suv);
+    double const c = dot(sv, sv) + dot(r, svv);
+    double const f = dot(r, su), g = dot(r, sv);
+    double const det = a * c - b * b;
+    double const du = (b * g - c * f) / det;
+    double const dv = (b * f - a * g) / det;
+    u = std::clamp(u + du, surface.uKnots.low(), surface.uKnots.high());
+    v = std::clamp(v + dv, surface.vKnots.low(), surface.vKnots.high());
+    if (std::abs(du) + std::abs(dv) <= kLeastStep) break;
+  }
+  return {u, v};
+}
 
 KVORBSplineNetDef3D workloadSurface(int side) {
   KVORPolynetWeightPoint3D net(side, side, KVORWeightPoint3D());

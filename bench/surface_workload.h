@@ -36,4 +36,9 @@ Raw3 referencePoint(RawSurface const& surface, double u, double v);
 std::array<Raw4, 3> referenceHomogeneousPartials(RawSurface const& surface, double u, double v);
 std::array<Raw3, 3> referencePartials(RawSurface const& surface, double u, double v);
 
+/// The textbook inversion: from the Greville parameters of the nearest control point, Newton's
+/// method on (S − P)·Su = (S − P)·Sv = 0 with the second derivatives, each step clamped to the
+/// domain, on the raw arrays.
+std::array<double, 2> textbookInvert(RawSurface const& surface, Raw3 const& target);
+
 }  // namespace bench

@@ -97,36 +97,171 @@ constexpr int kMostPatches = 4000;
 constexpr int kMostDepth = 60;
 constexpr int kPointsOnStack = 4096;
 constexpr int kPatchesOnStack = 128;
-constexpr int kMostCertifiedDegree = 7;
+constexpr int kMostCertifiedDegree = 9;
+/// A point nearer than the best foot by less than this share of the position tolerance is taken as
+/// near as it. Distances change slowly about a foot, so one that is farther by the tolerance
+/// itself may lie far from the nearest foot, at another on the surface.
+constexpr double kNearerShare = 1e-3;
+/// The steps that bring the tangent plane of a convex patch to its lowest place.
+constexpr int kPlaneSteps = 1;
 constexpr double kCertifiedReach = 0.5;
 
-double binomial(int n, int k) {
-  double value = 1.0;
-  for (int i = 1; i <= k; ++i) value = value * (n - k + i) / i;
-  return value;
-}
+/// The binomial coefficients up to twice the highest degree that is certified, and their
+/// reciprocals: Pascal's triangle, exact in doubles at these sizes.
+struct Binomials {
+  static constexpr int kSide = 2 * kMostCertifiedDegree + 1;
 
-/// The Bernstein polynomials of `degree` at `s` and their slopes.
-void bernstein(int degree, double s, double* values, double* slopes) {
-  // Those of one degree less first, by the triangle of de Casteljau.
+  constexpr Binomials() {
+    for (int n = 0; n < kSide; ++n) {
+      value[n][0] = value[n][n] = 1.0;
+      for (int k = 1; k < n; ++k) value[n][k] = value[n - 1][k - 1] + value[n - 1][k];
+      for (int k = 0; k <= n; ++k) reciprocal[n][k] = 1.0 / value[n][k];
+    }
+  }
+
+  double value[kSide][kSide] = {};
+  double reciprocal[kSide][kSide] = {};
+};
+
+constexpr Binomials kBinomials;
+
+/// The Bernstein polynomials of `degree` at `s`, their slopes and their curvatures.
+void bernstein(int degree, double s, double* values, double* slopes, double* curvatures) {
+  // Those of each degree from the one before, by the triangle of de Casteljau; the slopes and
+  // curvatures are differences of those of one and two degrees less.
+  for (int k = 0; k <= degree; ++k) slopes[k] = curvatures[k] = 0.0;
   values[0] = 1.0;
-  for (int p = 1; p < degree; ++p) {
+  for (int p = 1; p <= degree; ++p) {
+    if (p == degree - 1) {
+      for (int k = 0; k <= p - 1; ++k) {
+        curvatures[k] += values[k];
+        curvatures[k + 1] -= 2 * values[k];
+        curvatures[k + 2] += values[k];
+      }
+    }
+    if (p == degree) {
+      for (int k = 0; k < p; ++k) {
+        slopes[k] -= values[k];
+        slopes[k + 1] += values[k];
+      }
+    }
     values[p] = 0.0;
     for (int k = p; k > 0; --k) values[k] = (1.0 - s) * values[k] + s * values[k - 1];
     values[0] *= 1.0 - s;
   }
-  if (degree == 0) {
-    slopes[0] = 0.0;
-    return;
-  }
   for (int k = 0; k <= degree; ++k) {
-    double const before = k > 0 ? values[k - 1] : 0.0;
-    double const here = k < degree ? values[k] : 0.0;
-    slopes[k] = degree * (before - here);
+    slopes[k] *= degree;
+    curvatures[k] *= degree * (degree - 1.0);
   }
-  values[degree] = 0.0;
-  for (int k = degree; k > 0; --k) values[k] = (1.0 - s) * values[k] + s * values[k - 1];
-  values[0] *= 1.0 - s;
+}
+
+/// The Bernstein polynomials of `degree`, at most the highest certified, at one half.
+void halfBasis(int degree, double* values) {
+  double const scale = std::ldexp(1.0, -degree);
+  for (int k = 0; k <= degree; ++k) values[k] = scale * kBinomials.value[degree][k];
+}
+
+/// Raises the degree of the `count` Bernstein coefficients from `c` on, `stride` apart, by one,
+/// in place: the curve stays, and its coefficients, each a mean of two, come nearer to it.
+void raiseDegree(double* c, int count, int stride) {
+  c[count * stride] = c[(count - 1) * stride];
+  for (int i = count - 1; i > 0; --i) {
+    double const share = static_cast<double>(i) / count;
+    c[i * stride] = share * c[(i - 1) * stride] + (1.0 - share) * c[i * stride];
+  }
+}
+
+using Coefficients = double[2 * kMostCertifiedDegree + 1][2 * kMostCertifiedDegree + 1];
+
+/// Whether the function of the Bernstein coefficients `g`, of degrees 2m and 2n, is shown convex:
+/// its second derivatives in s and t, and its mixed one, are Bernstein polynomials of the
+/// differences of `g`; raised to the degrees of `g`, their coefficients at each place make a
+/// matrix, and the Hessian, a mean of those with weights that are positive and sum to 1, is
+/// positive definite where each of them is, with `noise` taken off.
+bool isConvex(Coefficients const& g, int m, int n, double noise) {
+  if (m < 1 || n < 1) return false;
+  int const rows = 2 * m + 1;
+  int const columns = 2 * n + 1;
+  Coefficients uu;
+  Coefficients vv;
+  Coefficients uv;
+  for (int k = 0; k < rows; ++k) {
+    for (int l = 0; l < columns; ++l) {
+      if (k + 2 < rows) uu[k][l] = g[k + 2][l] - 2 * g[k + 1][l] + g[k][l];
+      if (l + 2 < columns) vv[k][l] = g[k][l + 2] - 2 * g[k][l + 1] + g[k][l];
+      if (k + 1 < rows && l + 1 < columns) {
+        uv[k][l] = g[k + 1][l + 1] - g[k + 1][l] - g[k][l + 1] + g[k][l];
+      }
+    }
+  }
+  // The second derivatives are these differences times 2m(2m − 1), 2n(2n − 1) and 2m·2n.
+  double const uScale = 2.0 * m * (2.0 * m - 1);
+  double const vScale = 2.0 * n * (2.0 * n - 1);
+  double const mixedScale = 4.0 * m * n;
+  auto const isPositiveDefinite = [&](double uuValue, double vvValue, double uvValue) {
+    double const a = uScale * (uuValue - 4 * noise);
+    double const c = vScale * (vvValue - 4 * noise);
+    double const b = mixedScale * (std::abs(uvValue) + 4 * noise);
+    return a > 0.0 && c > 0.0 && a * c > b * b;
+  };
+  // Mostly the least of each second difference against the greatest mixed one is enough.
+  double least[2] = {std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::infinity()};
+  double most = 0.0;
+  for (int k = 0; k < rows; ++k) {
+    for (int l = 0; l < columns; ++l) {
+      if (k + 2 < rows) least[0] = std::min(least[0], uu[k][l]);
+      if (l + 2 < columns) least[1] = std::min(least[1], vv[k][l]);
+      if (k + 1 < rows && l + 1 < columns) most = std::max(most, std::abs(uv[k][l]));
+    }
+  }
+  if (isPositiveDefinite(least[0], least[1], most)) return true;
+
+  constexpr int kStride = 2 * kMostCertifiedDegree + 1;
+  for (int l = 0; l < columns; ++l) {
+    raiseDegree(&uu[0][l], rows - 2, kStride);
+    raiseDegree(&uu[0][l], rows - 1, kStride);
+  }
+  for (int k = 0; k < rows; ++k) {
+    raiseDegree(vv[k], columns - 2, 1);
+    raiseDegree(vv[k], columns - 1, 1);
+  }
+  for (int l = 0; l + 1 < columns; ++l) raiseDegree(&uv[0][l], rows - 1, kStride);
+  for (int k = 0; k < rows; ++k) raiseDegree(uv[k], columns - 1, 1);
+  for (int k = 0; k < rows; ++k) {
+    for (int l = 0; l < columns; ++l) {
+      if (!isPositiveDefinite(uu[k][l], vv[k][l], uv[k][l])) return false;
+    }
+  }
+  return true;
+}
+
+/// The value of a polynomial at a place, with its first and second derivatives there.
+struct Taylor {
+  double value, s, t, ss, st, tt;
+};
+
+/// That of the function of the Bernstein coefficients `g`, of degrees 2m and 2n, at (s, t).
+Taylor taylorAt(Coefficients const& g, int m, int n, double s, double t) {
+  constexpr int kSide = 2 * kMostCertifiedDegree + 1;
+  double u[3][kSide];
+  double v[3][kSide];
+  bernstein(2 * m, s, u[0], u[1], u[2]);
+  bernstein(2 * n, t, v[0], v[1], v[2]);
+  Taylor at{};
+  for (int k = 0; k <= 2 * m; ++k) {
+    double across[3] = {};
+    for (int l = 0; l <= 2 * n; ++l) {
+      for (int d = 0; d < 3; ++d) across[d] += g[k][l] * v[d][l];
+    }
+    at.value += u[0][k] * across[0];
+    at.s += u[1][k] * across[0];
+    at.t += u[0][k] * across[1];
+    at.ss += u[2][k] * across[0];
+    at.st += u[1][k] * across[1];
+    at.tt += u[0][k] * across[2];
+  }
+  return at;
 }
 
 struct Patch {
@@ -148,7 +283,7 @@ class PatchSearch {
         columns_(net.vDegree() + 1),
         size_(rows_ * columns_ * kComponents),
         best_(best),
-        tol_(tol),
+        margin_(kNearerShare * tol),
         refine_(refine) {
     aim();
   }
@@ -259,7 +394,33 @@ class PatchSearch {
     return std::max(boxed, std::sqrt(square));
   }
 
-  bool mayHoldNearer(int slot) const { return bound(slot) < best_.distance - tol_; }
+  bool mayHoldNearer(int slot) const { return bound(slot) < best_.distance - margin_; }
+
+  /// The distance from the point to the middle of the patch, which lies on the surface; 0 where
+  /// its weight is not positive.
+  double middleDistance(int slot) const {
+    double const* const points = pool_.begin() + slot * size_;
+    double uHalf[kMostCertifiedDegree + 1];
+    double vHalf[kMostCertifiedDegree + 1];
+    halfBasis(rows_ - 1, uHalf);
+    halfBasis(columns_ - 1, vHalf);
+    double h[kComponents] = {};
+    for (int i = 0; i < rows_; ++i) {
+      for (int j = 0; j < columns_; ++j) {
+        double const factor = uHalf[i] * vHalf[j];
+        double const* const q = points + (i * columns_ + j) * kComponents;
+        for (int c = 0; c < kComponents; ++c) h[c] += factor * q[c];
+      }
+    }
+    if (!(h[3] > 0.0)) return 0.0;
+    return KVORPoint3D(h[0] / h[3], h[1] / h[3], h[2] / h[3]).DistanceTo(point_);
+  }
+
+  /// Whether the parameters of the best foot lie in `range`, its edges included.
+  bool holdsBest(Gk_Span const& range) const {
+    return range.uDomain.low() <= best_.uv[0] && best_.uv[0] <= range.uDomain.high() &&
+           range.vDomain.low() <= best_.uv[1] && best_.uv[1] <= range.vDomain.high();
+  }
 
   /// Whether the patch is shown to hold no point nearer than the best by `tol` without halving
   /// it. With H = W − w·point in homogeneous coordinates and r the best distance less `tol`,
@@ -274,10 +435,15 @@ class PatchSearch {
     int const m = rows_ - 1;
     int const n = columns_ - 1;
     if (m > kMostCertifiedDegree || n > kMostCertifiedDegree) return false;
-    double const r = best_.distance - tol_;
+    double const r = best_.distance - margin_;
     if (!(r > 0.0)) return false;
-    // A hull that reaches far into the ball holds a nearer point more often than not.
-    if (patch.bound < kCertifiedReach * r) return false;
+    // A hull that reaches far into the ball holds a nearer point more often than not; but not one
+    // around the best foot, whose hull always reaches in, and where g is mostly convex, unless the
+    // middle of the patch already lies in the ball.
+    if (patch.bound < kCertifiedReach * r &&
+        !(holdsBest(patch.range) && !(middleDistance(patch.slot) < r))) {
+      return false;
+    }
 
     double const* const points = pool_.begin() + patch.slot * size_;
     constexpr int kMostPoints = (kMostCertifiedDegree + 1) * (kMostCertifiedDegree + 1);
@@ -306,7 +472,7 @@ class PatchSearch {
     for (int i = 0; i <= m; ++i) {
       for (int j = 0; j <= n; ++j) {
         int const a = i * columns_ + j;
-        double const factor = binomial(m, i) * binomial(n, j);
+        double const factor = kBinomials.value[m][i] * kBinomials.value[n][j];
         for (int c = 0; c < 3; ++c) scaled[a][c] = factor * offsets[a][c];
         scaled[a][3] = factor * r * weights[a];
       }
@@ -327,9 +493,9 @@ class PatchSearch {
       }
     }
     double uMeans[kMostSide];
-    for (int k = 0; k < gRows; ++k) uMeans[k] = 1.0 / binomial(2 * m, k);
+    for (int k = 0; k < gRows; ++k) uMeans[k] = kBinomials.reciprocal[2 * m][k];
     for (int l = 0; l < gColumns; ++l) {
-      double const vMean = 1.0 / binomial(2 * n, l);
+      double const vMean = kBinomials.reciprocal[2 * n][l];
       for (int k = 0; k < gRows; ++k) g[k][l] *= uMeans[k] * vMean;
     }
 
@@ -345,51 +511,22 @@ class PatchSearch {
     Gk_Domain const& vRange = patch.range.vDomain;
     // A convex function lies above its tangent plane at any point of the patch; at the point
     // nearest to the best foot, where g is least, the plane is the likeliest to stay positive.
-    double const s = std::clamp((best_.uv[0] - uRange.low()) / uRange.length(), 0.0, 1.0);
-    double const t = std::clamp((best_.uv[1] - vRange.low()) / vRange.length(), 0.0, 1.0);
+    double s = std::clamp((best_.uv[0] - uRange.low()) / uRange.length(), 0.0, 1.0);
+    double t = std::clamp((best_.uv[1] - vRange.low()) / vRange.length(), 0.0, 1.0);
     if (!(s >= 0.0 && t >= 0.0)) return false;
-    double least[2] = {std::numeric_limits<double>::infinity(),
-                       std::numeric_limits<double>::infinity()};
-    double most = 0.0;
-    for (int k = 0; k < gRows; ++k) {
-      for (int l = 0; l < gColumns; ++l) {
-        if (k + 2 < gRows) least[0] = std::min(least[0], g[k + 2][l] - 2 * g[k + 1][l] + g[k][l]);
-        if (l + 2 < gColumns)
-          least[1] = std::min(least[1], g[k][l + 2] - 2 * g[k][l + 1] + g[k][l]);
-        if (k + 1 < gRows && l + 1 < gColumns) {
-          most = std::max(most, std::abs(g[k + 1][l + 1] - g[k + 1][l] - g[k][l + 1] + g[k][l]));
-        }
-      }
-    }
-    // The second derivatives in s and t are these differences times 2m(2m − 1), 2n(2n − 1) and
-    // 2m·2n; a degree of 0 leaves the curvature in that direction at none.
-    double const uu = m > 0 ? 2.0 * m * (2.0 * m - 1) * (least[0] - 4 * noise) : 0.0;
-    double const vv = n > 0 ? 2.0 * n * (2.0 * n - 1) * (least[1] - 4 * noise) : 0.0;
-    double const uv = 4.0 * m * n * (most + 4 * noise);
-    if (!(uu > 0.0 && vv > 0.0 && uu * vv > uv * uv)) return false;
+    if (!isConvex(g, m, n, noise)) return false;
 
-    double uBasis[kMostSide];
-    double uSlope[kMostSide];
-    double vBasis[kMostSide];
-    double vSlope[kMostSide];
-    bernstein(2 * m, s, uBasis, uSlope);
-    bernstein(2 * n, t, vBasis, vSlope);
-    double value = 0.0;
-    double alongU = 0.0;
-    double alongV = 0.0;
-    for (int k = 0; k < gRows; ++k) {
-      double across = 0.0;
-      double acrossSlope = 0.0;
-      for (int l = 0; l < gColumns; ++l) {
-        across += g[k][l] * vBasis[l];
-        acrossSlope += g[k][l] * vSlope[l];
-      }
-      value += uBasis[k] * across;
-      alongU += uSlope[k] * across;
-      alongV += uBasis[k] * acrossSlope;
+    // Newton's steps on g from there come nearer to its least value, where the plane is flattest.
+    Taylor at = taylorAt(g, m, n, s, t);
+    for (int step = 0; step < kPlaneSteps; ++step) {
+      double const det = at.ss * at.tt - at.st * at.st;
+      if (!(det > 0.0)) break;
+      s = std::clamp(s - (at.tt * at.s - at.st * at.t) / det, 0.0, 1.0);
+      t = std::clamp(t - (at.ss * at.t - at.st * at.s) / det, 0.0, 1.0);
+      at = taylorAt(g, m, n, s, t);
     }
-    double const lowest = value + std::min(-alongU * s, alongU * (1.0 - s)) +
-                          std::min(-alongV * t, alongV * (1.0 - t));
+    double const lowest =
+        at.value + std::min(-at.s * s, at.s * (1.0 - s)) + std::min(-at.t * t, at.t * (1.0 - t));
     return lowest > 4.0 * (m + n + 2) * noise;
   }
 
@@ -399,7 +536,7 @@ class PatchSearch {
       patch.bound = bound(patch.slot);
       patch.aim = aims_;
     }
-    return patch.bound < best_.distance - tol_;
+    return patch.bound < best_.distance - margin_;
   }
 
   void offer(Patch patch) {
@@ -419,18 +556,37 @@ class PatchSearch {
       double const* const h = points + (i * columns_ + j) * kComponents;
       if (!(h[3] > 0.0)) continue;
       KVORPoint3D const q(h[0] / h[3], h[1] / h[3], h[2] / h[3]);
-      if (!(q.DistanceTo(point_) < best_.distance - tol_)) continue;
-      KVORPoint2D const uv(corner & 1 ? patch.range.uDomain.high() : patch.range.uDomain.low(),
-                           corner & 2 ? patch.range.vDomain.high() : patch.range.vDomain.low());
+      if (!(q.DistanceTo(point_) < best_.distance - margin_)) continue;
+      KVORPoint2D uv(corner & 1 ? patch.range.uDomain.high() : patch.range.uDomain.low(),
+                     corner & 2 ? patch.range.vDomain.high() : patch.range.vDomain.low());
+      // A corner is kept at the distance that evaluation gives it. At a break where the surface
+      // jumps, as at a knot repeated beyond the degree, the corner of the span before it is a
+      // limit that evaluation never gives; the nearest parameters inside the patch come nearest
+      // to it, and a descent starts from there.
+      double atCorner = surface_.eval(uv).DistanceTo(point_);
+      if (!(atCorner < best_.distance - margin_)) {
+        uv = insideCorner(patch.range, corner);
+        atCorner = surface_.eval(uv).DistanceTo(point_);
+        if (!(atCorner < best_.distance - margin_)) continue;
+      }
       KVORPoint2D const found = refine_(uv, patch.range);
       double const distance = surface_.eval(found).DistanceTo(point_);
-      Foot const nearer =
-          distance < q.DistanceTo(point_) ? Foot{found, distance} : Foot{uv, q.DistanceTo(point_)};
+      Foot const nearer = distance < atCorner ? Foot{found, distance} : Foot{uv, atCorner};
       if (nearer.distance < best_.distance) {
         best_ = nearer;
         aim();
       }
     }
+  }
+
+  /// The parameters next to a corner of `range` inside it, one step of the doubles in each
+  /// direction.
+  static KVORPoint2D insideCorner(Gk_Span const& range, int corner) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    Gk_Domain const& u = range.uDomain;
+    Gk_Domain const& v = range.vDomain;
+    return {corner & 1 ? std::nextafter(u.high(), -kInfinity) : std::nextafter(u.low(), kInfinity),
+            corner & 2 ? std::nextafter(v.high(), -kInfinity) : std::nextafter(v.low(), kInfinity)};
   }
 
   /// Whether the rows spread wider from the first to the last than the columns.
@@ -498,7 +654,7 @@ class PatchSearch {
   int columns_;
   int size_;
   Foot best_;
-  double tol_;
+  double margin_;
   Refiner const& refine_;
   bool hasAim_ = false;
   int aims_ = 0;

@@ -58,14 +58,15 @@ class Refiner {
 };
 
 /// The nearest foot of `point` over `spans` of the net, or `best` when none is nearer by more than
-/// `tol`. Each span becomes its Bézier patch, and patches are halved, least bound first, while the
-/// hull of one may hold a point nearer than the best: its box, or its extent along and across the
-/// line from the point to the best foot, says when none can; so does a proof that the squared
-/// distance less that of the best, times the squared weight, is positive over the patch: by its
-/// Bernstein coefficients, or by its being convex there, so above its tangent plane at the
-/// parameters of the patch nearest to the best foot, and that plane positive over it. The
-/// corners of the patches lie on the surface; one nearer than the best is taken to a foot by
-/// `refine`. Allocates only for high degrees or many patches.
+/// a thousandth of `tol`, the tolerance of positions. Each span becomes its Bézier patch, and
+/// patches are halved, least bound first, while the hull of one may hold a point nearer than the
+/// best: its box, or its extent along and across the line from the point to the best foot, says
+/// when none can; so does a proof that the squared distance less that of the best, times the
+/// squared weight, is positive over the patch: by its Bernstein coefficients, or by its being
+/// convex there, so above its tangent plane at the parameters of the patch nearest to the best
+/// foot, moved by a Newton step towards its least value, and that plane positive over it. The
+/// corners of the patches lie on the surface but where it jumps; one that evaluation puts nearer
+/// than the best is taken to a foot by `refine`. Allocates only for high degrees or many patches.
 ///
 /// After some thousands of patches the search gives up: `polish` takes the best foot found so far
 /// downhill as far as it goes, and the nearer of the two is the answer. That is never farther than

@@ -1,0 +1,253 @@
+#include <norbel/surfaces/gk_bssurface.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "support/dense_foot.h"
+#include "support/face_nets.h"
+#include "support/matchers.h"
+#include "support/random.h"
+#include "support/splines.h"
+
+namespace {
+
+using Net = KVORBSplineNetDef3D;
+
+constexpr int kPointsPerNet = 16;
+/// Samples of the oracle a span in each direction: the waves of these faces have few crests.
+constexpr int kSamplesPerSpan = 12;
+
+/// Two feet are as near within a thousandth of the position tolerance, scaled by the coordinates
+/// where those exceed 1: a foot farther than that is another foot, some way off on the surface.
+double roundingOf(Net const& net) {
+  double size = 1.0;
+  for (auto const& row : net.controlNet()) {
+    for (auto const& point : row) {
+      for (int c = 0; c < 3; ++c) size = std::max(size, std::abs(point.GetCoords()[c]));
+    }
+  }
+  return 1e-3 * Gk_Def::FuzzPos * size;
+}
+
+/// The knots of the spans from `first` to `last` of a direction, by the first control point of
+/// each, in short form.
+Gk_Partition sliceKnots(Gk_Partition const& knots, int first, int last) {
+  int const p = knots.degree();
+  std::span<double const> const values = knots.knotValues();
+  return {p, values.data() + first, last - first + 2 * p, false, knots.tolerance()};
+}
+
+/// The part of the net over those spans of it whose control points' box comes nearer to `point`
+/// than `radius`, the rectangle of spans that holds them all: by the hull of each span, no point
+/// of the surface outside it is as near. Null when no span comes so near.
+std::optional<Net> nearSlice(Net const& net, KVORPoint3D const& point, double radius) {
+  int const p = net.uDegree();
+  int const q = net.vDegree();
+  int rows[2] = {net.uSize(), -1};
+  int columns[2] = {net.vSize(), -1};
+  for (int i = 0; i + p < net.uSize(); ++i) {
+    for (int j = 0; j + q < net.vSize(); ++j) {
+      KVORBox3D box;
+      for (int k = i; k <= i + p; ++k) {
+        for (int l = j; l <= j + q; ++l) box.ExtendTo(net.controlNet()[k][l].GetCoords());
+      }
+      KVORPoint3D const nearest(std::clamp(point[0], box.low()[0], box.high()[0]),
+                                std::clamp(point[1], box.low()[1], box.high()[1]),
+                                std::clamp(point[2], box.low()[2], box.high()[2]));
+      if (!(nearest.DistanceTo(point) < radius)) continue;
+      rows[0] = std::min(rows[0], i);
+      rows[1] = std::max(rows[1], i);
+      columns[0] = std::min(columns[0], j);
+      columns[1] = std::max(columns[1], j);
+    }
+  }
+  if (rows[1] < 0) return std::nullopt;
+  KVORPolynetWeightPoint3D points(rows[1] - rows[0] + p + 1, columns[1] - columns[0] + q + 1,
+                                  KVORWeightPoint3D());
+  for (int i = 0; i < points.size(); ++i) {
+    for (int j = 0; j < points[i].size(); ++j) {
+      points[i][j] = net.controlNet()[rows[0] + i][columns[0] + j];
+    }
+  }
+  return Net(sliceKnots(net.uKnots(), rows[0], rows[1]),
+             sliceKnots(net.vKnots(), columns[0], columns[1]), points, false, false);
+}
+
+/// No foot may be farther than this, which is never farther than `height`, the distance to the
+/// foot that the point was made from.
+double nearestFoot(Net const& net, KVORPoint3D const& point, double height) {
+  // Sampled over the part that may come nearer alone, which on nets of many spans is far less.
+  std::optional<Net> const slice = nearSlice(net, point, height * (1 + 1e-9));
+  if (!slice) return height;
+  return std::min(height, denseNearest(*slice, point, kSamplesPerSpan, kSamplesPerSpan));
+}
+
+constexpr int kHillPoints = 12;
+
+/// A strip across two hills, swept 10 along x from `origin`: a narrow one at v of about 0.24,
+/// raised by a single control point of height `spike`, and a broad one at about 0.7 by three of
+/// height `broad`.
+Net twoHills(KVORPoint3D const& origin, double spike, double broad) {
+  double const heights[kHillPoints] = {0, 0, 0, spike, 0, 0, 0, broad, broad, broad, 0, 0};
+  KVORPolynetWeightPoint3D points(2, kHillPoints, KVORWeightPoint3D());
+  for (int i = 0; i < 2; ++i) {
+    for (int j = 0; j < kHillPoints; ++j) {
+      points[i][j] = {origin + KVORPoint3D(10.0 * i, j, heights[j]), 1.0, true};
+    }
+  }
+  Gk_Partition along(3, Gk_Def::FuzzKnot);
+  along.append(0.0, 3);
+  for (int k = 1; k < kHillPoints - 3; ++k) along.append(k / (kHillPoints - 3.0), 1);
+  along.append(1.0, 3);
+  return {knotsOf(1, {{0, 1}, {1, 1}}), along, points, false, false};
+}
+
+/// The distance to the nearest foot on the hill over v from `low` to `high`, for a point above
+/// the middle of the strip, where u is that of the point: samples, then a search of thirds.
+double hillDistance(Net const& net, KVORPoint3D const& point, double u, double low, double high) {
+  auto const at = [&](double v) { return pointOn(net, {u, v}).DistanceTo(point); };
+  constexpr int kSamples = 100;
+  int best = 0;
+  double least = at(low);
+  for (int k = 1; k <= kSamples; ++k) {
+    double const distance = at(low + (high - low) * k / kSamples);
+    if (distance < least) {
+      best = k;
+      least = distance;
+    }
+  }
+  double a = low + (high - low) * std::max(best - 1, 0) / kSamples;
+  double b = low + (high - low) * std::min(best + 1, kSamples) / kSamples;
+  while (b - a > 1e-10) {
+    double const left = a + (b - a) / 3;
+    double const right = b - (b - a) / 3;
+    if (at(left) < at(right)) {
+      b = right;
+    } else {
+      a = left;
+    }
+  }
+  return at(0.5 * (a + b));
+}
+
+struct Tie {
+  Net net;
+  KVORPoint3D point;
+  double nearest;
+};
+
+/// Strips of two hills far from the origin, each with a point above the valley between them that
+/// lies nearer to the broad hill by `gap`, less than the position tolerance there, while the
+/// control point nearest to it tops the narrow hill: its height first, then that of the broad
+/// hill found to match the gap.
+std::vector<Tie> nearTies() {
+  Random random(31);
+  std::vector<Tie> ties;
+  for (int k = 0; k < 6; ++k) {
+    KVORPoint3D const origin = random.point<3>(1000.0);
+    double const spike = random.real(2.5, 3.5);
+    double const gap = std::exp(random.real(std::log(1e-5), std::log(5e-4)));
+    double const u = random.real(0.1, 0.9);
+    KVORPoint3D const point =
+        origin + KVORPoint3D(10 * u, random.real(5.3, 5.7), random.real(4.5, 5.5));
+    double low = 0.5;
+    double high = 3.0;
+    double narrow = 0.0;
+    double broad = 0.0;
+    for (int step = 0; step < 24; ++step) {
+      double const middle = 0.5 * (low + high);
+      Net const net = twoHills(origin, spike, middle);
+      narrow = hillDistance(net, point, u, 0.0, 0.5);
+      broad = hillDistance(net, point, u, 0.5, 1.0);
+      (narrow - broad > gap ? high : low) = middle;
+    }
+    ties.push_back({twoHills(origin, spike, 0.5 * (low + high)), point, std::min(narrow, broad)});
+  }
+  return ties;
+}
+
+TEST(FaceInversion, TakesTheNearerOfTwoFeetThatDifferByLessThanThePositionTolerance) {
+  // One as a file gave it, 2e-4 apart some 800 from the origin; then the kind.
+  KVORPoint3D const origin(800, 800, 800);
+  Net const net = twoHills(origin, 3.0, 1.6771);
+  std::vector<Tie> ties;
+  for (double const x : {2.0, 5.0, 8.0}) {
+    KVORPoint3D const point = origin + KVORPoint3D(x, 5.5, 5.0);
+    ties.push_back({net, point, denseNearest(net, point, 4, 256)});
+  }
+  for (Tie& tie : nearTies()) ties.push_back(std::move(tie));
+  for (auto const& [net, point, nearest] : ties) {
+    Gk_BSSurface3 const surface(net);
+    KVORPoint2D const found = surface.invert(point);
+    EXPECT_LE(pointOn(net, found).DistanceTo(point), nearest + roundingOf(net)) << point;
+    // The broad hill's foot lies on the second half of v.
+    EXPECT_GT(found[1], 0.5) << point;
+  }
+}
+
+/// Rational bilinear nets of 2 × 8 points about 100 wide, read from arrays whose v breaks crowd
+/// within 1e-6 of each other and repeat, which the door joins to a break of multiplicity 2: there
+/// the surface jumps, and the edge of the span before the break is a limit that no parameter
+/// gives.
+std::vector<Net> jumpingNets() {
+  Random random(41);
+  std::vector<Net> nets;
+  for (int k = 0; k < 6; ++k) {
+    double coordinates[2 * 8 * 3];
+    double weights[2 * 8];
+    for (double& c : coordinates) c = random.real(0.0, 100.0);
+    for (double& w : weights) w = std::exp(random.real(std::log(0.2), std::log(5.0)));
+    double const a = random.real(0.2, 0.4);
+    double const b = random.real(0.6, 0.8);
+    double const crowd = random.real(1e-7, 3e-7);
+    double const u[] = {0.0, 1.0};
+    int const uTimes[] = {1, 1};
+    double const v[] = {0.0, a, a + crowd, a + crowd, a + 2 * crowd, b, b + crowd, 1.0};
+    int const vTimes[] = {1, 1, 1, 1, 1, 1, 1, 1};
+    nets.emplace_back(1, 1, 2, 8, coordinates, weights, 2, u, uTimes, 8, v, vTimes, false, false,
+                      false);
+  }
+  return nets;
+}
+
+TEST(FaceInversion, AnswersBesideAJumpOfTheSurfaceWithParametersThatGiveTheFoot) {
+  for (Net const& net : jumpingNets()) {
+    ASSERT_EQ(net.vKnots().breakCount(), 7);
+    Gk_BSSurface3 const surface(net);
+    for (KVORPoint3D const& point : {KVORPoint3D(150, 150, 150), KVORPoint3D(150, 151, 150),
+                                     KVORPoint3D(50, -20, 60), KVORPoint3D(-30, 40, 110)}) {
+      double const nearest = denseNearest(net, point, 64, 64);
+      KVORPoint2D const found = surface.invert(point);
+      EXPECT_LE(pointOn(net, found).DistanceTo(point), nearest + roundingOf(net)) << point;
+    }
+  }
+}
+
+TEST(FaceInversion, FindsTheNearestFootOfPointsNearTheEdgesOfFaces) {
+  int seed = 1;
+  for (auto const& [name, net] : faceNets()) {
+    SCOPED_TRACE(name);
+    Gk_BSSurface3 const surface(net.Copy());
+    double const tol = roundingOf(net);
+    int misses = 0;
+    for (EdgePoint const& off : pointsNearEdges(net, kPointsPerNet, ++seed)) {
+      double const nearest =
+          nearestFoot(net, off.point, pointOn(net, off.uv).DistanceTo(off.point));
+      KVORPoint2D const found = surface.invert(off.point);
+      double const distance = pointOn(net, found).DistanceTo(off.point);
+      if (!(distance <= nearest + tol) && ++misses <= 3) {
+        ADD_FAILURE() << "from " << off.uv << " the foot " << found << " is " << distance
+                      << " away, not " << nearest;
+      }
+    }
+    EXPECT_EQ(misses, 0);
+  }
+}
+
+}  // namespace
