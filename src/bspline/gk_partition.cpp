@@ -7,6 +7,7 @@
 
 #include "PrivateInterfaces/ascending_search.h"
 #include "PrivateInterfaces/check.h"
+#include "bspline/partition_builder.h"
 
 using namespace norbel;
 
@@ -51,18 +52,20 @@ Gk_Partition::Gk_Partition(int degree, double const* knots, int count, bool full
   double const sameBreak = Gk_Def::FuzzKnot * std::abs(knots[last] - knots[first]);
   double const near = std::max(tolerance, 0.0);
   bool isCrowded = false;
-  breaks_.reserve(last - first + 1);
-  breaks_.add({knots[first], 1});
-  for (int k = first + 1; k <= last; ++k) {
-    double const previous = breaks_.back().value;
-    if (Gk_Func::equal(previous, knots[k], sameBreak)) {
-      ++breaks_.back().multiplicity;
-    } else {
-      isCrowded |= Gk_Func::equal(previous, knots[k], near);
-      breaks_.add({knots[k], 1});
+  {
+    int const knotCount = last - first + 1;
+    PartitionBuilder build(*this, knotCount, knotCount);
+    build.append({knots[first], 1});
+    for (int k = first + 1; k <= last; ++k) {
+      double const previous = build.lastValue();
+      if (Gk_Func::equal(previous, knots[k], sameBreak)) {
+        build.addToLast();
+      } else {
+        isCrowded |= Gk_Func::equal(previous, knots[k], near);
+        build.append({knots[k], 1});
+      }
     }
   }
-  reindex();
   if (isCrowded) joinNearBreaks();
 }
 
