@@ -75,25 +75,27 @@ Gk_Partition::Gk_Partition(int degree, double const* values, int valueCount,
     : Gk_Partition(degree, tolerance) {
   require(valueCount == multiplicityCount, kCountsDiffer);
   int const count = std::min(valueCount, multiplicityCount);
+  if (count < 1) return;
   int const outerKnots = full ? 1 : 0;
-  breaks_.resizeForOverwrite(std::max(count, 0));
-  Gk_BreakPt* const first = breaks_.data();
-  Gk_BreakPt* next = first;
+  int knotCount = 0;
+  for (int i = 0; i < count; ++i) knotCount += std::max(multiplicities[i], 0);
+
   double const near = std::max(tolerance, 0.0);
   bool isCrowded = false;
-  auto const append = [&](double value, int multiplicity) {
-    isCrowded |= next != first && Gk_Func::equal(next[-1].value, value, near);
-    *next++ = {value, multiplicity};
-  };
-  for (int i = 0; i < count; ++i) {
-    if (i > 0 && i < count - 1) {
-      append(values[i], multiplicities[i]);
-    } else if (multiplicities[i] > outerKnots) {
-      append(values[i], multiplicities[i] - outerKnots);
+  {
+    PartitionBuilder build(*this, count, knotCount);
+    auto const append = [&](double value, int multiplicity) {
+      isCrowded |= Gk_Func::equal(build.lastValue(), value, near);
+      build.append({value, multiplicity});
+    };
+    for (int i = 0; i < count; ++i) {
+      if (i > 0 && i < count - 1) {
+        append(values[i], multiplicities[i]);
+      } else if (multiplicities[i] > outerKnots) {
+        append(values[i], multiplicities[i] - outerKnots);
+      }
     }
   }
-  breaks_.resizeForOverwrite(static_cast<int>(next - first));
-  reindex();
   if (isCrowded) joinNearBreaks();
 }
 
