@@ -15,6 +15,17 @@ namespace {
 
 constexpr Check kCountsDiffer{"gk_partition", 78, "values and multiplicities differ in count"};
 constexpr Check kMapReverses{"gk_partition", 378, "a reversing map leaves the knots descending"};
+constexpr Check kKnotNotFinite{"gk_partition", 79, "a break value is not finite"};
+constexpr Check kKnotsDescend{"gk_partition", 80, "a break value lies below the one before"};
+
+/// The first fault of a flat list's used entries, or null when they are finite and ascending.
+Check const* findListFault(std::span<double const> knots) {
+  for (std::size_t k = 0; k < knots.size(); ++k) {
+    if (!std::isfinite(knots[k])) return &kKnotNotFinite;
+    if (k > 0 && knots[k] < knots[k - 1]) return &kKnotsDescend;
+  }
+  return nullptr;
+}
 
 /// Which break counts as t, given the first one within the tolerance: the nearest, the lower one on
 /// a tie. The first break of all yields only to one that moving it onto t would reach or pass.
@@ -47,6 +58,10 @@ Gk_Partition::Gk_Partition(int degree, double const* knots, int count, bool full
   int const first = full ? 1 : 0;
   int const last = count - 1 - first;
   if (last < first) return;
+  if (Check const* fault = findListFault({knots + first, knots + last + 1})) {
+    report(*fault);
+    return;
+  }
 
   // Whether some breaks lie within the tolerance of the one before is seen on the way.
   double const sameBreak = Gk_Def::FuzzKnot * std::abs(knots[last] - knots[first]);

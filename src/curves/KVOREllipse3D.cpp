@@ -8,18 +8,18 @@
 
 #include "PrivateInterfaces/check.h"
 #include "PrivateInterfaces/clamped_knots.h"
+#include "PrivateInterfaces/sound_definition.h"
 
 using namespace norbel;
 
 namespace {
 
 constexpr Check kNoLength{"KVOREllipse3D", 104, "an ellipse does not measure its length"};
-
-/// How many times `axis` fits into the component of `offset` along it; 0 for a zero axis.
-double coordinateAlong(KVORPoint3D const& axis, KVORPoint3D const& offset) {
-  double const square = axis * axis;
-  return square == 0.0 ? 0.0 : (offset * axis) / square;
-}
+constexpr Check kCenterNotFinite{"KVOREllipse3D", 20, "the centre of an ellipse is not finite"};
+constexpr Check kNoAxis{"KVOREllipse3D", 21,
+                        "an axis of an ellipse is zero, not finite or beyond measure"};
+constexpr Check kParallelAxes{"KVOREllipse3D", 22,
+                              "the axes of an ellipse lie along one line, and give it no normal"};
 
 /// The values that coordinate i takes over a range of angles. It swings as a·cos t + b·sin t, so
 /// its extremes lie at atan2(b, a) and half a turn from there.
@@ -46,6 +46,12 @@ Gk_Domain extent(KVOREllipse3D const& ellipse, int i, Gk_Domain const& range) {
 
 char const* KVOREllipse3D::fetchName() { return "Gk_Ellipse"; }
 
+void KVOREllipse3D::reportIfUndefined() const {
+  require(isFinitePoint(center()), kCenterNotFinite) &&
+      require(isMeasurable(majorAxis()) && isMeasurable(minorAxis()), kNoAxis) &&
+      require(areIndependent(majorAxis(), minorAxis()), kParallelAxes);
+}
+
 KVORBaseCurve3DHandle KVOREllipse3D::clone() const { return new KVOREllipse3D(*this); }
 
 int KVOREllipse3D::GetKVORCurveType() const { return KVORCurveType::kEllipse; }
@@ -69,7 +75,7 @@ KVORPoint3D KVOREllipse3D::eval(double t, KVORCurveDerivatives3D* derivatives) c
 double KVOREllipse3D::invert(KVORPoint3D const& point, KVORCurveDerivatives3D* derivatives) const {
   KVORPoint3D const offset = point - center();
   double const angle =
-      Gk_Func::atan2(coordinateAlong(minorAxis(), offset), coordinateAlong(majorAxis(), offset));
+      Gk_Func::atan2(shareAlong(minorAxis(), offset), shareAlong(majorAxis(), offset));
   if (!isCircle()) return invertNewton(point, derivatives, angle);
 
   if (derivatives) eval(angle, derivatives);

@@ -5,10 +5,29 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PrivateInterfaces/check.h"
 #include "PrivateInterfaces/clamped_knots.h"
+#include "PrivateInterfaces/sound_definition.h"
 #include "curves/fit_tolerance.h"
 
 namespace norbel {
+namespace {
+
+template <int Dim>
+constexpr char const* kSource = Dim == 2 ? "KVORLine2D" : "KVORLine3D";
+template <int Dim>
+constexpr Check kRootNotFinite{kSource<Dim>, 20, "the root point of a line is not finite"};
+template <int Dim>
+constexpr Check kNoDirection{kSource<Dim>, 21,
+                             "the direction of a line is zero, not finite or beyond measure"};
+
+}  // namespace
+
+template <int Dim>
+void StraightCurve<Dim>::reportIfUndefined() const {
+  require(isFinitePoint(this->rootPoint()), kRootNotFinite<Dim>) &&
+      require(isMeasurable(this->direction()), kNoDirection<Dim>);
+}
 
 template <int Dim>
 Point<Dim> StraightCurve<Dim>::velocity() const {
@@ -31,9 +50,7 @@ Point<Dim> StraightCurve<Dim>::eval(double t, CurveDerivatives<Dim>* derivatives
 template <int Dim>
 double StraightCurve<Dim>::invert(Point<Dim> const& point,
                                   CurveDerivatives<Dim>* derivatives) const {
-  Point<Dim> const tangent = velocity();
-  double const speedSquared = tangent * tangent;
-  double const t = speedSquared == 0.0 ? 0.0 : (point - this->rootPoint()) * tangent / speedSquared;
+  double const t = shareAlong(velocity(), point - this->rootPoint());
   if (derivatives) eval(t, derivatives);
   return t;
 }
@@ -136,6 +153,7 @@ KVORBaseCurve3DHandle KVORLine3D::clone() const { return new KVORLine3D(*this); 
 int KVORLine3D::GetKVORCurveType() const { return KVORCurveType::kLine; }
 
 bool KVORLine3D::GetParamScale(double& scale) const {
+  if (!norbel::isMeasurable(direction())) return false;
   scale = direction().Length();
   return true;
 }

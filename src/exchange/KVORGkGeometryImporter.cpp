@@ -30,6 +30,12 @@ constexpr Check kMapNotInvertible{"KVORGkGeometryImporter", 7,
                                   "the parameterization cannot be inverted"};
 constexpr Check kMapLeavesNoSpan{"KVORGkGeometryImporter", 8,
                                  "the parameterization leaves the knots no span"};
+constexpr Check kWeightBeyondMeasure{"KVORGkGeometryImporter", 9,
+                                     "a weight is too large or too small to be evaluated"};
+
+/// Whether a weight's square, which rational derivatives divide by, and its reciprocal, by which
+/// the Cartesian points are found, are both ordinary numbers: about 1.5e-154 to 1.3e154.
+bool isMeasurableWeight(double weight) { return std::isnormal(weight * weight); }
 
 KVORPoint3D pointOf(double const (&xyz)[3]) { return {xyz[0], xyz[1], xyz[2]}; }
 
@@ -90,7 +96,9 @@ class NurbsAnswer {
     }
     std::int64_t const used =
         std::accumulate(multiplicities_, multiplicities_ + knotCount_, std::int64_t{1} - degree_);
-    return norbel::requireControlPoints(static_cast<int>(used), 3, points_, weights_);
+    if (!norbel::requireControlPoints(static_cast<int>(used), 3, points_, weights_)) return false;
+    return !weights_ || require(std::all_of(weights_, weights_ + used, isMeasurableWeight),
+                                kWeightBeyondMeasure);
   }
 
   KVORBSplineDef3D spline() const {
@@ -159,8 +167,13 @@ KVORBaseCurve3D* KVORGkGeometryImporter::CreateGKEllipse() const {
       !require(isFinite(up) && isFinite(axis) && areApart(up, axis), kNormalAlongAxis)) {
     return nullptr;
   }
-  KVORPoint3D const minor = KVORPoint3D::VectorProduct(up, axis);
-  KVOREllipseDef3D ellipse(pointOf(center), majorRadius * axis, minorRadius * minor);
+  // Files give the normal and the major direction to a few digits, so the direction is made
+  // perpendicular to the normal, in the plane that the two span; the radii alone carry the sizes.
+  KVORPoint3D const unitNormal = up.Normalize();
+  KVORPoint3D const unitMajor =
+      (axis.Normalize() - (axis.Normalize() * unitNormal) * unitNormal).Normalize();
+  KVORPoint3D const unitMinor = KVORPoint3D::VectorProduct(unitNormal, unitMajor);
+  KVOREllipseDef3D ellipse(pointOf(center), majorRadius * unitMajor, minorRadius * unitMinor);
   if (!require(isMeasurable(ellipse.majorAxis()) && isMeasurable(ellipse.minorAxis()),
                kAxisUnmeasurable)) {
     return nullptr;

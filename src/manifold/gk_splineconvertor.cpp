@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "manifold/loop_checks.h"
 #include "manifold/refusal.h"
 
 // Whatever gives up without saying why, the region is put back and the face refused.
@@ -19,6 +20,7 @@ Gk_SplineProcessorHandle Gk_SplineConvertor::fetchSplineProcessor(double toleran
     norbel::reportRefusal(norbel::kToleranceNotFinite, region_);
     return {};
   }
+  if (!norbel::loopsAreSound(*region_, tolerance)) return {};
   Gk_RegionCallback callback(region_->getSpan(), tolerance);
   if (region_->getSurface()) region_->getSurface()->traverse(&callback);
   Gk_RegionProcessorHandle const& processor = callback.getResult();

@@ -25,6 +25,13 @@ constexpr Check kCurveMissesEdge{"gk_splineprocessor", 304,
 constexpr Check kCurveNotFinite{"gk_splineprocessor", 305,
                                 "a rebuilt parameter curve is not finite"};
 constexpr Check kNotConverted{"gk_splineprocessor", 306, "the processor gives up on the face"};
+constexpr Check kLoopNotFinite{"gk_splineprocessor", 311,
+                               "a number in the loops of the face is not finite"};
+constexpr Check kLonePointOffSurface{"gk_splineprocessor", 312,
+                                     "a lone point of a loop lies off the surface by more than the "
+                                     "tolerance"};
+constexpr Check kLoopOpen{"gk_splineprocessor", 313,
+                          "an arc ends away from the start of the next one in its loop"};
 constexpr Check kNetMissesSurface{"gk_splineprocessor", 310,
                                   "the net of the surface misses it by more than the tolerance"};
 

@@ -119,6 +119,7 @@ bool secondOrderFrame(KVORPolygonNetWeight3D const& net, Basis const& u, Basis c
 [[gnu::flatten]] void KVORBSplineNetDef3D::evalDeriv(
     KVORPoint2D const& uv, KVORMatrixOfKVORWeightPoint3D& derivatives) const {
   int const order = std::min(derivatives.uSize(), derivatives.vSize()) - 1;
+  if (order < 0) return;  // An empty matrix asks for nothing.
   Basis const u(uKnots(), uv[0], order);
   Basis const v(vKnots(), uv[1], order);
   bool const holds = holdsPatch(controlNet(), u, v);
@@ -165,6 +166,7 @@ bool secondOrderFrame(KVORPolygonNetWeight3D const& net, Basis const& u, Basis c
 
 KVORMatrixOfKVORWeightPoint3D KVORBSplineNetDef3D::evalDeriv(KVORPoint2D const& uv,
                                                              int order) const {
+  if (order < 0) return {};
   KVORMatrixOfKVORWeightPoint3D derivatives(order + 1, order + 1);
   evalDeriv(uv, derivatives);
   return derivatives;

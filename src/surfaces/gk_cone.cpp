@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "PrivateInterfaces/check.h"
+#include "PrivateInterfaces/sound_definition.h"
 #include "surfaces/angle.h"
 #include "surfaces/surface_kit.h"
 
@@ -17,6 +18,12 @@ namespace {
 
 constexpr Check kNoApex{"gk_conedef", 47, "a cylinder has no apex"};
 constexpr Check kNegativeAngle{"gk_cone", 98, "the cosine or the sine of a cone is negative"};
+constexpr Check kBaseNotEllipse{"gk_cone", 20,
+                                "the base of a cone has a centre that is not finite, or axes that "
+                                "are zero, not finite, beyond measure or along one line"};
+constexpr Check kNoGenerator{"gk_cone", 21,
+                             "the angle or the scale of a cone is not finite, or leaves its "
+                             "generators no length"};
 
 /// The foot on the nearer of the two generators that lie in one plane with the axis and the point.
 /// It is exact for every point of the surface, and on a circular base for every point.
@@ -88,6 +95,22 @@ KVORStreamFormatter& operator<<(KVORStreamFormatter& out, Gk_Cone3Def const& con
   return out;
 }
 
+namespace {
+
+/// Whether a generator's length per unit of u, scale·√(cosine² + sine²), can be measured.
+bool hasGenerators(Gk_Cone3Def const& cone) {
+  bool const finite = std::isfinite(cone.cosine) && std::isfinite(cone.sine);
+  return finite && isSweepLength(cone.scale) &&
+         isSweepLength(cone.scale * std::hypot(cone.cosine, cone.sine));
+}
+
+}  // namespace
+
+void Gk_Cone3::reportIfUndefined() const {
+  require(isFinitePoint(baseEllipse.center()) && isSweepBase(baseEllipse), kBaseNotEllipse) &&
+      require(hasGenerators(*this), kNoGenerator);
+}
+
 Gk_BaseSurface3Handle Gk_Cone3::clone() const { return new Gk_Cone3(*this); }
 
 Gk_SurfaceType3 Gk_Cone3::GetGkSurfaceType3() const { return Gk_SurfaceType3::kCone; }
@@ -105,6 +128,8 @@ void Gk_Cone3::prepareAgain() const { prepared_ = Prepared(*this); }
 KVORPoint3D Gk_Cone3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
   require(sine >= 0.0 && cosine >= 0.0, kNegativeAngle);
   Prepared const& prepared = shape();
+  if (!prepared.isSound) [[unlikely]]
+    return standStill(baseEllipse.center(), flat);
   double const k = prepared.radial;
   KVORPoint3D const& axial = prepared.axial;
   double const u = uv[0];
@@ -146,6 +171,10 @@ KVORPoint3D Gk_Cone3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
 
 KVORPoint2D Gk_Cone3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
   Prepared const& prepared = shape();
+  if (!prepared.isSound) [[unlikely]] {
+    if (flat) eval({}, flat);
+    return {};
+  }
   KVORPoint2D const uv = footInAxialPlane(*this, prepared, point);
   if (!(prepared.radiusGap <= Gk_Def::FuzzPos)) return invertNewton(point, flat, uv);
 
@@ -196,6 +225,7 @@ Gk_Cone3::Prepared::Prepared(Gk_Cone3Def const& cone)
             std::abs(minorSquare - majorSquare) <= rounding;
   axialRate = cone.scale * cone.cosine;
   toSpeed = 1.0 / (radial * radial * majorSquare + axialRate * axialRate);
+  isSound = isSweepBase(cone.baseEllipse) && hasGenerators(cone);
 }
 
 void Gk_Cone3::traverse(Gk_SurfaceCallback3* callback) const {

@@ -3,14 +3,22 @@
 #include <norbel/surfaces/gk_ellipsoid.h>
 #include <norbel/surfaces/gk_surfacecallback.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "PrivateInterfaces/check.h"
+#include "PrivateInterfaces/sound_definition.h"
 #include "surfaces/angle.h"
 #include "surfaces/surface_kit.h"
 
 using namespace norbel;
 
 namespace {
+
+constexpr Check kCenterNotFinite{"gk_ellipsoid", 20, "the centre of an ellipsoid is not finite"};
+constexpr Check kNoAxis{"gk_ellipsoid", 21,
+                        "an axis of an ellipsoid is zero, not finite or beyond measure"};
+constexpr Check kFlatAxes{"gk_ellipsoid", 22, "the axes of an ellipsoid do not span space"};
 
 constexpr int kMaxMultiplierSteps = 100;
 
@@ -60,6 +68,29 @@ KVORPoint3D footDirection(Gk_Ellipsoid3Def const& shape, KVORPoint3D const& poin
   return s;
 }
 
+/// The Gram matrix holds squares of the axes and its determinant their sixth powers, so an
+/// ellipsoid far from unit size is scaled to it first; the foot's direction stays the same.
+constexpr double kOrdinarySize = 1e50;
+
+double sizeOf(Gk_Ellipsoid3Def const& shape) {
+  return std::max({lengthOf(shape.xAxis), lengthOf(shape.yAxis), lengthOf(shape.zAxis)});
+}
+
+bool needsScaling(double size) {
+  return std::isfinite(size) && size > 0.0 && (size > kOrdinarySize || size < 1 / kOrdinarySize);
+}
+
+Gk_Ellipsoid3Def ofOrdinarySize(Gk_Ellipsoid3Def const& shape) {
+  double const size = sizeOf(shape);
+  if (!needsScaling(size)) return shape;
+  return {shape.center / size, shape.xAxis / size, shape.yAxis / size, shape.zAxis / size};
+}
+
+KVORPoint3D ofOrdinarySize(Gk_Ellipsoid3Def const& shape, KVORPoint3D const& point) {
+  double const size = sizeOf(shape);
+  return needsScaling(size) ? point / size : point;
+}
+
 }  // namespace
 
 void Gk_Ellipsoid3Def::apply(KVORMorph3D const& morph) {
@@ -78,6 +109,17 @@ void Gk_Ellipsoid3Def::dump(KVORStreamFormatter& out) const {
 KVORStreamFormatter& operator<<(KVORStreamFormatter& out, Gk_Ellipsoid3Def const& ellipsoid) {
   ellipsoid.dump(out);
   return out;
+}
+
+void Gk_Ellipsoid3::reportIfUndefined() const {
+  auto const spansSpace = [&] {
+    KVORPoint3D const normal =
+        KVORPoint3D::VectorProduct(xAxis.Normalize(), yAxis.Normalize()).Normalize();
+    return std::abs(normal * zAxis.Normalize()) > Gk_Def::FuzzReal;
+  };
+  require(isFinitePoint(center), kCenterNotFinite) &&
+      require(isMeasurable(xAxis) && isMeasurable(yAxis) && isMeasurable(zAxis), kNoAxis) &&
+      require(areIndependent(xAxis, yAxis) && spansSpace(), kFlatAxes);
 }
 
 Gk_BaseSurface3Handle Gk_Ellipsoid3::clone() const { return new Gk_Ellipsoid3(*this); }
@@ -99,7 +141,9 @@ KVORPoint3D Gk_Ellipsoid3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
 }
 
 KVORPoint2D Gk_Ellipsoid3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
-  KVORPoint3D const s = footDirection(*this, point);
+  KVORPoint3D s = footDirection(ofOrdinarySize(*this), ofOrdinarySize(*this, point));
+  // Axes that do not span space, or lengths beyond measure, leave the foot undetermined.
+  if (!isFinitePoint(s)) s = {};
   KVORPoint2D const uv(Gk_Func::atan2(s[1], s[0]), Gk_Func::atan2(s[2], std::hypot(s[0], s[1])));
   if (flat) eval(uv, flat);
   return uv;

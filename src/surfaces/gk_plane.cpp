@@ -5,10 +5,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PrivateInterfaces/check.h"
 #include "PrivateInterfaces/clamped_knots.h"
+#include "PrivateInterfaces/sound_definition.h"
 #include "surfaces/surface_kit.h"
 
 using namespace norbel;
+
+namespace {
+
+constexpr Check kRootNotFinite{"gk_plane", 20, "the root point of a plane is not finite"};
+constexpr Check kNoAxis{"gk_plane", 21,
+                        "the normal or an axis of a plane is zero, not finite or beyond measure"};
+constexpr Check kParallelAxes{"gk_plane", 22, "the axes of a plane lie along one line"};
+
+}  // namespace
 
 Gk_Plane3Def::Gk_Plane3Def(KVORPoint3D const& root, KVORPoint3D const& normal)
     : root_(root),
@@ -39,6 +50,13 @@ void Gk_Plane3Def::dump(KVORStreamFormatter& out) const {
   out << out.margin() << "V-Axis: " << vAxis_ << out.endLine();
 }
 
+void Gk_Plane3::reportIfUndefined(KVORPoint3D const* normal) const {
+  require(isFinitePoint(rootPoint()), kRootNotFinite) &&
+      require((!normal || isMeasurable(*normal)) && isMeasurable(uAxis()) && isMeasurable(vAxis()),
+              kNoAxis) &&
+      require(areIndependent(uAxis(), vAxis()), kParallelAxes);
+}
+
 Gk_BaseSurface3Handle Gk_Plane3::clone() const { return new Gk_Plane3(*this); }
 
 Gk_SurfaceType3 Gk_Plane3::GetGkSurfaceType3() const { return Gk_SurfaceType3::kPlane; }
@@ -60,10 +78,28 @@ KVORPoint2D Gk_Plane3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
   double const gvv = vAxis() * vAxis();
   double const det = guu * gvv - guv * guv;
 
-  KVORPoint2D const uv =
-      det == 0.0 ? KVORPoint2D() : KVORPoint2D(a * gvv - b * guv, b * guu - a * guv) / det;
+  KVORPoint2D const uv = std::isnormal(det)
+                             ? KVORPoint2D(a * gvv - b * guv, b * guu - a * guv) / det
+                             : footAlongUnitAxes(offset);
   if (flat) eval(uv, flat);
   return uv;
+}
+
+// Where the products of the squares overflow or underflow, the same solution with the axes made
+// unit first, and their lengths divided out at the end.
+KVORPoint2D Gk_Plane3::footAlongUnitAxes(KVORPoint3D const& offset) const {
+  double const uLength = lengthOf(uAxis());
+  double const vLength = lengthOf(vAxis());
+  KVORPoint3D const u = uLength > 0.0 ? uAxis() / uLength : KVORPoint3D();
+  KVORPoint3D const v = vLength > 0.0 ? vAxis() / vLength : KVORPoint3D();
+  double const a = offset * u;
+  double const b = offset * v;
+  double const c = u * v;
+  double const det = 1.0 - c * c;
+  if (!(det > Gk_Def::FuzzReal) || !std::isfinite(uLength) || !std::isfinite(vLength)) return {};
+  double const alongU = uLength > 0.0 ? (a - b * c) / det / uLength : 0.0;
+  double const alongV = vLength > 0.0 ? (b - a * c) / det / vLength : 0.0;
+  return {alongU, alongV};
 }
 
 Gk_Domain Gk_Plane3::uPrincipalRange() const { return {}; }

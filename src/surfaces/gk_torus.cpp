@@ -7,12 +7,20 @@
 #include <cmath>
 #include <limits>
 
+#include "PrivateInterfaces/check.h"
+#include "PrivateInterfaces/sound_definition.h"
 #include "surfaces/angle.h"
 #include "surfaces/surface_kit.h"
 
 using namespace norbel;
 
 namespace {
+
+constexpr Check kBaseNotEllipse{"gk_torus", 20,
+                                "the major circle of a torus has a centre that is not finite, or "
+                                "axes that are zero, not finite, beyond measure or along one line"};
+constexpr Check kNoMinorRadius{"gk_torus", 21,
+                               "the minor radius of a torus is zero, not finite or beyond measure"};
 
 Gk_Torus3Def::Type typeOf(bool isSpindle, bool flag) {
   if (!isSpindle) return Gk_Torus3Def::kRing;
@@ -60,7 +68,10 @@ struct MinorCircle {
 
 /// The ellipse's own inversion, kept apart from the circle's few steps.
 [[gnu::noinline]] double angleOnEllipse(KVOREllipseDef3D const& ellipse, KVORPoint3D const& point) {
-  return KVOREllipse3D(ellipse).invert(point);
+  // Not through the constructor from a definition: the torus has reported its circle already.
+  KVOREllipse3D curve;
+  static_cast<KVOREllipseDef3D&>(curve) = ellipse;
+  return curve.invert(point);
 }
 
 }  // namespace
@@ -105,7 +116,8 @@ void Gk_Torus3Def::prepare() {
                majorCircle_.majorRadius(),
                minorRadius_ / majorCircle_.majorRadius(),
                majorCircle_.isCircle(),
-               square > 0.0 && std::abs(a * b) <= rounding && std::abs(b * b - square) <= rounding};
+               square > 0.0 && std::abs(a * b) <= rounding && std::abs(b * b - square) <= rounding,
+               isSweepBase(majorCircle_) && isSweepLength(minorRadius_)};
 }
 
 void Gk_Torus3Def::dump(KVORStreamFormatter& out) const {
@@ -120,6 +132,11 @@ KVORStreamFormatter& operator<<(KVORStreamFormatter& out, Gk_Torus3Def const& to
   return out;
 }
 
+void Gk_Torus3::reportIfUndefined() const {
+  require(isFinitePoint(base().center()) && isSweepBase(base()), kBaseNotEllipse) &&
+      require(isSweepLength(minorRadius()), kNoMinorRadius);
+}
+
 Gk_BaseSurface3Handle Gk_Torus3::clone() const { return new Gk_Torus3(*this); }
 
 Gk_SurfaceType3 Gk_Torus3::GetGkSurfaceType3() const { return Gk_SurfaceType3::kTorus; }
@@ -127,6 +144,8 @@ Gk_SurfaceType3 Gk_Torus3::GetGkSurfaceType3() const { return Gk_SurfaceType3::k
 bool Gk_Torus3::isAnalytic() const { return true; }
 
 KVORPoint3D Gk_Torus3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
+  if (!prepared_.isSound) [[unlikely]]
+    return standStill(base().center(), flat);
   double const k = prepared_.ratio;
   KVORPoint3D const& up = prepared_.up;
   Angle const u = Angle::of(uv[0]);
@@ -168,6 +187,10 @@ KVORPoint3D Gk_Torus3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
 
 // The plane through the axis and the point cuts the torus in two minor circles.
 KVORPoint2D Gk_Torus3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
+  if (!prepared_.isSound) [[unlikely]] {
+    if (flat) eval({}, flat);
+    return {};
+  }
   KVORPoint3D const offset = point - base().center();
 
   // The angle on the major circle, its distance from the centre there, and the point's distance

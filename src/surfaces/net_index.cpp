@@ -230,8 +230,10 @@ bool NetIndex::describes(KVORBSplineNetDef3D const& net) const {
   KVORWeightPoint3D const* kept = net_.data();
   std::size_t const bytes = vSize_ * sizeof(KVORWeightPoint3D);
   for (KVORPolygonWeight3D const& row : net.controlNet()) {
-    if (row.size() != vSize_ || std::memcmp(static_cast<void const*>(row.begin()),
-                                            static_cast<void const*>(kept), bytes) != 0) {
+    // Rows without points may have no storage at all, which `memcmp` must not be handed.
+    if (row.size() != vSize_ ||
+        (bytes != 0 && std::memcmp(static_cast<void const*>(row.begin()),
+                                   static_cast<void const*>(kept), bytes) != 0)) {
       return false;
     }
     kept += vSize_;

@@ -54,6 +54,12 @@ inline void setFrame(Gk_Flat3* flat, KVORPoint3D const& point, KVORPoint3D const
   fillFrame(flat, [&](int i, int j) { return i + j > 2 ? KVORPoint3D() : *byOrder[i + j][i]; });
 }
 
+/// The answer of a surface whose shape describes none: it stays at `point`, and moves nowhere.
+inline KVORPoint3D standStill(KVORPoint3D const& point, Gk_Flat3* flat) {
+  fillFrame(flat, [&](int i, int j) { return i + j == 0 ? point : KVORPoint3D(); });
+  return point;
+}
+
 /// The principal range of an angle.
 inline Gk_Domain fullTurn() { return {0.0, Gk_Def::KVOR2PI}; }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <string_view>
 
 namespace {
 
@@ -22,6 +23,20 @@ struct CloseDirectory {
 bool isFile(DIR* directory, char const* name) {
   struct stat status;
   return fstatat(dirfd(directory), name, &status, 0) == 0 && S_ISREG(status.st_mode);
+}
+
+/// Writes the name so that it stays on one line and reads back unchanged: a backslash doubled, and
+/// a control character as \x and two hexadecimal digits.
+void writeEscaped(std::FILE* file, char const* name) {
+  for (unsigned char const c : std::string_view(name)) {
+    if (c == '\\') {
+      std::fputs("\\\\", file);
+    } else if (c < 0x20 || c == 0x7f) {
+      std::fprintf(file, "\\x%02X", static_cast<unsigned>(c));
+    } else {
+      std::fputc(c, file);
+    }
+  }
 }
 
 bool isVersionNumber(KVORString const& extension) {
@@ -139,7 +154,9 @@ void KVORDirReader::printEntries(char const* path) const {
   std::FILE* const file = path ? std::fopen(path, "w") : nullptr;
   if (!file) return;
   for (int i = 0; i < entries_.size(); ++i) {
-    std::fprintf(file, "entry %d = %s \n", i, entries_[i].c_str());
+    std::fprintf(file, "entry %d = ", i);
+    writeEscaped(file, entries_[i].c_str());
+    std::fputs(" \n", file);
   }
   std::fclose(file);
 }

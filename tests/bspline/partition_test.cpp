@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -125,6 +127,50 @@ TEST(Partition, GroupsAFlatListRelativeToItsRange) {
   // Breaks within the knot vector's own tolerance join, however short the range.
   double const crowded[] = {0, 0, 1e-3, 1e-3 + 6e-11, 2e-3, 2e-3 + 5e-11};
   EXPECT_EQ(breaksOf({2, crowded, 6, false, 1e-10}), (Breaks{{0, 2}, {1e-3, 2}, {2e-3, 2}}));
+}
+
+TEST(Partition, RefusesAFlatListThatDescendsOrIsNotFinite) {
+  double const nan = std::numeric_limits<double>::quiet_NaN();
+  struct {
+    char const* words;
+    std::vector<double> knots;
+    bool full;
+  } const cases[] = {
+      {"below the one before", {0, 0, 0, 1, 0.5, 1, 1, 1}, false},
+      {"below the one before", {0, 0, 0, 1, 0.5, 1, 1, 1}, true},
+      {"below the one before", {0, 0, 1, 1, 1 - 1e-15}, false},
+      {"not finite", {0, 0, nan, 1, 1}, false},
+      {"not finite", {0, 0, 0.5, 1, HUGE_VAL}, false},
+      {"not finite", {-HUGE_VAL, 0, 0.5, 1, 1}, false},
+  };
+  for (auto const& each : cases) {
+    SCOPED_TRACE(each.words);
+    Gk_Partition const knots(2, each.knots.data(), static_cast<int>(each.knots.size()), each.full,
+                             1e-10);
+    EXPECT_TRUE(reportedThat(each.words));
+    EXPECT_EQ(knots.breakCount(), 0);
+    EXPECT_EQ(knots.degree(), 2);
+  }
+  // The entries that a full list skips are not looked at.
+  double const skipped[] = {nan, 0, 0, 1, 1, -5};
+  EXPECT_EQ(breaksOf({2, skipped, 6, true, 1e-10}), (Breaks{{0, 2}, {1, 2}}));
+
+  // Any one pair of an ascending list put out of order is refused; the list itself is taken.
+  Random random(26);
+  for (int trial = 0; trial < 200; ++trial) {
+    std::vector<double> list{random.real(-1e3, 1e3)};
+    int const count = random.integer(3, 12);
+    while (std::ssize(list) < count) {
+      list.push_back(list.back() + (random.integer(0, 3) == 0 ? 0.0 : random.real(1e-6, 10)));
+    }
+    EXPECT_EQ(Gk_Partition(3, list.data(), count, false, 1e-10).breakCount() > 0, true);
+    int const i = random.integer(0, count - 2);
+    int const j = random.integer(i + 1, count - 1);
+    if (list[i] == list[j]) continue;
+    std::swap(list[i], list[j]);
+    EXPECT_EQ(Gk_Partition(3, list.data(), count, false, 1e-10).breakCount(), 0);
+    EXPECT_TRUE(reported({"gk_partition:80"}));
+  }
 }
 
 TEST(Partition, TakesBreaksInEitherFormAndReportsUnequalCounts) {

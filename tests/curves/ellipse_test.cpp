@@ -57,6 +57,7 @@ TEST(Ellipse, InvertsPointsOnAndBesideIt) {
 TEST(Ellipse, InvertsWithoutAnAxis) {
   EXPECT_EQ(KVOREllipse3D().invert({1, 2, 3}), 0.0);
   EXPECT_NEAR(ellipseOf(0, 2).invert(kCenter + 2 * kY), kPi / 2, 1e-7);
+  EXPECT_TRUE(reported({"KVOREllipse3D:21"}));
 }
 
 TEST(Ellipse, BoundsAnArcTightly) {

@@ -10,8 +10,10 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "geometry_samples.h"
+#include "support/random.h"
 #include "support/reports.h"
 #include "support/splines.h"
 
@@ -222,6 +224,9 @@ TEST(GeometryImport, RefusesMalformedSplinesAndHandsTheirArraysBack) {
       {"negative weight", {.weights = {1, 1, 1, -0.5}}, {"KVORBSplineDef:10"}},
       {"NaN weight", {.weights = {nan, 1, 1, 1}}, {"KVORBSplineDef:10"}},
       {"infinite weight", {.weights = {1, 1, HUGE_VAL, 1}}, {"KVORBSplineDef:10"}},
+      {"huge weights", {.weights = {1e300, 1e300, 1e300, 1e300}}, {"KVORGkGeometryImporter:9"}},
+      {"a tiny weight", {.weights = {1, 1e-200, 1, 1}}, {"KVORGkGeometryImporter:9"}},
+      {"a subnormal weight", {.weights = {1, 1, 1.5e-323, 1}}, {"KVORGkGeometryImporter:9"}},
   };
   for (auto const& [name, file, reports] : cases) {
     SCOPED_TRACE(name);
@@ -233,6 +238,59 @@ TEST(GeometryImport, RefusesMalformedSplinesAndHandsTheirArraysBack) {
 
   FileExporter rational({.weights = {1, 0.5, 2, 1}});
   EXPECT_TRUE(imported(&rational, Id()));
+}
+
+TEST(GeometryImport, TakesWeightsThatEvaluationCarriesAndRefusesTheRest) {
+  // A polyline of 14 points far out along the parameter, each weight 1e300, as a file had it.
+  FileSpline wide{.degree = 1, .pointCount = 14, .points = {}, .knots = {}, .multiplicities = {}};
+  for (int i = 0; i < 14; ++i) {
+    wide.points.insert(wide.points.end(), {i * 0.7, std::sin(i), 2.0 - i});
+    wide.knots.push_back(-8.4e307 * (1 - i / 13.0) + 1.79e308 * (i / 13.0));
+    wide.multiplicities.push_back(1);
+    wide.weights.push_back(1e300);
+  }
+  wide.scale = 2.0;
+  FileExporter exporter(wide);
+  EXPECT_FALSE(imported(&exporter, Id()));
+  EXPECT_TRUE(reported({"KVORGkGeometryImporter:9"}));
+
+  // Any weights: the curve comes in exactly when the square of each is an ordinary number, and
+  // then it is finite, and so is the NURBS form that an exporter gives of it.
+  Random random(9);
+  for (int trial = 0; trial < 200; ++trial) {
+    FileSpline file{.weights = {}};
+    bool measurable = true;
+    for (int i = 0; i < 4; ++i) {
+      double const weight = std::pow(10.0, random.real(-320, 308));
+      file.weights.push_back(weight);
+      measurable = measurable && std::isnormal(weight * weight);
+    }
+    SCOPED_TRACE(testing::PrintToString(file.weights));
+    FileExporter given(file);
+    KVORCurve3DHandle const curve = imported(&given, Id());
+    EXPECT_EQ(static_cast<bool>(curve), measurable);
+    if (!curve) {
+      EXPECT_TRUE(reported({"KVORGkGeometryImporter:9"}));
+      continue;
+    }
+    for (double const t : {0.0, 0.3, 0.8, 1.0}) {
+      KVORPoint3D const point = curve->eval(t);
+      EXPECT_TRUE(std::isfinite(point[0]) && std::isfinite(point[1]) && std::isfinite(point[2]));
+    }
+    KVORGkGeometryExporter plain(nullptr);
+    int degree = 0, pointCount = 0, knotCount = 0;
+    double *points = nullptr, *knots = nullptr, *weights = nullptr;
+    int* multiplicities = nullptr;
+    auto closure = KVORParamClosureType::kUnknown;
+    ASSERT_EQ(plain.GetNurbsCurveData(idOf(curve), degree, pointCount, points, knotCount, knots,
+                                      multiplicities, weights, closure),
+              0);
+    EXPECT_TRUE(
+        std::all_of(points, points + 3 * pointCount, [](double x) { return std::isfinite(x); }));
+    EXPECT_TRUE(
+        std::all_of(weights, weights + pointCount, [](double w) { return std::isfinite(w); }));
+    plain.DeleteNurbsCurveData(points, knots, multiplicities, weights);
+  }
 }
 
 /// What a converter has read of a line or an ellipse; by default sound ones.
@@ -315,7 +373,7 @@ TEST(GeometryImport, RefusesLinesAndEllipsesThatNoCurveHas) {
        "KVORGkGeometryImporter:5"},
       {"NaN normal", ellipse, {.normal = {0, nan, 1}}, "KVORGkGeometryImporter:5"},
       {"zero axis", ellipse, {.major = {0, 0, 0}}, "KVORGkGeometryImporter:5"},
-      {"tiny axis", ellipse, {.major = {1e-200, 0, 0}}, "KVORGkGeometryImporter:6"},
+      {"radius below measure", ellipse, {.minorRadius = 1e-200}, "KVORGkGeometryImporter:6"},
   };
   for (auto const& [name, kind, file, report] : cases) {
     SCOPED_TRACE(name);
@@ -330,6 +388,56 @@ TEST(GeometryImport, RefusesLinesAndEllipsesThatNoCurveHas) {
     ASSERT_TRUE(curve);
     KVORPoint3D const point = curve->eval(curve->invert({4, 5, 6}));
     EXPECT_TRUE(std::isfinite(point[0]) && std::isfinite(point[1]) && std::isfinite(point[2]));
+  }
+}
+
+TEST(GeometryImport, MakesTheMajorDirectionOfAnEllipsePerpendicularToItsNormal) {
+  struct Case {
+    std::string name;
+    FileConic file;
+  } const cases[] = {
+      {"tilted", {.major = {1, 0, 0.3}, .normal = {0, 0, 1}}},
+      {"long and tilted", {.major = {40, 3, -7}, .normal = {0, 0, 1}}},
+      {"short normal", {.major = {0, 1, 0}, .normal = {1e-3, 0, 1e-3}}},
+      {"tiny direction", {.major = {1e-200, 0, 1e-201}, .normal = {0, 0, 5}}},
+      {"nearly along the normal", {.major = {1e-9, 0, 1}, .normal = {0, 0, 1}}},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  Random random(24);
+  for (int trial = 0; trial < 100; ++trial) {
+    FileConic file;
+    KVORPoint3D const normal = random.point<3>(random.real(0.1, 100));
+    KVORPoint3D const major = random.point<3>(std::pow(10.0, random.integer(-6, 6)));
+    if (!(KVORPoint3D::VectorProduct(normal.Normalize(), major.Normalize()).Length() > 1e-6))
+      continue;
+    file.normal = {normal[0], normal[1], normal[2]};
+    file.major = {major[0], major[1], major[2]};
+    file.root = {random.real(-50, 50), random.real(-50, 50), random.real(-50, 50)};
+    file.majorRadius = random.real(1e-3, 1e3);
+    file.minorRadius = random.real(1e-3, 1e3);
+    all.push_back({"random " + std::to_string(trial), file});
+  }
+  for (auto const& [name, file] : all) {
+    SCOPED_TRACE(name);
+    ConicExporter exporter(file, KVOR3DCurveType::kEllipse);
+    KVORBaseCurve3DHandle const curve = KVORGkGeometryImporter(&exporter, Id()).CreateGKCurve();
+    ASSERT_TRUE(curve);
+    KVORPoint3D const center(file.root[0], file.root[1], file.root[2]);
+    KVORPoint3D const unitNormal =
+        KVORPoint3D(file.normal[0], file.normal[1], file.normal[2]).Normalize();
+    KVORPoint3D const given = KVORPoint3D(file.major[0], file.major[1], file.major[2]).Normalize();
+    KVORPoint3D const inPlane = (given - (given * unitNormal) * unitNormal).Normalize();
+    double const size = file.majorRadius + file.minorRadius + center.Length();
+    // The curve lies in the plane of the normal, starts along the given direction as that plane
+    // sees it, and has the radii that were given.
+    for (double const t : {0.0, 0.4, 1.3, 2.9, 4.4, 6.1}) {
+      KVORPoint3D const p = curve->eval(t);
+      EXPECT_NEAR((p - center) * unitNormal, 0.0, 1e-13 * size);
+      KVORPoint3D const expected =
+          center + std::cos(t) * file.majorRadius * inPlane +
+          std::sin(t) * file.minorRadius * KVORPoint3D::VectorProduct(unitNormal, inPlane);
+      EXPECT_LT(p.DistanceTo(expected), 1e-13 * size);
+    }
   }
 }
 

@@ -10,14 +10,18 @@
 //   break count, values, multiplicities, then v break count, values, multiplicities
 //   loop count, then for each loop its arc count and for each arc: kind (0 along the surface, 1 a
 //   point that stays, as at a pole), the (u, v) of its start in the surface's parameters, and the
-//   low and high end of its domain. Arc i ends where arc i + 1 of its loop starts.
+//   low and high end of its domain. Arc i ends where arc i + 1 of its loop starts. Two more kinds
+//   read the same numbers otherwise, each given by exactly its number (any other number counts as 0
+//   below 1 and as 1 from there): 2 a lone point at (u, v, low) in space, over [0, high]; 3 an arc
+//   along the surface as 0 over [0, high], whose edge is moved by (low, 0, 0) in space.
 //
 // An arc along the surface has as edge the polyline through five points of the surface over the
 // straight (u, v) segment, and as parameter curve that segment mapped into the face's parameters.
 //
 // Checked: the conversion leaves the source as it was (its net, each edge and each parameter curve,
 // compared with deep copies); when it succeeds, the result's net and every rebuilt parameter curve
-// are finite. Not checked: that the result follows the edges, which hostile loops need not do.
+// are finite, and each arc of the source's loops met the next within the tolerance. Not checked:
+// that the result follows the edges, which hostile loops need not do.
 #include <norbel/curves/KVORBSCurve.h>
 #include <norbel/curves/KVORCurve.h>
 #include <norbel/manifold/gk_jordon.h>
@@ -28,6 +32,7 @@
 #include <norbel/surfaces/gk_plane.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "fuzz.h"
@@ -41,6 +46,11 @@ constexpr int kMaxRows = 6;
 constexpr int kMaxBreaks = 8;
 constexpr int kMaxDegree = 5;
 constexpr int kEdgePoints = 5;
+
+int kindOf(double code) {
+  if (code == 2.0 || code == 3.0) return static_cast<int>(code);
+  return code >= 1.0 ? 1 : 0;
+}
 
 KVORPoint3D readPoint(fuzz::Input& in) {
   double const x = in.real();
@@ -138,7 +148,7 @@ Face readFace(fuzz::Input& in, Gk_Surface3Handle const& surface, bool withPCurve
     };
     std::vector<Corner> corners(static_cast<std::size_t>(in.count(1, kMaxArcs)));
     for (Corner& corner : corners) {
-      corner.kind = in.count(0, 1);
+      corner.kind = kindOf(in.real());
       double const u = in.real();
       corner.uv = {u, in.real()};
       double const low = in.real();
@@ -153,17 +163,25 @@ Face readFace(fuzz::Input& in, Gk_Surface3Handle const& surface, bool withPCurve
         arcs.add(new Gk_Jordon(corner.domain, base->eval(from), surface, {}, nullptr));
         continue;
       }
+      if (corner.kind == 2) {
+        KVORPoint3D const point(from[0], from[1], corner.domain.low());
+        arcs.add(new Gk_Jordon(Gk_Domain(0, corner.domain.high()), point, surface, {}, nullptr));
+        continue;
+      }
+      KVORPoint3D const shift(corner.kind == 3 ? corner.domain.low() : 0.0, 0, 0);
+      Gk_Domain const domain =
+          corner.kind == 3 ? Gk_Domain(0, corner.domain.high()) : corner.domain;
       std::vector<double> points;
       std::vector<double> parameters;
       for (int k = 0; k < kEdgePoints; ++k) {
         KVORPoint2D const uv = from + (double(k) / (kEdgePoints - 1)) * (to - from);
-        KVORPoint3D const xyz = base->eval(uv);
+        KVORPoint3D const xyz = base->eval(uv) + shift;
         points.insert(points.end(), {xyz[0], xyz[1], xyz[2]});
         KVORPoint2D const mapped = map.apply(uv);
         parameters.insert(parameters.end(), {mapped[0], mapped[1]});
       }
-      double const a = corner.domain.low();
-      double const b = corner.domain.high();
+      double const a = domain.low();
+      double const b = domain.high();
       KVORBSCurve3DHandle const edge = new KVORBSCurve3D(polyline<3>(points, a, b));
       face.edges.push_back(edge);
       KVORCurve2DHandle pcurve;
@@ -172,8 +190,7 @@ Face readFace(fuzz::Input& in, Gk_Surface3Handle const& surface, bool withPCurve
         face.pcurves.push_back(segment);
         pcurve = KVORCurve2D::Create(segment, {});
       }
-      arcs.add(new Gk_Jordon(KVORCurve3D::Create(edge, nullptr), corner.domain, surface, pcurve,
-                             nullptr));
+      arcs.add(new Gk_Jordon(KVORCurve3D::Create(edge, nullptr), domain, surface, pcurve, nullptr));
     }
     loops.add(new example::ArcLoop(
         arcs, loops.empty() ? example::ArcLoop::kOuter : example::ArcLoop::kHole));
@@ -205,6 +222,18 @@ bool isUnchanged(Source const& source, Gk_BaseSurface3 const& base, Face const& 
   }
   for (std::size_t i = 0; i < face.pcurves.size(); ++i) {
     if (!fuzz::sameSpline(face.pcurves[i]->getData(), source.pcurves[i])) return false;
+  }
+  return true;
+}
+
+/// Whether each arc of the source's loops ends, within `reach`, where the next one starts.
+bool loopsMeet(Gk_Region const& face, double reach) {
+  for (Gk_ContourHandle const& contour : face.getContourList()) {
+    KVORDynamicArray<Gk_JordonHandle> const arcs = contour->getJordonList();
+    for (int i = 0; i < arcs.size(); ++i) {
+      KVORPoint3D const gap = arcs[i]->end() - arcs[(i + 1) % arcs.size()]->start();
+      if (!(std::hypot(gap[0], gap[1], gap[2]) <= reach)) return false;
+    }
   }
   return true;
 }
@@ -262,5 +291,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
       Gk_SplineConvertor(region).fetchSplineProcessor(tolerance);
   fuzz::expect(isUnchanged(source, *base, face), "a conversion leaves its source as it was");
   if (result) fuzz::expect(isFinite(*region), "a conversion that succeeds gives finite curves");
+  if (result) {
+    fuzz::expect(loopsMeet(*face.region, std::max(tolerance, Gk_Def::FuzzPos)),
+                 "a conversion that succeeds had loops whose arcs meet");
+  }
   return 0;
 }

@@ -12,9 +12,11 @@
 //
 // Checked: a curve that comes in from numbers that are all below 1e100, with weights above 1e-100,
 // evaluates to finite points at parameters of its domain (a line and an ellipse: within 1e6 of the
-// origin), and so do its derivatives; a B-spline has a domain; the
-// geometry exporter's answers about it are finite. Every array that the exporter hands
-// out has exactly the size that its counts give, so that any read past it is caught.
+// origin), and so do its derivatives, and the geometry exporter's points of it are finite; a
+// B-spline, from any numbers, has a domain, finite homogeneous control points and a finite NURBS
+// form as the exporter gives it, and is finite in its domain when its weighted points are below
+// 1e300. Every array that the exporter hands out has exactly the size that its counts give, so that
+// any read past it is caught.
 #include <norbel/curves/KVORBSCurve.h>
 #include <norbel/curves/KVORCurve.h>
 #include <norbel/exchange/KVORGkGeometryExporter.h>
@@ -156,6 +158,16 @@ class FuzzedExporter final : public KVORGeometryExporter {
   std::vector<int> multiplicities_;
 };
 
+/// Whether every weighted coordinate and weight is below 1e300, so that sums of a few stay finite.
+bool isModerate(KVORBSCurve3D const& spline) {
+  return std::ranges::all_of(spline.getData().controlPoints(), [](KVORWeightPoint3D const& point) {
+    for (int i = 0; i < KVORWeightPoint3D::kSize; ++i) {
+      if (!(std::abs(point[i]) < 1e300)) return false;
+    }
+    return true;
+  });
+}
+
 bool isFinite(double const* values, int count) {
   return std::all_of(values, values + count, [](double x) { return std::isfinite(x); });
 }
@@ -172,8 +184,8 @@ void exportAgain(KVORCurve3DHandle const& curve, double t, bool tame) {
   auto closure = KVORParamClosureType::kUnknown;
   if (exporter.GetNurbsCurveData(id, degree, pointCount, points, knotCount, knots, multiplicities,
                                  weights, closure) == 0) {
-    fuzz::expect(!tame || (isFinite(points, 3 * pointCount) && isFinite(knots, knotCount) &&
-                           (!weights || isFinite(weights, pointCount))),
+    fuzz::expect(isFinite(points, 3 * pointCount) && isFinite(knots, knotCount) &&
+                     (!weights || isFinite(weights, pointCount)),
                  "the exported NURBS of an imported curve is finite");
     exporter.DeleteNurbsCurveData(points, knots, multiplicities, weights);
   }
@@ -200,8 +212,20 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     fuzz::expect(
         std::isfinite(domain.low()) && std::isfinite(domain.high()) && domain.low() < domain.high(),
         "an imported B-spline has a domain");
+    fuzz::expect(
+        std::ranges::all_of(spline->getData().controlPoints(),
+                            [](KVORWeightPoint3D const& p) { return fuzz::isFinitePoint(p); }),
+        "an imported B-spline has finite control points");
   }
   KVORCurve3DHandle const registered = KVORCurve3D::Create(curve, nullptr);
+  if (spline && isModerate(*spline)) {
+    for (int k = 0; k <= 8; ++k) {
+      double const t = domain.locate(k / 8.0);
+      fuzz::expect(fuzz::isFinitePoint(curve->eval(t)),
+                   "an imported B-spline of moderate weighted points is finite in its domain");
+      exportAgain(registered, t, false);
+    }
+  }
   for (int step = 0; step < 8 && !in.empty(); ++step) {
     double const t = in.real();
     if (!std::isfinite(t) || !domain.isContained(t)) continue;

@@ -13,6 +13,7 @@
 //     4 a b        cut out the piece over [a, b] in u
 //     5 a b c d    cut out the piece over [a, b] × [c, d]
 //     6            reverse u;  7: reverse v;  8: exchange u and v
+//     9 u v order  the derivatives of that order (−2 to 4) at (u, v)
 //
 // Checked: a query leaves a deep copy of the net equal; on a net whose points are finite and below
 // 1e100, a point inside the span is finite, and so are the parameters of a point; an insertion, an
@@ -176,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   for (int step = 0; step < 12 && !in.empty(); ++step) {
     Net const source = net.Copy();
     bool const tame = isTame(net);
-    switch (in.count(0, 8)) {
+    switch (in.count(0, 9)) {
       case 0: {
         double const u = in.real();
         query(net, {u, in.real()});
@@ -227,6 +228,17 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         fuzz::expect(!tame || keepsShape(net, source, 1.0, -1.0), "v runs backwards");
         break;
       case 8: net = net.transpose(); break;
+      case 9: {
+        double const u = in.real();
+        double const v = in.real();
+        int const order = in.count(-2, 4);
+        KVORMatrixOfKVORWeightPoint3D const derivatives = net.evalDeriv({u, v}, order);
+        fuzz::expect(derivatives.uSize() == std::max(order + 1, 0) &&
+                         derivatives.vSize() == derivatives.uSize(),
+                     "the derivatives fill a square of the order asked");
+        fuzz::expect(sameNet(net, source), "derivatives leave the net as they were");
+        break;
+      }
     }
   }
   return 0;

@@ -4,7 +4,9 @@
 // Input, as tokens (see fuzz.h):
 //   tolerance, segment count, and for each segment its start x y and end x y
 //   new extension, new directory (each a word, or "-" for none), name count, and for each name
-//   the word and whether it must be unique (flag)
+//   the word and whether it must be unique (flag); the directory reader takes the names with each
+//   "%HH" read as the byte of those two hexadecimal digits, so that they may hold blanks and line
+//   feeds
 //   then XML steps until the input ends, each a code and its arguments:
 //     0 name path id             open an assembly
 //     1 name id ref matrix       open a child; matrix is a flag then, when set, 12 numbers
@@ -17,7 +19,8 @@
 // Checked: the sequencer hands every curve back exactly once; a mapped name is recorded for its
 // source and found again; an escaped text holds no reserved character and has the length that
 // the count of replacements gives; the directory reader's lists hold what they were given, in
-// order. Every call is held to a second.
+// order, and its listing has one line for each entry and no other control character. Every call
+// is held to a second.
 #include <norbel/utilities/KVORAssemblyToXML.h>
 #include <norbel/utilities/KVORCurveSequencer.h>
 #include <norbel/utilities/KVORDirReader.h>
@@ -26,6 +29,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -68,6 +74,50 @@ void sequence(fuzz::Input& in) {
   fuzz::expect(handedBack == given, "the sequencer hands every curve back once");
 }
 
+std::string const& scratchFile();
+
+/// The word with each "%HH" replaced by its byte; a NUL ends the name.
+std::string percentDecoded(std::string_view word) {
+  std::string name;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (word[i] == '%' && i + 2 < word.size() && std::isxdigit(word[i + 1]) &&
+        std::isxdigit(word[i + 2])) {
+      char const digits[] = {word[i + 1], word[i + 2], '\0'};
+      char const byte = static_cast<char>(std::strtol(digits, nullptr, 16));
+      if (byte == '\0') break;
+      name += byte;
+      i += 2;
+    } else {
+      name += word[i];
+    }
+  }
+  return name;
+}
+
+/// Whether the listing has a line for each entry, in order, and no control character but the
+/// line feeds that end them.
+void checkListing(KVORDirReader const& reader) {
+  reader.printEntries(scratchFile().c_str());
+  std::FILE* const file = std::fopen(scratchFile().c_str(), "r");
+  if (!file) return;
+  std::string listing;
+  for (int c; (c = std::fgetc(file)) != EOF;) listing += static_cast<char>(c);
+  std::fclose(file);
+  int lines = 0;
+  for (std::size_t start = 0; start < listing.size(); ++lines) {
+    std::size_t const end = listing.find('\n', start);
+    fuzz::expect(end != std::string::npos, "every line of the listing ends");
+    std::string const head = "entry " + std::to_string(lines) + " = ";
+    fuzz::expect(listing.compare(start, head.size(), head) == 0, "each line is the next entry");
+    for (std::size_t i = start; i < end; ++i) {
+      auto const c = static_cast<unsigned char>(listing[i]);
+      fuzz::expect(c >= 0x20 && c != 0x7f, "a listed name holds no control character");
+    }
+    start = end + 1;
+  }
+  fuzz::expect(lines == reader.getEntries(), "the listing has a line for each entry");
+}
+
 /// A word as a text of the caller's, or null for "-".
 std::unique_ptr<char[]> text(std::string_view word) {
   if (word == "-") return nullptr;
@@ -92,8 +142,8 @@ void mapNames(fuzz::Input& in) {
     char* target = nullptr;
     mapper.MapFileName(source.get(), target, nullptr, unique);
     std::unique_ptr<char[]> const owned(target);
-    if (source) names.emplace_back(source.get());
-    if (source) entries.add(KVORString(source.get()));
+    if (source) names.emplace_back(percentDecoded(source.get()));
+    if (source) entries.add(KVORString(names.back().c_str()));
     if (!target) continue;
     char* found = nullptr;
     bool const recorded = mapper.LookUp(source.get(), found);
@@ -116,6 +166,7 @@ void mapNames(fuzz::Input& in) {
     KVORDynamicArray<KVORString> const matches = reader.findFile(KVORString(name.c_str()));
     fuzz::expect(!matches.empty(), "a reader finds a name that it holds");
   }
+  checkListing(reader);
 }
 
 /// Whether `escaped` holds nothing that XML reserves, and has the length that the count gives.

@@ -96,7 +96,7 @@ TEST(Conversion, RefusesAFaceWithoutAreaAndSaysSo) {
       {{polygon({{0, 1}, {2, 1}})}, "gk_splineprocessor:302"},
       {{polygon({{0, 1}, {2, 1}, {1, 1 + 5e-11}})}, "gk_splineprocessor:302"},
       {{{line({1, 1}, {1, 1})}}, "gk_splineprocessor:302"},
-      {{polygon({{0, 0}, {1, 0}, {1, 1}, {kNaN, 1}})}, "gk_splineprocessor:305"}};
+      {{polygon({{0, 0}, {1, 0}, {1, 1}, {kNaN, 1}})}, "gk_splineprocessor:311"}};
   for (auto const& [outlines, report] : cases) {
     SCOPED_TRACE(report);
     Gk_ManiRegionHandle const region = new Gk_ManiRegion(faceOn(plane(), outlines), false);

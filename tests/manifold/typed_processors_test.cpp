@@ -117,9 +117,11 @@ TEST(TypedProcessors, GiveNothingForAFaceWithoutAreaOrWithoutARegion) {
           << "face " << &outlines - flatFaces << ", surface " << &base - bases;
     }
   }
-  // A loop with NaN in it does not close. Each face is refused, and it is said why.
+  // A loop with NaN in it, or one that runs along a line that is not closed, is refused before
+  // conversion starts. Each face is refused, and it is said why.
   for (std::string const& report : takeReports()) {
-    EXPECT_TRUE(report == "gk_maniregion:245" || report.starts_with("gk_splineprocessor:30"))
+    EXPECT_TRUE(report == "gk_maniregion:245" || report.starts_with("gk_splineprocessor:30") ||
+                report == "gk_splineprocessor:311" || report == "gk_splineprocessor:313")
         << report;
   }
 }

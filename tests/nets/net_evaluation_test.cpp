@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "support/matchers.h"
 #include "support/nets.h"
 
@@ -54,7 +56,10 @@ TEST(NetEvaluation, MixedDerivativesMatchCentralDifferences) {
       }
     }
     EXPECT_TRUE(isNear(surface.evalDeriv(uv, 0).elem(0, 0), surface.eval(uv)));
-    EXPECT_EQ(surface.evalDeriv(uv, -1).uSize(), 0);
+    // Outside the span too, where the sums about the nearest patch are not asked for.
+    for (KVORPoint2D const& where : {uv, locate(surface, -0.5, 1.5), locate(surface, 2.0, 0.5)}) {
+      for (int order : {-1, -2, INT_MIN}) EXPECT_EQ(surface.evalDeriv(where, order).uSize(), 0);
+    }
   }
 }
 

@@ -148,6 +148,7 @@ TEST(ExactOffset, FollowsEvalWhereARadiusPassesThroughZero) {
   }
   EXPECT_TRUE(offsetOf(cylinder(2), -skew::vector(2, 0, 0).Length())->bspline(kSpan).isEmpty());
   EXPECT_TRUE(offsetOf(sphere(0), 1)->bspline(kSpan).isEmpty());
+  EXPECT_TRUE(reported({"gk_ellipsoid:21"}));
 }
 
 TEST(ExactOffset, KeepsTheNormalOfAConeWhoseOffsetReachesItsOwnApex) {

@@ -26,6 +26,7 @@ TEST(Plane, EvaluatesAndProjectsAlongSkewAxes) {
     EXPECT_TRUE(isNear(plane.invertNewton(above, nullptr, {40, -70}), uv));
   }
   EXPECT_EQ(Gk_Plane3(Gk_Plane3Def()).invert({1, 2, 3}), KVORPoint2D());
+  EXPECT_TRUE(reported({"gk_plane:21"}));
 }
 
 TEST(Plane, IsRightHandedAboutAGivenNormal) {

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/random.h"
 #include "support/temporary_directory.h"
 
 namespace {
@@ -102,6 +104,82 @@ TEST(DirReader, FindsAndPrintsTheEntriesThatItShares) {
   reader.printEntries("missing/list");
   reader.printEntries("list");
   EXPECT_EQ(directory.read("list"), "entry 0 = Bolt%s.prt \nentry 1 = b \nentry 2 = bolt2.prt \n");
+}
+
+/// The names of a listing, its escapes undone; a line that is not an entry gives "?".
+Names entriesOf(std::string const& listing) {
+  Names names;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    std::string const head = "entry " + std::to_string(names.size()) + " = ";
+    if (line.rfind(head, 0) != 0 || line.size() < head.size() + 1 || line.back() != ' ') {
+      names.emplace_back("?");
+      continue;
+    }
+    std::string name;
+    for (std::size_t i = head.size(); i + 1 < line.size(); ++i) {
+      if (line[i] != '\\') {
+        name += line[i];
+      } else if (line[i + 1] == '\\') {
+        name += line[++i];
+      } else {
+        name += static_cast<char>(std::stoi(line.substr(i + 2, 2), nullptr, 16));
+        i += 3;
+      }
+    }
+    names.push_back(name);
+  }
+  return names;
+}
+
+TEST(DirReader, ListsNamesWithControlCharactersOneALineAndEscaped) {
+  struct {
+    std::string name;
+    std::string written;
+  } const cases[] = {
+      {"two\nlines.prt", "two\\x0Alines.prt"},
+      {"entry 1 = fake.prt \nreal.prt", "entry 1 = fake.prt \\x0Areal.prt"},
+      {"cr\r.prt", "cr\\x0D.prt"},
+      {"tab\tand\x7f.prt", "tab\\x09and\\x7F.prt"},
+      {"form\x0c\x0b\x1c.prt", "form\\x0C\\x0B\\x1C.prt"},
+      {"back\\x0A.prt", "back\\\\x0A.prt"},
+      {"caf\xc3\xa9 %s.prt", "caf\xc3\xa9 %s.prt"},
+  };
+  TemporaryDirectory const directory;
+  for (auto const& each : cases) {
+    SCOPED_TRACE(each.written);
+    KVORDirReader reader;
+    reader.setDirInfo(KVORDynamicArray<KVORString>{each.name.c_str()});
+    reader.printEntries("list");
+    EXPECT_EQ(directory.read("list"), "entry 0 = " + each.written + " \n");
+  }
+
+  // Names of any bytes read back as they were, each on its own line.
+  Random random(7);
+  for (int trial = 0; trial < 50; ++trial) {
+    Names names(random.integer(1, 5));
+    KVORDynamicArray<KVORString> entries;
+    for (std::string& name : names) {
+      for (int i = random.integer(1, 12); i > 0; --i)
+        name += static_cast<char>(random.integer(1, 255));
+      entries.add(name.c_str());
+    }
+    KVORDirReader reader;
+    reader.setDirInfo(entries);
+    reader.printEntries("list");
+    EXPECT_EQ(entriesOf(directory.read("list")), names);
+  }
+
+  // And so do the files of a directory.
+  fs::create_directory("names");
+  directory.write("names/two\nlines.prt");
+  directory.write("names/lines.prt");
+  KVORDirReader reader;
+  reader.SetValidExtension({"prt"});
+  ASSERT_TRUE(reader.readDir("names"));
+  reader.sortEntries();
+  reader.printEntries("list");
+  EXPECT_EQ(entriesOf(directory.read("list")), (Names{"lines.prt", "two\nlines.prt"}));
 }
 
 }  // namespace

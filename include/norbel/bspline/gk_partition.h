@@ -48,7 +48,8 @@ class NORBEL_API Gk_Partition {
 
   /// From a flat list, whose first and last entry are skipped when it is in `full` form. Entries
   /// that agree within `Gk_Def::FuzzKnot` times the list's range make one break, and so do breaks
-  /// within `tolerance` of the one before, as with the next constructor.
+  /// within `tolerance` of the one before, as with the next constructor. Entries that are not
+  /// finite, or that descend, are reported and give no breaks.
   Gk_Partition(int degree, double const* knots, int count, bool full, double tolerance);
 
   /// From breaks, whose two ends lose a knot when they are in `full` form; an end without knots is

@@ -8,13 +8,26 @@
 #include <norbel/export.h>
 
 /// An ellipse or a circle, whose parameter is the angle: center + cos t·major + sin t·minor.
+///
+/// The constructors from a definition report one that describes no ellipse: a centre that is not
+/// finite, an axis that is not finite or too short or too long to be measured (its squared length
+/// is 0 or no ordinary number, so outside about 1e-154 to 1e154), or two axes along one line, which
+/// leave it no normal. The ellipse keeps the definition as given, and numbers that are not finite
+/// carry into the answers. An ellipse that was not reported answers finite values at finite
+/// parameters and points.
 class NORBEL_API KVOREllipse3D : public KVORBaseCurve3D, public KVOREllipseDef3D {
  public:
   KVOREllipse3D() = default;
   KVOREllipse3D(KVORPoint3D const& center, KVORPoint3D const& majorAxis,
                 KVORPoint3D const& minorAxis)
-      : KVOREllipseDef3D(center, majorAxis, minorAxis) {}
-  explicit KVOREllipse3D(KVOREllipseDef3D const& definition) : KVOREllipseDef3D(definition) {}
+      : KVOREllipseDef3D(center, majorAxis, minorAxis) {
+    reportIfUndefined();
+  }
+  explicit KVOREllipse3D(KVOREllipseDef3D const& definition) : KVOREllipseDef3D(definition) {
+    reportIfUndefined();
+  }
+  KVOREllipse3D(KVOREllipse3D const&) = default;
+  KVOREllipse3D& operator=(KVOREllipse3D const&) = default;
 
   /// "Gk_Ellipse".
   static char const* fetchName();
@@ -54,6 +67,9 @@ class NORBEL_API KVOREllipse3D : public KVORBaseCurve3D, public KVOREllipseDef3D
   void traverse(KVORCurveCallback3D* callback) const override;
   [[nodiscard]] KVORSnapper3D* getSnapper() const override;
   void dump(KVORStreamFormatter& out) const override;
+
+ private:
+  void reportIfUndefined() const;
 };
 
 using KVOREllipse3DHandle = KVORHandle<KVOREllipse3D>;

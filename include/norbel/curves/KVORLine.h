@@ -10,13 +10,26 @@ namespace norbel {
 
 /// A straight line that is at its root point at parameter 0. In 3D it runs at unit speed, in 2D at
 /// the speed of its direction vector. Make a `KVORLine2D` or a `KVORLine3D`.
+///
+/// The constructors from a definition report one that describes no line: a root point that is not
+/// finite, or a direction that is not finite, or too short or too long to be measured (its squared
+/// length is 0 or no ordinary number, so outside about 1e-154 to 1e154). The line keeps it as
+/// given: a line without a direction stays at its root point, and numbers that are not finite
+/// carry into the answers. A line that was not reported answers finite values at finite
+/// parameters and points, wherever the true answer is finite.
 template <int Dim>
 class NORBEL_API StraightCurve : public BaseCurve<Dim>, public LineDef<Dim> {
  public:
   StraightCurve() = default;
   StraightCurve(Point<Dim> const& rootPoint, Point<Dim> const& direction)
-      : LineDef<Dim>(rootPoint, direction) {}
-  explicit StraightCurve(LineDef<Dim> const& definition) : LineDef<Dim>(definition) {}
+      : LineDef<Dim>(rootPoint, direction) {
+    reportIfUndefined();
+  }
+  explicit StraightCurve(LineDef<Dim> const& definition) : LineDef<Dim>(definition) {
+    reportIfUndefined();
+  }
+  StraightCurve(StraightCurve const&) = default;
+  StraightCurve& operator=(StraightCurve const&) = default;
 
   /// A record without entries receives the location in 3D, and stays empty in 2D.
   Point<Dim> eval(double t, CurveDerivatives<Dim>* derivatives = nullptr) const override;
@@ -46,6 +59,7 @@ class NORBEL_API StraightCurve : public BaseCurve<Dim>, public LineDef<Dim> {
 
  private:
   Point<Dim> velocity() const;
+  void reportIfUndefined() const;
 };
 
 /// Snaps points onto a line, and unit vectors to its direction. The line must outlive it.
@@ -84,7 +98,8 @@ class NORBEL_API KVORLine3D : public norbel::StraightCurve<3> {
   [[nodiscard]] KVORBaseCurve3DHandle clone() const override;
   int GetKVORCurveType() const override;
 
-  /// |direction|, so that a line registered without a map is root + t·direction.
+  /// |direction|, so that a line registered without a map is root + t·direction; none, and false,
+  /// for a direction that cannot be measured.
   bool GetParamScale(double& scale) const override;
 };
 

@@ -110,10 +110,11 @@ class NORBEL_API KVORBSplineNetDef3D : public KVORBSplineDefPolygon3D {
   KVORWeightPoint3D eval(KVORPoint2D const& uv) const;
 
   /// A square of `order` + 1 rows, whose entry (k, l) is the homogeneous derivative of order k in u
-  /// and l in v. Entries with k + l > `order` are zero.
+  /// and l in v. Entries with k + l > `order` are zero. A negative order gives the empty matrix.
   KVORMatrixOfKVORWeightPoint3D evalDeriv(KVORPoint2D const& uv, int order) const;
 
-  /// The same without allocating, up to the order that fills the square `derivatives`.
+  /// The same without allocating, up to the order that fills the square `derivatives`; an empty
+  /// matrix is left as it is.
   void evalDeriv(KVORPoint2D const& uv, KVORMatrixOfKVORWeightPoint3D& derivatives) const;
 
   /// Moves the homogeneous point at (u, v) by `error`, with the least change of the control points.

@@ -42,8 +42,21 @@ NORBEL_API KVORStreamFormatter& operator<<(KVORStreamFormatter& out, Gk_Cone3Def
 /// A cone or a cylinder: u runs along the generators, on through the apex, and v is the angle.
 class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
  public:
-  using Gk_Cone3Def::Gk_Cone3Def;
-  explicit Gk_Cone3(Gk_Cone3Def const& definition) : Gk_Cone3Def(definition) {}
+  /// The constructors report a definition that describes no cone: a centre that is not finite,
+  /// base axes along one line, or not finite, or an axis or a scale too short or too long to be
+  /// measured (its fourth power is 0 or no ordinary number, so outside about 1e-77 to 1e77), or an
+  /// angle that is not finite or that leaves the generators a length per unit of u that cannot be
+  /// measured so. The cone keeps the definition as given. While its shape is such, whether reported
+  /// or set since, it answers its base's centre at every parameter, with zero derivatives, and
+  /// (0, 0) for every point. A sound cone answers finite values at finite parameters and points.
+  Gk_Cone3(KVOREllipseDef3D const& base, double cosine, double sine, double scale)
+      : Gk_Cone3Def(base, cosine, sine, scale) {
+    reportIfUndefined();
+  }
+  explicit Gk_Cone3(Gk_Cone3Def const& definition) : Gk_Cone3Def(definition) {
+    reportIfUndefined();
+  }
+  Gk_Cone3(Gk_Cone3 const&) = default;
 
   [[nodiscard]] Gk_BaseSurface3Handle clone() const override;
   Gk_SurfaceType3 GetGkSurfaceType3() const override;
@@ -80,6 +93,8 @@ class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
   using Gk_BaseSurface3::dump;
 
  private:
+  void reportIfUndefined() const;
+
   /// What evaluation and inversion need of the shape, worked out when it is built or moved. The
   /// fields of the definition are public, so it also keeps what it was worked out from.
   struct Prepared {
@@ -120,6 +135,7 @@ class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
     bool isRound = false;  ///< Whether the axes are perpendicular and alike, up to rounding.
     double toSpeed = 0.0;  ///< On a round base, 1 over the squared length of a generator per u.
     double axialRate;      ///< scale·cosine, the rate at which a section moves along −n.
+    bool isSound = true;   ///< Whether the shape is that of a cone, as the constructors check.
   };
 
   /// The shape as the fields now have it. A shape that no longer fits is worked out again, once.

@@ -31,7 +31,15 @@ NORBEL_API KVORStreamFormatter& operator<<(KVORStreamFormatter& out,
 /// lines v = ±π/2 collapse.
 class NORBEL_API Gk_Ellipsoid3 : public Gk_BaseSurface3, public Gk_Ellipsoid3Def {
  public:
-  explicit Gk_Ellipsoid3(Gk_Ellipsoid3Def const& definition) : Gk_Ellipsoid3Def(definition) {}
+  /// Reports a definition that describes no ellipsoid: a centre that is not finite, an axis that
+  /// is not finite or too short or too long to be measured (its squared length is 0 or no ordinary
+  /// number, so outside about 1e-154 to 1e154), or axes that do not span space. The ellipsoid
+  /// keeps the definition as given; numbers that are not finite carry into the answers. One that
+  /// was not reported answers finite values at finite parameters and points.
+  explicit Gk_Ellipsoid3(Gk_Ellipsoid3Def const& definition) : Gk_Ellipsoid3Def(definition) {
+    reportIfUndefined();
+  }
+  Gk_Ellipsoid3(Gk_Ellipsoid3 const&) = default;
 
   [[nodiscard]] Gk_BaseSurface3Handle clone() const override;
   Gk_SurfaceType3 GetGkSurfaceType3() const override;
@@ -41,7 +49,8 @@ class NORBEL_API Gk_Ellipsoid3 : public Gk_BaseSurface3, public Gk_Ellipsoid3Def
   KVORPoint3D eval(KVORPoint2D const& uv, Gk_Flat3* flat = nullptr) const override;
 
   /// In [−π, π] × [−π/2, π/2]. A point deep inside that has several nearest feet may get a surface
-  /// point between them; the centre gets (0, 0).
+  /// point between them; the centre gets (0, 0), and so does every point where the axes leave the
+  /// foot undetermined.
   KVORPoint2D invert(KVORPoint3D const& point, Gk_Flat3* flat = nullptr) const override;
 
   /// [0, 2π] in u, and empty in v.
@@ -60,6 +69,9 @@ class NORBEL_API Gk_Ellipsoid3 : public Gk_BaseSurface3, public Gk_Ellipsoid3Def
   void traverse(Gk_SurfaceCallback3* callback) const override;
   [[nodiscard]] KVORSnapper3D* getSnapper() const override;
   void dump(KVORStreamFormatter& out) const override;
+
+ private:
+  void reportIfUndefined() const;
 };
 
 using Gk_Ellipsoid3Handle = KVORHandle<Gk_Ellipsoid3>;

@@ -35,10 +35,22 @@ class NORBEL_API Gk_Plane3Def {
 };
 
 /// A plane. Every operation is exact.
+///
+/// The constructors report a definition that describes no plane: a root point that is not finite,
+/// a normal or an axis that is not finite or too short or too long to be measured (its squared
+/// length is 0 or no ordinary number, so outside about 1e-154 to 1e154), or two axes along one
+/// line. The plane keeps the definition as given; numbers that are not finite carry into the
+/// answers, and axes along one line invert every point to (0, 0). A plane that was not reported
+/// answers finite values at finite parameters and points.
 class NORBEL_API Gk_Plane3 : public Gk_BaseSurface3, public Gk_Plane3Def {
  public:
-  Gk_Plane3(KVORPoint3D const& root, KVORPoint3D const& normal) : Gk_Plane3Def(root, normal) {}
-  explicit Gk_Plane3(Gk_Plane3Def const& definition) : Gk_Plane3Def(definition) {}
+  Gk_Plane3(KVORPoint3D const& root, KVORPoint3D const& normal) : Gk_Plane3Def(root, normal) {
+    reportIfUndefined(&normal);
+  }
+  explicit Gk_Plane3(Gk_Plane3Def const& definition) : Gk_Plane3Def(definition) {
+    reportIfUndefined(nullptr);
+  }
+  Gk_Plane3(Gk_Plane3 const&) = default;
 
   [[nodiscard]] Gk_BaseSurface3Handle clone() const override;
   Gk_SurfaceType3 GetGkSurfaceType3() const override;
@@ -66,6 +78,11 @@ class NORBEL_API Gk_Plane3 : public Gk_BaseSurface3, public Gk_Plane3Def {
   void traverse(Gk_SurfaceCallback3* callback) const override;
   [[nodiscard]] KVORSnapper3D* getSnapper() const override;
   void dump(KVORStreamFormatter& out) const override;
+
+ private:
+  /// Also of the normal that the plane was made from, where given.
+  void reportIfUndefined(KVORPoint3D const* normal) const;
+  KVORPoint2D footAlongUnitAxes(KVORPoint3D const& offset) const;
 };
 
 using Gk_Plane3Handle = KVORHandle<Gk_Plane3>;

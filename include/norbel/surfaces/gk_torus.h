@@ -53,6 +53,7 @@ class NORBEL_API Gk_Torus3Def {
     double ratio = 0.0;        ///< k = r/R
     bool isCircle = false;     ///< Whether the radii agree within `Gk_Def::FuzzPos`.
     bool isRound = false;      ///< Whether the axes are perpendicular and alike, up to rounding.
+    bool isSound = false;      ///< Whether the shape is that of a torus, as the constructors check.
   };
 
   void prepare();
@@ -69,9 +70,20 @@ NORBEL_API KVORStreamFormatter& operator<<(KVORStreamFormatter& out, Gk_Torus3De
 /// point.
 class NORBEL_API Gk_Torus3 : public Gk_BaseSurface3, public Gk_Torus3Def {
  public:
+  /// The constructors report a definition that describes no torus: a centre that is not finite,
+  /// axes of the major circle along one line, or not finite, or an axis or the minor radius too
+  /// short or too long to be measured (its fourth power is 0 or no ordinary number, so outside
+  /// about 1e-77 to 1e77). The torus keeps the definition as given, and while its shape is such it
+  /// answers the centre at every parameter, with zero derivatives, and (0, 0) for every point. A
+  /// sound torus answers finite values at finite parameters and points.
   Gk_Torus3(KVOREllipse3D const& majorCircle, double minorRadius, bool flag)
-      : Gk_Torus3Def(majorCircle, minorRadius, flag) {}
-  explicit Gk_Torus3(Gk_Torus3Def const& definition) : Gk_Torus3Def(definition) {}
+      : Gk_Torus3Def(majorCircle, minorRadius, flag) {
+    reportIfUndefined();
+  }
+  explicit Gk_Torus3(Gk_Torus3Def const& definition) : Gk_Torus3Def(definition) {
+    reportIfUndefined();
+  }
+  Gk_Torus3(Gk_Torus3 const&) = default;
 
   [[nodiscard]] Gk_BaseSurface3Handle clone() const override;
   Gk_SurfaceType3 GetGkSurfaceType3() const override;
@@ -105,6 +117,9 @@ class NORBEL_API Gk_Torus3 : public Gk_BaseSurface3, public Gk_Torus3Def {
 
   /// The surface writes nothing; `<<` writes its definition. An override would replace both.
   using Gk_BaseSurface3::dump;
+
+ private:
+  void reportIfUndefined() const;
 };
 
 using Gk_Torus3Handle = KVORHandle<Gk_Torus3>;

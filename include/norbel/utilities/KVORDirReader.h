@@ -53,7 +53,10 @@ class NORBEL_API KVORDirReader {
   /// The same, with their number in `n`; but when that is 0, the array holds the prefix itself.
   [[nodiscard]] KVORDynamicArray<KVORString> findFile(KVORString const& prefix, int& n) const;
 
-  /// Writes one numbered line per entry; nothing when the file cannot be opened.
+  /// Writes one line per entry, "entry N = NAME \n" with N counted from 0; nothing when the file
+  /// cannot be opened. So that each entry keeps its own line and reads back unchanged, NAME has its
+  /// backslashes doubled and each control character (below 0x20, and 0x7F) written as \x and two
+  /// capital hexadecimal digits: a line feed as \x0A.
   void printEntries(char const* path) const;
 
   /// Moves the accepted names of the raw list, which a reading collects unfiltered, to the entries.

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <norbel/base/KVORPoint.h>
+#include <norbel/base/gk_def.h>
+
+#include <algorithm>
+#include <cmath>
+
+// The rules by which the analytic constructors tell a definition that describes no curve or
+// surface. Each constructor reports the first rule broken and keeps the definition as given.
+namespace norbel {
+
+template <class Point>
+bool isFinitePoint(Point const& point) {
+  for (int i = 0; i < Point::kSize; ++i) {
+    if (!std::isfinite(point[i])) return false;
+  }
+  return true;
+}
+
+/// Whether a direction, normal or axis can be measured: it is finite, and its squared length, which
+/// evaluation and inversion divide by, is an ordinary number, so about 1e-154 to 1e154 long.
+template <class Point>
+bool isMeasurable(Point const& vector) {
+  return isFinitePoint(vector) && std::isnormal(vector * vector);
+}
+
+/// The length, without overflow or underflow on the way.
+template <class Point>
+double lengthOf(Point const& vector) {
+  double largest = 0.0;
+  for (int i = 0; i < Point::kSize; ++i) largest = std::max(largest, std::abs(vector[i]));
+  if (!(largest > 0.0) || !std::isfinite(largest)) return largest;
+  return largest * (vector / largest).Length();
+}
+
+/// (offset·axis)/|axis|², the share of the axis that the offset's component along it makes, also
+/// where the square overflows or underflows; 0 for a zero axis.
+template <class Point>
+double shareAlong(Point const& axis, Point const& offset) {
+  double const square = axis * axis;
+  if (std::isnormal(square)) return (offset * axis) / square;
+  double const length = lengthOf(axis);
+  return length > 0.0 ? (offset * (axis / length)) / length : 0.0;
+}
+
+/// Whether two measurable vectors span a plane, however long they are.
+inline bool areIndependent(KVORPoint3D const& a, KVORPoint3D const& b) {
+  return KVORPoint3D::VectorProduct(a.Normalize(), b.Normalize()).Length() > Gk_Def::FuzzReal;
+}
+
+/// Whether a length of a surface that is swept from an ellipse can be measured: finite, and its
+/// fourth power, which the inversions of such surfaces reach, an ordinary number, so about 1e-77
+/// to 1e77.
+inline bool isSweepLength(double length) {
+  double const square = length * length;
+  return std::isfinite(length) && std::isnormal(square * square);
+}
+
+/// Whether the axes of an ellipse that a surface sweeps are finite, span a plane, and have lengths
+/// that such a surface can measure.
+template <class Ellipse>
+bool isSweepBase(Ellipse const& ellipse) {
+  return isFinitePoint(ellipse.majorAxis()) && isFinitePoint(ellipse.minorAxis()) &&
+         isSweepLength(lengthOf(ellipse.majorAxis())) &&
+         isSweepLength(lengthOf(ellipse.minorAxis())) &&
+         areIndependent(ellipse.majorAxis(), ellipse.minorAxis());
+}
+
+/// Whether an ellipse has a finite centre and two measurable axes that span a plane.
+template <class Ellipse>
+bool isSoundEllipse(Ellipse const& ellipse) {
+  return isFinitePoint(ellipse.center()) && isMeasurable(ellipse.majorAxis()) &&
+         isMeasurable(ellipse.minorAxis()) &&
+         areIndependent(ellipse.majorAxis(), ellipse.minorAxis());
+}
+
+}  // namespace norbel
