@@ -116,11 +116,7 @@ KVORDynamicArray<WeightPoint<Dim>> refinedPoints(KVORDynamicArray<WeightPoint<Di
   };
 
   auto const write = [&](Point* const q, Point*& made) {
-    Index size = 0;  // Of the result so far.
-    auto const makeNext = [&](Point const& point) {
-      std::construct_at(made++, point);
-      ++size;
-    };
+    Index size = 0;  // Of the result so far, which ends at `made`.
     for (Index inserted = 0, k = 0; inserted < newCount; ++inserted, ++k) {
       while (k - inserted < coarseCount && u[k - inserted] <= v[k]) ++k;
       double const t = v[k];
@@ -129,9 +125,9 @@ KVORDynamicArray<WeightPoint<Dim>> refinedPoints(KVORDynamicArray<WeightPoint<Di
       Index const kept = std::max<Index>(k - p, 0);
       Index doubled = std::min(k, coarseCount + inserted - p);
       while (doubled > kept && v[doubled - 1] == t) --doubled;
-      while (size <= doubled) makeNext(old[size - inserted]);
-      makeNext(q[size - 1]);
-      for (Index i = size - 2; i > doubled; --i) q[i] = q[i - 1];
+      for (; size <= doubled; ++size) std::construct_at(made++, old[size - inserted]);
+      std::construct_at(made++, q[size - 1]);
+      for (Index i = size++ - 1; i > doubled; --i) q[i] = q[i - 1];
 
       Raw upper = rawOf(q[doubled]);
       for (Index i = doubled; i > kept; --i) {
@@ -143,7 +139,7 @@ KVORDynamicArray<WeightPoint<Dim>> refinedPoints(KVORDynamicArray<WeightPoint<Di
         upper = lower;
       }
     }
-    while (size < count) makeNext(old[size - newCount]);
+    for (; size < count; ++size) std::construct_at(made++, old[size - newCount]);
   };
   return KVORDynamicArray<Point>::madeInPlace(static_cast<int>(count), write);
 }

@@ -161,12 +161,13 @@ TEST(DynamicArray, AnAbortWhileMakingReleasesWhatWasMade) {
   };
   auto const makeForwards = [&](int i, Counted const*) { return make(i); };
   Gk_ErrMgr::setAbort();
-  EXPECT_THROW(KVORDynamicArray<Counted>::madeBackwards(6, make), Gk_Abort);
+  EXPECT_THROW(static_cast<void>(KVORDynamicArray<Counted>::madeBackwards(6, make)), Gk_Abort);
   EXPECT_EQ(Counted::alive, 0);
   EXPECT_EQ(KVORDynamicArray<Counted>::madeBackwards(6, make).size(), 6);
 
   Gk_ErrMgr::setAbort();
-  EXPECT_THROW(KVORDynamicArray<Counted>::madeForwards(6, makeForwards), Gk_Abort);
+  EXPECT_THROW(static_cast<void>(KVORDynamicArray<Counted>::madeForwards(6, makeForwards)),
+               Gk_Abort);
   EXPECT_EQ(Counted::alive, 0);
   EXPECT_EQ(KVORDynamicArray<Counted>::madeForwards(6, makeForwards).size(), 6);
 
@@ -174,7 +175,8 @@ TEST(DynamicArray, AnAbortWhileMakingReleasesWhatWasMade) {
     for (int i = 0; i < 6; ++i) std::construct_at(made++, make(i));
   };
   Gk_ErrMgr::setAbort();
-  EXPECT_THROW(KVORDynamicArray<Counted>::madeInPlace(6, writeInPlace), Gk_Abort);
+  EXPECT_THROW(static_cast<void>(KVORDynamicArray<Counted>::madeInPlace(6, writeInPlace)),
+               Gk_Abort);
   EXPECT_EQ(Counted::alive, 0);
   EXPECT_EQ(KVORDynamicArray<Counted>::madeInPlace(6, writeInPlace).size(), 6);
 }
