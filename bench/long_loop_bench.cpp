@@ -69,10 +69,11 @@ Gk_ManiRegionHandle converted(Gk_Region const* face, double tolerance = 1e-6) {
 }
 constexpr double kLoose = 0.5;
 
+/// Whether the middle of each curve lies on its edge within the tolerance of the conversion.
 bool followsItsEdges(Gk_Region const* region) {
   return region && std::ranges::all_of(region->getJordons(), [&](Gk_JordonHandle const& arc) {
            KVORPoint2D const uv = arc->getPCurve()->eval(arc->domain().locate(0.5));
-           return region->getSurface()->eval(uv).IsWithinTolerance(arc->mid().pos(), 1e-9);
+           return region->getSurface()->eval(uv).IsWithinTolerance(arc->mid().pos(), 1e-6);
          });
 }
 

@@ -54,7 +54,9 @@ Gk_RegionHandle wallWithSplineRim() {
   KVOREllipse3D const lower(bottom, x, y);
   Arcs arcs;
   arcs.add(segment(cylinder, top + x, bottom + x));
-  arcs.add(along(cylinder, new KVORBSCurve3D(lower.bspline({0, kTurn}, 0, nullptr)), {0, kTurn}));
+  // The spline of the circle has parameters of its own.
+  KVORBSplineDef3D const rim = lower.bspline({0, kTurn}, 0, nullptr);
+  arcs.add(along(cylinder, new KVORBSCurve3D(rim), rim.domain()));
   arcs.add(segment(cylinder, bottom + x, top + x));
   arcs.add(along(cylinder, new KVOREllipse3D(top, x, -y), {0, kTurn}));
   return new example::TrimmedFace(cylinder, {new example::ArcLoop(arcs)});

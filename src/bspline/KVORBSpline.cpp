@@ -228,13 +228,15 @@ BSpline<Kind> BSpline<Kind>::splitOpen(double t) {
   insertPeriodicKnots(folded, p);
 
   // The ends of the domain have risen without moving, so that the period stays; the cut is found
-  // without moving a break either. The piece then runs from t for one whole period.
+  // without moving a break either. The piece then runs for one whole period from the cut, whole
+  // periods away: from t, or from the break within the knot tolerance of t that it landed on.
   Gk_Partition const& knots = this->knots();
   int cut = 0;
   if (!require(knots.find(folded, &cut), kCutIsNoBreak<Kind>)) return {};
   cut = std::clamp(cut, knots.begin(), knots.end());
 
-  Gk_Partition openKnots = knotsOfOnePeriod(knots, cut, t);
+  double const start = t == folded ? knots.value(cut) : knots.value(cut) + (t - folded);
+  Gk_Partition openKnots = knotsOfOnePeriod(knots, cut, start);
   Polygon points = pointsRoundTheSeam(*this, knots.knotIndex(cut) - p + 1, openKnots.pointCount());
   return {std::move(openKnots), std::move(points), false};
 }

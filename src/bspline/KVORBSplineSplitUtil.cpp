@@ -26,13 +26,14 @@ template <>
 constexpr RangeChecks kRange<Rows3D>{"KVORBSplineSplitUtilPolyWt3D", 80};
 
 /// Refines an open spline so that it can part at t, and returns that break: for a t outside the
-/// domain, the nearer end.
+/// domain, the nearer end. A t within the knot tolerance of a break parts there, and the break
+/// stays where it is.
 template <class Kind>
 int cutAt(BSpline<Kind>& spline, double t) {
   spline.insertKnot(t, spline.degree());
-  Gk_Partition& knots = spline.knots();
+  Gk_Partition const& knots = spline.knots();
   int cut = 0;
-  knots.bsearch(t, &cut);
+  knots.find(t, &cut);
   return std::clamp(cut, knots.begin(), knots.end());
 }
 

@@ -178,12 +178,14 @@ bool KnotRefinement::raiseEach(std::span<Gk_BreakPt const> requests, Gk_Domain c
       raised = false;
     } else if (t >= previous && t - below > tolerance && t - low > nearEnd && high - t > nearEnd) {
       while (cursor < last && t - breaks[cursor].value > tolerance) ++cursor;
-      previous = below = t;
-      int const present =
-          Gk_Func::equal(breaks[cursor].value, t, tolerance) ? multiplicityNear(t, cursor) : 0;
-      int const multiplicity = reachableMultiplicity(present, times);
-      raised = multiplicity > present;
-      wanted_.emplace_back(t, raised ? multiplicity : 0);
+      Gk_BreakPt const present = Gk_Func::equal(breaks[cursor].value, t, tolerance)
+                                     ? breakNear(t, cursor)
+                                     : Gk_BreakPt(t, 0);
+      int const multiplicity = reachableMultiplicity(present.multiplicity, times);
+      raised = multiplicity > present.multiplicity;
+      wanted_.emplace_back(present.value, raised ? multiplicity : 0);
+      previous = t;
+      below = present.value;
     } else {
       previous_ = previous;
       cursor_ = cursor;
@@ -199,8 +201,9 @@ bool KnotRefinement::raiseEach(std::span<Gk_BreakPt const> requests, Gk_Domain c
 }
 
 inline bool KnotRefinement::raiseAt(double t, int times) {
-  Gk_BreakPt& wanted = wantedAt(t);
-  int const present = std::max(multiplicityAt(t), wanted.multiplicity);
+  Gk_BreakPt const onKnots = breakAt(t);
+  Gk_BreakPt& wanted = wantedAt(onKnots.value);
+  int const present = std::max(onKnots.multiplicity, wanted.multiplicity);
   int const multiplicity = reachableMultiplicity(present, times);
   if (multiplicity <= present) return false;
   wanted.multiplicity = multiplicity;
@@ -228,8 +231,9 @@ int KnotRefinement::reachableMultiplicity(int present, int times) const {
   return start == p ? p : std::max(start, times);
 }
 
-/// Walks on from the previous request, so that a whole refinement passes each break once.
-inline int KnotRefinement::multiplicityAt(double t) {
+/// The break that a request at t lands on, or else t without knots. Walks on from the previous
+/// request, so that a whole refinement passes each break once.
+inline Gk_BreakPt KnotRefinement::breakAt(double t) {
   Gk_BreakPt const* const breaks = knots_.breaks().data();
   double const tolerance = knots_.tolerance();
   int const last = knots_.breakCount() - 1;
@@ -239,15 +243,15 @@ inline int KnotRefinement::multiplicityAt(double t) {
   previous_ = t;
 
   bool const isNear = Gk_Func::equal(breaks[i].value, t, tolerance);
-  return isNear ? multiplicityNear(t, i) : 0;
+  return isNear ? breakNear(t, i) : Gk_BreakPt(t, 0);
 }
 
-/// The multiplicity of the break that matches t, moved onto it; break i lies within the tolerance.
-int KnotRefinement::multiplicityNear(double t, int i) {
-  return knots_.bsearch(t, &i) ? knots_.multiplicity(i) : 0;
+/// The break that matches t, where it stands; break i lies within the tolerance of t.
+Gk_BreakPt KnotRefinement::breakNear(double t, int i) const {
+  return knots_.find(t, &i) ? knots_.breaks()[i] : Gk_BreakPt(t, 0);
 }
 
-/// The entry within the tolerance of t, moved onto it, or else a new one without knots.
+/// The entry within the tolerance of t, or else a new one at t without knots.
 inline Gk_BreakPt& KnotRefinement::wantedAt(double t) {
   double const tolerance = knots_.tolerance();
   if (wanted_.empty() || t - wanted_.back().value > tolerance) return wanted_.emplace_back(t, 0);
@@ -255,7 +259,6 @@ inline Gk_BreakPt& KnotRefinement::wantedAt(double t) {
   auto place = wanted_.end() - 1;
   while (place != wanted_.begin() && t - place[-1].value <= tolerance) --place;
   if (place->value - t > tolerance) return *wanted_.emplace(place, t, 0);
-  place->value = t;
   return *place;
 }
 
@@ -273,8 +276,7 @@ std::vector<Gk_BreakPt> KnotRefinement::wantedWithImages() {
       double const image = value + turn * domain_.length();
       if (multiplicity == 0 || repeatsSeam) continue;
       if (turn != 0 && Gk_Func::notInRange(first, image, last)) continue;
-      knots_.bsearch(image);
-      all.emplace_back(image, multiplicity);
+      all.emplace_back(knots_.settle(image), multiplicity);
     }
   }
   return all;

@@ -15,8 +15,9 @@ class KnotRefinement {
   KnotRefinement(Gk_Partition& knots, bool periodic, int requests);
 
   /// Asks for the multiplicity `times` at t, or at the nearer end of the domain for a t outside.
-  /// Moves a break that matches t onto it. True when that takes a further knot. Requests are
-  /// cheapest in ascending order.
+  /// A t within the knot tolerance of a break, or of an earlier request, asks for that one, which
+  /// stays where it is: on a short span even a tolerance would bend the spline. True when that
+  /// takes a further knot. Requests are cheapest in ascending order.
   bool raise(double t, int times);
 
   /// Asks for each break of `requests` that lies in `admitted` within `Gk_Def::FuzzReal`, as
@@ -35,8 +36,8 @@ class KnotRefinement {
   bool raiseAt(double t, int times);
   bool raiseEnd(double t, int times);
   int reachableMultiplicity(int present, int times) const;
-  int multiplicityAt(double t);
-  int multiplicityNear(double t, int i);
+  Gk_BreakPt breakAt(double t);
+  Gk_BreakPt breakNear(double t, int i) const;
   Gk_BreakPt& wantedAt(double t);
   std::vector<Gk_BreakPt> wantedWithImages();
 

@@ -6,36 +6,70 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
+#include <span>
 #include <utility>
+#include <vector>
 
+#include "manifold/net_breaks.h"
 #include "manifold/sampling.h"
 
 // A parameter curve is judged where it is used: surface(pcurve(t)) against edge(t). A curve that
 // lies on the edge but runs ahead of it misses as much as one that strays from it.
+//
+// The curve is a cubic through samples of the arc. Where the first samples do not meet the
+// tolerance, it breaks where the edge or the net of the surface has a corner, each step between
+// two samples that may miss is cut, and the samples are then spaced anew, as few as the misses
+// of the steps ask. A step is checked on a grid of its own. Faces that fit with their first
+// samples keep them.
 
 namespace {
 
-/// Each refinement halves the steps; the last is 1024 times finer than those of the first pass.
-constexpr int kMostSamplesPerArc = 1024 * (norbel::kSamplesPerArc - 1) + 1;
-
-/// From this many samples on, two refinements in a row that leave more than `kLeastGain` of the
-/// distance give up: what remains is not the fault of sparse samples, but of the surface or of the
-/// edge. Where a curve of the net's parameters bends abruptly, as it does at each quarter turn of a
-/// conic net, the distance falls by about 4 at each refinement, and not always at the first.
-constexpr int kSamplesBeforeStall = 8 * (norbel::kSamplesPerArc - 1) + 1;
-constexpr double kLeastGain = 0.5;
-
-/// Where a curve is measured between two of its knots, as fractions of the span. The distance of
-/// a cubic through the samples has one bump in each span, but not always in its middle: near the
-/// ends of an arc, and where the edge's speed changes, it leans to one side, beyond the quarters.
-constexpr std::array kBetweenKnots{0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875};
-
-/// A sample of the coarser polygon that is off its edge by less than this part of the tolerance
-/// is kept as it is; new ones are always inverted.
-constexpr double kGoodEnough = 0.25;
-
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+/// Checks in each step between two samples, and more for each span of the net that the step
+/// crosses, up to a number of them.
+constexpr int kChecksPerStep = 4;
+constexpr int kChecksPerNetSpan = 2;
+constexpr int kMostNetSpans = 64;
+
+/// No step is shorter than a step of the first samples halved this often: 4096 times finer.
+constexpr int kMostHalvings = 12;
+
+/// From this many passes of halving on, two in a row that leave more than `kLeastGain` of a
+/// distance above `kStalledMiss` tolerances give up: what remains is not the fault of sparse
+/// samples, but of the surface or of the edge. Where the curve is smooth the distance falls by
+/// about 16 at each halving. A step next to finer ones may miss by a little more than the
+/// tolerance for a pass or two, and the halving moves on to the next: that is no stall.
+constexpr int kPassesBeforeStall = 3;
+constexpr double kLeastGain = 0.5;
+constexpr double kStalledMiss = 2.0;
+
+/// Two checks of a step lie at least this part of it apart.
+constexpr double kLeastCheckGap = 1e-6;
+
+/// A failing step is cut into at least 2 and at most this many.
+constexpr int kMostCuts = 4;
+
+/// No arc takes more samples than this.
+constexpr int kMostSamples = 1024 * (norbel::kSamplesPerArc - 1) + 1;
+
+/// What a new spacing of the samples aims at, as a part of the tolerance, and how many are tried.
+/// The bounds of halved steps overrate what a coarser spacing gains; a spacing that misses says by
+/// how much, and the next aims lower by as much.
+constexpr double kTightAim = 0.8;
+constexpr int kTightAttempts = 3;
+
+/// A spacing that passes is squeezed once more where it stays within this part of the tolerance.
+constexpr double kRoomToSqueeze = 0.5;
+
+/// A new spacing is tried only where it promises to save this part of the samples at least.
+constexpr double kLeastSaving = 0.2;
+
+/// Steps in finding where an edge crosses a line of the net.
+constexpr int kCrossingSteps = 40;
 
 /// Whether every control point of the curve over `domain` is a number.
 bool isFiniteOver(KVORCurve2D const& curve, Gk_Domain const& domain) {
@@ -45,9 +79,521 @@ bool isFiniteOver(KVORCurve2D const& curve, Gk_Domain const& domain) {
   });
 }
 
-/// Sample k of a polygon of `count` samples, past its tangent slots.
-KVORPoint2D sampleOf(KVORPolygonWeight2D const& polygon, int k, int count) {
-  return polygon[k + (k > 0) + (k == count - 1)].GetCoords();
+/// The larger, or NaN once either is not a number.
+double worse(double a, double b) { return std::isnan(a) || std::isnan(b) ? kNaN : std::max(a, b); }
+
+/// The cubic through `shape`, its values at the thirds of a span, at the fraction s of the span.
+KVORPoint2D onSpan(std::array<KVORPoint2D, 4> const& shape, double s) {
+  double const x = 3.0 * s;
+  double const l0 = -(x - 1) * (x - 2) * (x - 3) / 6.0, l1 = x * (x - 2) * (x - 3) / 2.0;
+  double const l2 = -x * (x - 1) * (x - 3) / 2.0, l3 = x * (x - 1) * (x - 2) / 6.0;
+  return shape[0] * l0 + shape[1] * l1 + shape[2] * l2 + shape[3] * l3;
+}
+
+/// The edge's inner knots, and among them its corners: those of multiplicity at least its degree.
+struct EdgeKnots {
+  std::vector<double> all;
+  std::vector<double> corners;
+};
+
+EdgeKnots edgeKnotsOf(KVORCurve3D const& edge, Gk_Domain const& domain) {
+  EdgeKnots result;
+  if (edge.GetKVORCurveType() != KVORCurveType::kBSpline) return result;
+  Gk_Partition const knots = edge.bspline(domain, 0.0, nullptr).knots();
+  for (int i = 0; i < knots.breakCount(); ++i) {
+    double const t = knots.value(i);
+    if (!(t > domain.low() && t < domain.high())) continue;
+    result.all.push_back(t);
+    if (knots.multiplicity(i) >= knots.degree()) result.corners.push_back(t);
+  }
+  return result;
+}
+
+/// The samples of an arc and their parameters, in step. Two at the same parameter are a break.
+struct Samples {
+  std::vector<double> at;
+  std::vector<KVORPoint2D> uv;
+
+  int size() const { return static_cast<int>(at.size()); }
+  bool isBreak(int i) const { return at[i + 1] == at[i]; }
+
+  KVORPolygonWeight2D polygon() const {
+    return norbel::sampledPolygon(at, [&, i = 0](double) mutable { return uv[i++]; });
+  }
+};
+
+/// Fits the parameter curve of one arc on one surface.
+class Fitter {
+ public:
+  using Settle = std::function<void(KVORPolygonWeight2D&)>;
+  using Samples = ::Samples;
+
+  Fitter(Gk_ManiRegion const& owner, Gk_Surface3 const& surface, KVORCurve3D const& edge,
+         Gk_Domain const& domain, double tolerance, Gk_Span const* bounds,
+         norbel::NetBreaks const* breaks, Settle settle)
+      : owner_(owner),
+        surface_(surface),
+        edge_(edge),
+        tolerance_(tolerance),
+        bounds_(bounds),
+        breaks_(breaks),
+        settle_(std::move(settle)),
+        edgeKnots_(edgeKnotsOf(edge, domain)),
+        shortestStep_(std::max(16.0 * Gk_Def::FuzzKnot,
+                               domain.length() / ((norbel::kSamplesPerArc - 1) << kMostHalvings))) {
+  }
+
+  /// Refines `samples` and `cubic` until no step may miss; gives the bound that remains.
+  double fit(Samples& samples, KVORBSplineDef2D& cubic);
+
+ private:
+  /// Halves the steps that may miss, until none may or no more halving helps.
+  double refine(Samples& samples, KVORBSplineDef2D& cubic);
+
+  /// Spaces the samples of each piece anew, as few as the bounds of its steps say that it needs,
+  /// where that saves samples and the new ones pass; gives the bound that then remains.
+  double tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss);
+
+  /// The parameters of as many samples in each piece as `bounds`, those of its steps, say that it
+  /// needs to come to `aim`, spread as the needs are; none where a piece would need more than the
+  /// samples have now.
+  std::vector<double> spacing(Samples const& samples, std::vector<double> const& bounds,
+                              double aim) const;
+
+  /// Samples at `parameters`: those of `samples` where they have one, else new ones found from
+  /// the cubic through them.
+  Samples resampled(Samples const& samples, KVORBSplineDef2D const& cubic,
+                    std::vector<double> const& parameters) const;
+
+  /// The bound of every step, 0 across a break.
+  std::vector<double> stepBounds(Samples const& samples, KVORBSplineDef2D const& cubic) const;
+
+  /// The cubic through the samples, whose ends first settle on the poles that they lie on.
+  KVORBSplineDef2D curveThrough(Samples& samples) const;
+
+  /// The foot of `point` that Newton's steps find from `guess`, or the guess where it is nearer.
+  KVORPoint2D footNear(KVORPoint3D const& point, KVORPoint2D const& guess) const;
+
+  /// A step between two samples, as checked last: its checks, the edge there, the shape of the
+  /// cubic over it and the bound that it had.
+  struct Step {
+    std::vector<double> t;
+    std::vector<KVORPoint3D> edge;
+    std::array<KVORPoint2D, 4> shape;
+    double bound = 0.0;
+  };
+
+  /// A bound on the distance over the step from sample i to sample i + 1. A step whose cubic has
+  /// kept its shape keeps its bound, and one that was checked before keeps its points of the edge.
+  double stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, int i) const;
+  double boundOver(Step const& step, double a, double b) const;
+
+  /// The parameters at which the step is checked, both ends included, ascending.
+  std::vector<double> checksOf(Samples const& samples, int i) const;
+
+  /// Inserts a break at each corner of the edge and each crossing with a line of the net.
+  void breakAtCorners(Samples& samples, KVORBSplineDef2D const& cubic) const;
+  void breakAtCrossings(Samples& samples, KVORBSplineDef2D const& cubic) const;
+  void breakAt(Samples& samples, double t, KVORPoint2D const& uv) const;
+
+  /// Visits each line of the net's direction k between the coordinates `a` and `b` of two
+  /// neighbouring samples, with whether it passes through the first of them.
+  template <class Visit>
+  void forEachLine(int k, double a, double b, Visit visit) const;
+
+  /// Where, between samples i and i + 1, the edge crosses the line `value` of the net's
+  /// direction k; NaN where it cannot be found.
+  double crossing(Samples const& samples, KVORBSplineDef2D const& cubic, int i, int k,
+                  double value) const;
+
+  double netCoordinate(KVORPoint2D const& uv, int k) const { return breaks_->toNet.apply(uv)[k]; }
+
+  Gk_ManiRegion const& owner_;
+  Gk_Surface3 const& surface_;
+  KVORCurve3D const& edge_;
+  double tolerance_;
+  Gk_Span const* bounds_;
+  norbel::NetBreaks const* breaks_;
+  Settle settle_;
+  EdgeKnots edgeKnots_;
+  double shortestStep_;
+  mutable std::map<std::pair<double, double>, Step> steps_;
+};
+
+// Newton's steps from a guess on the curve keep the foot in the guess's period and on its side of
+// a seam; a step that makes things worse is not taken.
+KVORPoint2D Fitter::footNear(KVORPoint3D const& point, KVORPoint2D const& guess) const {
+  double const before = surface_.eval(guess).DistanceTo(point);
+  KVORPoint2D uv = owner_.periodicAdjust(guess, surface_.invertNewton(point, nullptr, guess));
+  if (bounds_ && !(owner_.halfPeriods()[0] > 0.0)) uv[0] = bounds_->uDomain.stick(uv[0]);
+  if (bounds_ && !(owner_.halfPeriods()[1] > 0.0)) uv[1] = bounds_->vDomain.stick(uv[1]);
+  return surface_.eval(uv).DistanceTo(point) < before ? uv : guess;
+}
+
+std::vector<double> Fitter::checksOf(Samples const& samples, int i) const {
+  double const a = samples.at[i], b = samples.at[i + 1];
+  int crossed = 0;
+  if (breaks_) {
+    for (int k = 0; k < 2; ++k) {
+      crossed += breaks_->knotsBetween(k, netCoordinate(samples.uv[i], k),
+                                       netCoordinate(samples.uv[i + 1], k));
+    }
+  }
+  int const steps = kChecksPerStep + kChecksPerNetSpan * std::min(crossed, kMostNetSpans);
+  std::vector<double> checks(steps + 1);
+  for (int j = 0; j <= steps; ++j) checks[j] = a + (b - a) * j / steps;
+  checks.back() = b;
+  // Each span of the edge gets its own checks: a defect narrower than a step may sit in one.
+  auto const first = std::ranges::upper_bound(edgeKnots_.all, a);
+  for (auto knot = first; knot != edgeKnots_.all.end() && *knot < b; ++knot) {
+    double const next = knot + 1 != edgeKnots_.all.end() ? std::min(*(knot + 1), b) : b;
+    double const before = knot == first ? a : *(knot - 1);
+    checks.push_back(*knot);
+    checks.push_back(0.5 * (*knot + next));
+    if (knot == first) checks.push_back(0.5 * (before + *knot));
+  }
+  // Checks closer together than rounding would make the differences of the bound noise.
+  std::ranges::sort(checks);
+  double const apart = kLeastCheckGap * (b - a);
+  std::vector<double> spread{a};
+  for (double const t : checks) {
+    if (t - spread.back() > apart && b - t > apart) spread.push_back(t);
+  }
+  spread.push_back(b);
+  return spread;
+}
+
+// Between two checks t0 < t1 the difference e(t) = surface(pcurve(t)) − edge(t) departs from the
+// chord of its values by at most (t1 − t0)²·M/8, where M bounds |e''| there, so that
+// |e(t)| ≤ max(|e(t0)|, |e(t1)|) + (t1 − t0)²·M/8. M is taken as twice the largest second divided
+// difference of e over the triples of checks that hold the interval: exact for a parabola, and
+// close on a grid that resolves the step's single bump. A step passes when that bound is within
+// the tolerance, so that what lies between the checks cannot exceed it.
+double Fitter::stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, int i) const {
+  double const a = samples.at[i], b = samples.at[i + 1];
+  // The step is one span of the cubic, which its values at four places fix.
+  std::array<KVORPoint2D, 4> shape;
+  for (int j = 0; j < 4; ++j) shape[j] = cubic.eval(a + (b - a) * j / 3.0).GetCoords();
+  auto [known, isNew] = steps_.try_emplace({a, b});
+  Step& step = known->second;
+  if (isNew) {
+    step.t = checksOf(samples, i);
+    step.edge.resize(step.t.size());
+    for (std::size_t j = 0; j < step.t.size(); ++j) step.edge[j] = edge_.eval(step.t[j]);
+  } else if (step.shape == shape) {
+    return step.bound;
+  }
+  step.shape = shape;
+  step.bound = boundOver(step, a, b);
+  return step.bound;
+}
+
+double Fitter::boundOver(Step const& step, double a, double b) const {
+  std::vector<double> const& t = step.t;
+  int const n = static_cast<int>(t.size());
+  std::vector<KVORPoint3D> e(n);
+  for (int j = 0; j < n; ++j) {
+    e[j] = surface_.eval(onSpan(step.shape, (t[j] - a) / (b - a))) - step.edge[j];
+  }
+  std::vector<double> curvature(n, 0.0);
+  for (int j = 1; j + 1 < n; ++j) {
+    double const h0 = t[j] - t[j - 1], h1 = t[j + 1] - t[j];
+    if (!(h0 > 0.0 && h1 > 0.0)) continue;
+    KVORPoint3D const d = ((e[j + 1] - e[j]) / h1 - (e[j] - e[j - 1]) / h0) / (h0 + h1);
+    curvature[j] = 2.0 * d.Length();
+  }
+  double bound = e[0].Length();
+  for (int j = 0; j + 1 < n; ++j) {
+    double const h = t[j + 1] - t[j];
+    double const m = std::max(curvature[j], curvature[j + 1]);
+    double const between = std::max(e[j].Length(), e[j + 1].Length()) + h * h * m / 8.0;
+    bound = worse(bound, between);
+  }
+  return bound;
+}
+
+void Fitter::breakAt(Samples& samples, double t, KVORPoint2D const& uv) const {
+  auto const place = std::ranges::lower_bound(samples.at, t);
+  int const i = static_cast<int>(place - samples.at.begin());
+  // A sample within the knot tolerance of the break becomes the break.
+  if (i < samples.size() && samples.at[i] - t < shortestStep_) {
+    if (i + 1 < samples.size() && samples.isBreak(i)) return;
+    if (i == 0 || i == samples.size() - 1) return;
+    samples.at.insert(samples.at.begin() + i, samples.at[i]);
+    samples.uv.insert(samples.uv.begin() + i, samples.uv[i]);
+    return;
+  }
+  if (i > 0 && t - samples.at[i - 1] < shortestStep_) {
+    if (i - 1 == 0 || samples.isBreak(i - 2)) return;
+    samples.at.insert(samples.at.begin() + i, samples.at[i - 1]);
+    samples.uv.insert(samples.uv.begin() + i, samples.uv[i - 1]);
+    return;
+  }
+  samples.at.insert(samples.at.begin() + i, {t, t});
+  samples.uv.insert(samples.uv.begin() + i, {uv, uv});
+}
+
+void Fitter::breakAtCorners(Samples& samples, KVORBSplineDef2D const& cubic) const {
+  for (double const t : edgeKnots_.corners) {
+    breakAt(samples, t, footNear(edge_.eval(t), cubic.eval(t).GetCoords()));
+  }
+}
+
+double Fitter::crossing(Samples const& samples, KVORBSplineDef2D const& cubic, int i, int k,
+                        double value) const {
+  // The foot of the edge at t, found from the curve, on one side of the line or the other.
+  auto const side = [&](double t, KVORPoint2D* uv) {
+    *uv = footNear(edge_.eval(t), cubic.eval(t).GetCoords());
+    return netCoordinate(*uv, k) - value;
+  };
+  double low = samples.at[i], high = samples.at[i + 1];
+  double fLow = netCoordinate(samples.uv[i], k) - value;
+  double fHigh = netCoordinate(samples.uv[i + 1], k) - value;
+  if (!(fLow * fHigh < 0.0)) return kNaN;
+  // Regula falsi, with the Illinois halving of the end that stays.
+  int kept = 0;
+  double t = kNaN;
+  for (int step = 0; step < kCrossingSteps && high - low > Gk_Def::FuzzKnot; ++step) {
+    t = (low * fHigh - high * fLow) / (fHigh - fLow);
+    if (!(t > low && t < high)) t = 0.5 * (low + high);
+    KVORPoint2D uv;
+    double const f = side(t, &uv);
+    if (!std::isfinite(f)) return kNaN;
+    if (std::abs(f) <= 1e-12 * (1.0 + std::abs(value))) return t;
+    if ((f < 0.0) == (fLow < 0.0)) {
+      low = t, fLow = f;
+      if (kept == -1) fHigh *= 0.5;
+      kept = -1;
+    } else {
+      high = t, fHigh = f;
+      if (kept == 1) fLow *= 0.5;
+      kept = 1;
+    }
+  }
+  return t;
+}
+
+void Fitter::breakAtCrossings(Samples& samples, KVORBSplineDef2D const& cubic) const {
+  if (!breaks_) return;
+  std::vector<double> found;
+  for (int i = 0; i + 1 < samples.size(); ++i) {
+    if (samples.isBreak(i)) continue;
+    for (int k = 0; k < 2; ++k) {
+      double const a = netCoordinate(samples.uv[i], k), b = netCoordinate(samples.uv[i + 1], k);
+      forEachLine(k, a, b, [&](double value, bool atEnd) {
+        // A sample on the line breaks the curve where the neighbours lie on either side of it.
+        if (atEnd) {
+          if (b == a || i == 0 || samples.isBreak(i - 1)) return;
+          double const before = netCoordinate(samples.uv[i - 1], k);
+          if ((before - value) * (b - value) < 0.0) found.push_back(samples.at[i]);
+          return;
+        }
+        double const t = crossing(samples, cubic, i, k, value);
+        if (std::isfinite(t)) found.push_back(t);
+      });
+    }
+  }
+  std::ranges::sort(found);
+  for (double const t : found) {
+    breakAt(samples, t, footNear(edge_.eval(t), cubic.eval(t).GetCoords()));
+  }
+}
+
+template <class Visit>
+void Fitter::forEachLine(int k, double a, double b, Visit visit) const {
+  double const low = std::min(a, b), high = std::max(a, b);
+  double const period = breaks_->periods[k];
+  for (double const line : breaks_->lines[k]) {
+    double const margin = 1e-9 * (1.0 + std::abs(line));
+    double first = line, last = line;
+    if (period > 0.0) {
+      first = line + std::ceil((low - margin - line) / period) * period;
+      last = line + std::floor((high + margin - line) / period) * period;
+    }
+    for (double value = first; value <= last; value += period > 0.0 ? period : 2.0 * last + 1.0) {
+      if (std::abs(value - a) <= margin) {
+        visit(value, true);
+      } else if (value > low + margin && value < high - margin) {
+        visit(value, false);
+      }
+      if (!(period > 0.0)) break;
+    }
+  }
+}
+
+double Fitter::fit(Samples& samples, KVORBSplineDef2D& cubic) {
+  std::vector<double> const first = samples.at;
+  double const miss = refine(samples, cubic);
+  // On an exact surface the samples only show what the net must cover; those on the net stay,
+  // and are spaced anew where they were refined, here or there.
+  bool const refined = samples.at != first || samples.size() > norbel::kSamplesPerArc;
+  if (!breaks_ || !refined || !(miss <= tolerance_)) return miss;
+  return tighten(samples, cubic, miss);
+}
+
+double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
+  // A curve that meets the tolerance as it is stays as it is, corners and all.
+  std::vector<double> const first = stepBounds(samples, cubic);
+  if (std::ranges::all_of(first, [&](double bound) { return bound <= tolerance_; })) {
+    return first.empty() ? 0.0 : *std::ranges::max_element(first);
+  }
+  std::size_t const before = samples.at.size();
+  breakAtCorners(samples, cubic);
+  breakAtCrossings(samples, cubic);
+  if (samples.at.size() != before) {
+    cubic = curveThrough(samples);
+    if (cubic.isEmpty()) return kNaN;
+  }
+
+  std::vector<double> worst;
+  for (int pass = 0;; ++pass) {
+    Gk_ErrMgr::checkAbort();
+    std::vector<int> failing;
+    std::vector<double> const bounds = stepBounds(samples, cubic);
+    double largest = 0.0;
+    for (int i = 0; i < std::ssize(bounds); ++i) {
+      if (std::isnan(bounds[i])) return kNaN;
+      largest = std::max(largest, bounds[i]);
+      if (bounds[i] > tolerance_) failing.push_back(i);
+    }
+    worst.push_back(largest);
+    if (failing.empty() || !std::isfinite(largest)) return largest;
+    if (pass >= kPassesBeforeStall && largest > kStalledMiss * tolerance_ &&
+        largest > kLeastGain * worst[pass - 2]) {
+      return largest;
+    }
+    if (samples.size() + std::ssize(failing) > kMostSamples) return largest;
+
+    // Cuts each failing step into as many as the fourth power of the steps says it needs.
+    std::vector<double> parts(samples.size(), 1.0);
+    for (int const i : failing) parts[i] = std::pow(bounds[i] / tolerance_, 0.25);
+    bool halved = false;
+    KVORBSCurve2D const coarse{KVORBSCurveDef2D(cubic)};
+    Samples finer;
+    for (int i = 0; i < samples.size(); ++i) {
+      finer.at.push_back(samples.at[i]);
+      finer.uv.push_back(samples.uv[i]);
+      double const a = samples.at[i];
+      double const b = i + 1 < samples.size() ? samples.at[i + 1] : a;
+      int const cuts = static_cast<int>(std::clamp(std::ceil(parts[i]), 1.0, double(kMostCuts)));
+      if (cuts < 2 || b - a < cuts * shortestStep_) continue;
+      for (int j = 1; j < cuts; ++j) {
+        double const t = a + (b - a) * j / cuts;
+        finer.at.push_back(t);
+        finer.uv.push_back(footNear(edge_.eval(t), coarse.eval(t)));
+      }
+      halved = true;
+    }
+    samples = std::move(finer);
+    if (!halved) return largest;
+    breakAtCrossings(samples, cubic);
+    cubic = curveThrough(samples);
+    if (cubic.isEmpty()) return kNaN;
+  }
+}
+
+std::vector<double> Fitter::stepBounds(Samples const& samples,
+                                       KVORBSplineDef2D const& cubic) const {
+  std::vector<double> bounds(samples.size() - 1, 0.0);
+  for (int i = 0; i + 1 < samples.size(); ++i) {
+    if (!samples.isBreak(i)) bounds[i] = stepBound(samples, cubic, i);
+  }
+  return bounds;
+}
+
+// Between samples the miss of a cubic through them falls with the fourth power of the step, so a
+// step of length h that may miss by b needs (b / aim)^(1/4) steps to come to `aim`. The new
+// samples spread those needs evenly over each piece. The bounds of a spacing that fails tell the
+// next how far it fell short.
+double Fitter::tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss) {
+  Samples basis = samples;
+  KVORBSplineDef2D basisCubic = cubic;
+  std::vector<double> bounds = stepBounds(basis, basisCubic);
+  double aim = kTightAim * tolerance_;
+  bool passed = false;
+  for (int attempt = 0; attempt < kTightAttempts; ++attempt) {
+    std::vector<double> const parameters = spacing(basis, bounds, aim);
+    double const saving = attempt == 0 ? kLeastSaving : 0.0;
+    if (parameters.empty() || std::ssize(parameters) >= (1.0 - saving) * samples.size()) break;
+    Samples tight = resampled(basis, basisCubic, parameters);
+    KVORBSplineDef2D const tightCubic = curveThrough(tight);
+    if (tightCubic.isEmpty()) break;
+    bounds = stepBounds(tight, tightCubic);
+    double const tightMiss = *std::ranges::max_element(bounds);
+    if (std::isnan(tightMiss)) break;
+    if (tightMiss <= tolerance_) {
+      samples = tight;
+      cubic = tightCubic;
+      miss = tightMiss;
+      if (std::exchange(passed, true) || tightMiss > kRoomToSqueeze * tolerance_) break;
+    } else {
+      if (passed) break;
+      aim *= kTightAim * tolerance_ / tightMiss;
+    }
+    basis = std::move(tight);
+    basisCubic = tightCubic;
+  }
+  return miss;
+}
+
+std::vector<double> Fitter::spacing(Samples const& samples, std::vector<double> const& bounds,
+                                    double aim) const {
+  std::vector<double> parameters;
+  for (int low = 0; low + 1 < samples.size();) {
+    int high = low + 1;
+    while (high + 1 < samples.size() && !samples.isBreak(high)) ++high;
+    // The needs per unit of parameter, smoothed with those of the neighbours: a spacing that
+    // changes abruptly misses more than the steps of either side would.
+    std::vector<double> density(high - low);
+    for (int i = low; i < high; ++i) {
+      density[i - low] = std::pow(bounds[i] / aim, 0.25) / (samples.at[i + 1] - samples.at[i]);
+    }
+    std::vector<double> need{0.0};
+    for (int i = low; i < high; ++i) {
+      int const k = i - low, last = high - low - 1;
+      double const smooth = 0.25 * density[std::max(k - 1, 0)] + 0.5 * density[k] +
+                            0.25 * density[std::min(k + 1, last)];
+      need.push_back(need.back() +
+                     std::max(smooth, density[k]) * (samples.at[i + 1] - samples.at[i]));
+    }
+    // More steps than there are samples save nothing, and so are not asked for.
+    double const wanted = std::ceil(need.back());
+    if (!(wanted < samples.size())) return {};
+    int const steps = std::max(1, static_cast<int>(wanted));
+    parameters.push_back(samples.at[low]);
+    int i = low;
+    for (int j = 1; j < steps; ++j) {
+      double const target = need.back() * j / steps;
+      while (need[i - low + 1] < target) ++i;
+      double const f = (target - need[i - low]) / (need[i - low + 1] - need[i - low]);
+      parameters.push_back(samples.at[i] + f * (samples.at[i + 1] - samples.at[i]));
+    }
+    parameters.push_back(samples.at[high]);
+    low = high + 1;
+  }
+  return parameters;
+}
+
+Fitter::Samples Fitter::resampled(Samples const& samples, KVORBSplineDef2D const& cubic,
+                                  std::vector<double> const& parameters) const {
+  Samples result{parameters, {}};
+  KVORBSCurve2D const coarse{KVORBSCurveDef2D(cubic)};
+  int k = 0;
+  for (double const t : parameters) {
+    while (k + 1 < samples.size() && samples.at[k] < t) ++k;
+    bool const kept = samples.at[k] == t;
+    result.uv.push_back(kept ? samples.uv[k] : footNear(edge_.eval(t), coarse.eval(t)));
+    if (kept && k + 1 < samples.size() && samples.at[k + 1] == t) ++k;
+  }
+  return result;
+}
+
+KVORBSplineDef2D Fitter::curveThrough(Samples& samples) const {
+  KVORPolygonWeight2D polygon = samples.polygon();
+  settle_(polygon);
+  samples.uv.front() = polygon.front().GetCoords();
+  samples.uv.back() = polygon.back().GetCoords();
+  return norbel::cubicThrough(polygon, samples.at);
 }
 
 }  // namespace
@@ -56,13 +602,13 @@ double Gk_ManiJordon::spread() const {
   double largest = 0.0;
   for (int i = 1; i < norbel::kSamplesPerArc; ++i) {
     double const t = norbel::sampleParameter(domain_, i, norbel::kSamplesPerArc);
-    double const d = eval(t).pos().DistanceTo(start_);
-    largest = std::isnan(d) || std::isnan(largest) ? kNaN : std::max(largest, d);
+    largest = worse(largest, eval(t).pos().DistanceTo(start_));
   }
   return largest;
 }
 
-double Gk_ManiJordon::fitPCurve(double tolerance, Gk_Span const* bounds) {
+double Gk_ManiJordon::fitPCurve(double tolerance, Gk_Span const* bounds,
+                                norbel::NetBreaks const* breaks) {
   Gk_ManiRegion const* const owner = region();
   // A point has no edge to miss, but the place where it stays must be one.
   if (isPoint()) return !pcurve_ || isFiniteOver(*pcurve_, domain_) ? 0.0 : kNaN;
@@ -70,69 +616,42 @@ double Gk_ManiJordon::fitPCurve(double tolerance, Gk_Span const* bounds) {
   // A domain within the knot tolerance holds no curve, so its edge must stay where it starts.
   if (!pcurve_) return domain_.length() <= Gk_Def::FuzzKnot ? spread() : kNaN;
 
-  Gk_Surface3 const& surface = *surface_;
-  KVORCurve3D const& edge = *curve_;
-
-  // The largest distance at the knots and between them; NaN once one is not a number.
-  auto const missOf = [&](KVORBSplineDef2D const& cubic, int count) {
-    double largest = 0.0;
-    auto const measure = [&](double t) {
-      double const d = surface.eval(cubic.eval(t).GetCoords()).DistanceTo(edge.eval(t));
-      largest = std::isnan(d) || std::isnan(largest) ? kNaN : std::max(largest, d);
-    };
-    double low = norbel::sampleParameter(domain_, 0, count);
-    measure(low);
-    for (int i = 1; i < count; ++i) {
-      double const high = norbel::sampleParameter(domain_, i, count);
-      for (double const f : kBetweenKnots) measure(low + f * (high - low));
-      measure(high);
-      low = high;
-    }
-    return largest;
-  };
-
-  // Newton's steps from a guess on the curve keep the foot in the guess's period and on its side of
-  // a seam; a step that makes things worse is not taken.
-  auto const footNear = [&](KVORPoint3D const& point, KVORPoint2D const& guess, bool isSample) {
-    double const before = surface.eval(guess).DistanceTo(point);
-    if (isSample && before <= kGoodEnough * tolerance) return guess;
-    KVORPoint2D uv = owner->periodicAdjust(guess, surface.invertNewton(point, nullptr, guess));
-    if (bounds && !(owner->halfPeriods()[0] > 0.0)) uv[0] = bounds->uDomain.stick(uv[0]);
-    if (bounds && !(owner->halfPeriods()[1] > 0.0)) uv[1] = bounds->vDomain.stick(uv[1]);
-    return surface.eval(uv).DistanceTo(point) < before ? uv : guess;
-  };
-
   KVORBSplineDef2D cubic = pcurve_->bspline(domain_, 0.0, nullptr);
-  int count = polygon_.size() - 2;
+  int const count = polygon_.size() - 2;
   if (cubic.isEmpty() || count < 2) return kNaN;
-  double miss = missOf(cubic, count);
-  double const kNone = std::numeric_limits<double>::infinity();
-  double previous = kNone, beforePrevious = kNone;
-  bool refined = false;
 
-  // The finer samples keep the coarser ones in every other place: the same pattern, twice as dense.
-  // A distance that is not finite comes from points that are not: no sample can mend it.
-  while (!(miss <= tolerance) && std::isfinite(miss) && count < kMostSamplesPerArc &&
-         !(count >= kSamplesBeforeStall && miss > kLeastGain * beforePrevious)) {
-    Gk_ErrMgr::checkAbort();
-    KVORBSCurve2D const coarse{KVORBSCurveDef2D(cubic)};
-    int const finer = 2 * count - 1;
-    int i = 0;
-    KVORPolygonWeight2D denser = norbel::sampledPolygon(domain_, finer, [&](double t) {
-      bool const isSample = i % 2 == 0;
-      KVORPoint2D const guess = isSample ? sampleOf(polygon_, i / 2, count) : coarse.eval(t);
-      ++i;
-      return footNear(edge.eval(t), guess, isSample);
-    });
-    polygon_ = denser;
+  std::vector<double> const parameters = getParPlgnParameters();
+  Samples samples{parameters, {}};
+  for (int i = 0; i < count; ++i)
+    samples.uv.push_back(polygon_[norbel::entryOf(i, count)].GetCoords());
+  // Denser samples meet a pole nearer to where the edge does, and the arcs of the pole follow
+  // from where the samples tried last left them.
+  bool tried = false;
+  auto const settle = [this, &tried](KVORPolygonWeight2D& polygon) {
+    if (startPole_ && !polygon_.empty()) polygon.front() = polygon_.front();
+    if (endPole_ && !polygon_.empty()) polygon.back() = polygon_.back();
+    polygon_ = polygon;
     resettleOnPoles();
-    cubic = norbel::cubicThrough(polygon_, domain_);
-    count = finer;
-    refined = true;
-    if (cubic.isEmpty()) return kNaN;
-    beforePrevious = std::exchange(previous, miss);
-    miss = missOf(cubic, count);
+    tried = true;
+  };
+  KVORPolygonWeight2D const first = polygon_.Copy();
+  Fitter fitter(*owner, *surface_, *curve_, domain_, tolerance, bounds, breaks, settle);
+  double const miss = fitter.fit(samples, cubic);
+  // Samples that were tried and given up leave the polygon, and the arcs of its poles, as they
+  // were.
+  if (samples.at == parameters && samples.size() == count) {
+    if (tried) {
+      KVORPolygonWeight2D kept = first.Copy();
+      settle(kept);
+    }
+    return miss;
   }
-  if (refined) pcurve_ = KVORCurve2D::Create(new KVORBSCurve2D(KVORBSCurveDef2D(cubic)), {});
+  if (cubic.isEmpty()) return kNaN;
+  KVORPolygonWeight2D chosen = samples.polygon();
+  settle(chosen);
+  parameters_ = samples.at;
+  cubic = norbel::cubicThrough(polygon_, parameters_);
+  if (cubic.isEmpty()) return kNaN;
+  pcurve_ = KVORCurve2D::Create(new KVORBSCurve2D(KVORBSCurveDef2D(cubic)), {});
   return miss;
 }

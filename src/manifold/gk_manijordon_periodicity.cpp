@@ -121,5 +121,6 @@ void Gk_ManiJordon::restAtOwnPoint() {
 void Gk_ManiJordon::bridge(KVORPoint2D const& from, KVORPoint2D const& to) {
   if (polygon_.empty()) return;
   polygon_ = {{from, 1.0, true}, {}, {}, {to, 1.0, true}};
+  parameters_.clear();
   adjusted_ = true;
 }

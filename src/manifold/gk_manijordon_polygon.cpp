@@ -55,11 +55,26 @@ void settleOn(Gk_SurfacePole const* pole, KVORWeightPoint2D& end, KVORWeightPoin
   end[along] = inner[along];
 }
 
-/// A curve that was rebuilt before is sampled at its knots, and so comes back as it is.
-int sampleCountFor(KVORBSplineDef2D const& spline) {
-  int const breaks = spline.knots().breakCount();
-  return spline.degree() <= kCubic ? std::max(norbel::kSamplesPerArc, breaks)
-                                   : (spline.degree() - 2) * breaks + 2;
+/// The parameters at which to sample a curve: a cubic with enough knots at its knots, twice at a
+/// corner, so that a curve that was rebuilt before comes back as it is; others at equal steps, as
+/// many as their knots ask.
+std::vector<double> sampleParametersFor(KVORBSplineDef2D const& spline, Gk_Domain const& domain) {
+  Gk_Partition const& knots = spline.knots();
+  if (spline.degree() > kCubic) {
+    return norbel::evenParameters(domain, (spline.degree() - 2) * knots.breakCount() + 2);
+  }
+  std::vector<double> parameters{domain.low()};
+  for (int i = 0; i < knots.breakCount(); ++i) {
+    double const t = knots.value(i);
+    if (!(t - domain.low() > Gk_Def::FuzzKnot && domain.high() - t > Gk_Def::FuzzKnot)) continue;
+    parameters.push_back(t);
+    if (knots.multiplicity(i) >= spline.degree()) parameters.push_back(t);
+  }
+  parameters.push_back(domain.high());
+  if (std::ssize(parameters) < norbel::kSamplesPerArc) {
+    return norbel::evenParameters(domain, norbel::kSamplesPerArc);
+  }
+  return parameters;
 }
 
 /// Widens `range` by the values that c0 + c1·s + c2·s²/2 + c3·s³/6 has where it turns, for |s| up
@@ -88,6 +103,21 @@ void extendByExtremes(Gk_Span& span, KVORBSplineDef2D const& cubic) {
   }
 }
 
+/// How far a sample may reach from its neighbour on the surface, to first order, for each unit of
+/// the chord between their points of the edge; and the part of the chord by which its distance
+/// may exceed the chord's.
+constexpr double kJumpRatio = 4.0;
+constexpr double kJumpSlack = 0.5;
+
+/// How far the step from `from` to `to` in the parameters goes on the surface, to first order.
+double reachBetween(Gk_Surface3 const& surface, KVORPoint2D const& from, KVORPoint2D const& to) {
+  Gk_Flat3 flat(2);
+  surface.eval(from, &flat);
+  KVORPoint2D const step = to - from;
+  double const reach = (flat.elem(1, 0) * step[0] + flat.elem(0, 1) * step[1]).Length();
+  return std::isfinite(reach) ? reach : 0.0;
+}
+
 /// A domain would pass over a NaN, and the face would look sound.
 KVORPoint2D infiniteIfNaN(KVORPoint2D const& uv) {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -102,6 +132,7 @@ void Gk_ManiJordon::computeParPlgn(int sampleCount) {
   Gk_ManiRegion const* const owner = region();
   if (isPoint()) {
     polygon_ = KVORPolygonWeight2D(kLeastEntries, {});
+    parameters_.clear();
     resetAdjusted();
   } else if (owner && owner->arePCurvesValid() && pcurve_) {
     computeParPlgnFromPCurve();
@@ -112,30 +143,82 @@ void Gk_ManiJordon::computeParPlgn(int sampleCount) {
 
 void Gk_ManiJordon::sampleOnSurface(int sampleCount) {
   pcurve_ = nullptr;
-  polygon_ = norbel::sampledPolygon(domain_, sampleCount,
+  parameters_ = norbel::evenParameters(domain_, sampleCount);
+  polygon_ = norbel::sampledPolygon(parameters_,
                                     [this](double t) { return surface_->invert(curve_->eval(t)); });
   settleOn(startPole_, polygon_.front(), polygon_[2]);
   settleOn(endPole_, polygon_.back(), polygon_[polygon_.size() - 3]);
   unwrapFromMiddle();
+  mendJumps();
   resetAdjusted();
+}
+
+// An inversion may land across a fold or a seam that no period accounts for, or away from the
+// edge: its sample is then far from its neighbour in the parameters, though near it in space, or
+// far from its edge. Newton's steps from the neighbour, which is in place, find the foot that
+// continues the curve. From the middle outwards, as the unwrapping goes.
+void Gk_ManiJordon::mendJumps() {
+  int const size = polygon_.size(), count = size - 2;
+  if (count < kLeastSamples || !curve_ || !surface_) return;
+  std::vector<double> const at = getParPlgnParameters();
+  auto const sampleAt = [&](int entry) { return entry - (entry > 1) - (entry == size - 1); };
+  int const middle = size / 2;
+  for (int const step : {-1, 1}) {
+    int from = middle;
+    for (int i = middle + step; i >= 0 && i < size; i += step) {
+      if (isSlot(polygon_, i)) continue;
+      KVORPoint3D const point = curve_->eval(at[sampleAt(i)]);
+      KVORPoint3D const innerPoint = curve_->eval(at[sampleAt(from)]);
+      KVORPoint2D const inner = polygon_[from].GetCoords();
+      double const chord = point.DistanceTo(innerPoint);
+      // Only a neighbour on its edge says where the curve goes on.
+      double const slack = kJumpSlack * std::max(chord, Gk_Def::FuzzPos);
+      if (!(surface_->eval(inner).DistanceTo(innerPoint) <= slack)) {
+        from = i;
+        continue;
+      }
+      auto const misfit = [&](KVORPoint2D const& uv) {
+        double const miss = surface_->eval(uv).DistanceTo(point);
+        return std::max(miss, reachBetween(*surface_, inner, uv) - kJumpRatio * chord);
+      };
+      KVORPoint2D const uv = polygon_[i].GetCoords();
+      double const before = misfit(uv);
+      if (before > slack || before > Gk_Def::FuzzPos) {
+        KVORPoint2D const again =
+            region()->periodicAdjust(inner, surface_->invertNewton(point, nullptr, inner));
+        if (std::isfinite(again[0] + again[1]) && misfit(again) < kJumpSlack * before) {
+          polygon_[i] = {again, 1.0, true};
+        }
+      }
+      from = i;
+    }
+  }
 }
 
 // Denser samples meet a pole nearer to where the edge does. The points that bridge the pole to
 // this arc move their end with it, so that the loop still closes.
 void Gk_ManiJordon::resettleOnPoles() {
   if (polygon_.size() < kLeastEntries) return;
+  // A point arc moves the end that meets this arc. Its other end moves too where it lies at the
+  // same place and meets another point arc, which then follows; where it meets an arc with a
+  // curve, it stays, and the point arc bridges the two along the pole.
   auto const follow = [](Gk_ManiJordon* arc, Gk_ManiJordon*(Gk_ManiJordon::*step),
                          KVORPoint2D const& from, KVORPoint2D const& to) {
+    bool const backwards = step == &Gk_ManiJordon::prev_;
     for (Gk_ManiJordon* point = arc->*step; point && point != arc && point->isPoint();
          point = point->*step) {
-      bool moved = false;
-      forEachPoint(point->polygon_, [&](KVORWeightPoint2D& entry) {
-        if (entry.GetCoords().DistanceTo(from) > Gk_Def::FuzzReal) return;
-        entry = {to, 1.0, true};
-        moved = true;
-      });
-      if (!moved) return;
+      KVORPolygonWeight2D& polygon = point->polygon_;
+      if (polygon.size() < kLeastEntries) return;
+      KVORWeightPoint2D& near = backwards ? polygon.back() : polygon.front();
+      KVORWeightPoint2D& far = backwards ? polygon.front() : polygon.back();
+      if (near.GetCoords().DistanceTo(from) > Gk_Def::FuzzReal) return;
+      Gk_ManiJordon const* const beyond = point->*step;
+      bool const onwards = beyond && beyond != arc && beyond->isPoint() &&
+                           far.GetCoords().DistanceTo(from) <= Gk_Def::FuzzReal;
+      near = {to, 1.0, true};
+      if (onwards) far = {to, 1.0, true};
       point->recomputePCurveFromPlgn();
+      if (!onwards) return;
     }
   };
   if (startPole_) {
@@ -195,17 +278,24 @@ void Gk_ManiJordon::unwrapFromMiddle() {
 
 void Gk_ManiJordon::computeParPlgnFromPCurve() {
   if (!pcurve_) return;
-  int const count = sampleCountFor(pcurve_->bspline(domain_, 0.0, nullptr));
-  polygon_ = norbel::sampledPolygon(domain_, count, [this](double t) { return pcurve_->eval(t); });
+  parameters_ = sampleParametersFor(pcurve_->bspline(domain_, 0.0, nullptr), domain_);
+  polygon_ = norbel::sampledPolygon(parameters_, [this](double t) { return pcurve_->eval(t); });
   resetAdjusted();
 }
 
 void Gk_ManiJordon::recomputePCurveFromPlgn() {
   Gk_ErrMgr::checkAbort();
   if (polygon_.size() < kLeastEntries) return;
-  KVORBSplineDef2D const cubic = norbel::cubicThrough(polygon_, domain_);
+  KVORBSplineDef2D const cubic = norbel::cubicThrough(polygon_, getParPlgnParameters());
   pcurve_ = cubic.isEmpty() ? nullptr
                             : KVORCurve2D::Create(new KVORBSCurve2D(KVORBSCurveDef2D(cubic)), {});
+}
+
+std::vector<double> Gk_ManiJordon::getParPlgnParameters() const {
+  int const count = polygon_.size() - 2;
+  if (count < 2) return {};
+  if (std::ssize(parameters_) == count) return parameters_;
+  return norbel::evenParameters(domain_, count);
 }
 
 void Gk_ManiJordon::shiftParPlgn(KVORPoint2D const& offset) {
@@ -224,6 +314,6 @@ Gk_Span Gk_ManiJordon::computeSpan() {
   forEachPoint(polygon_,
                [&](KVORWeightPoint2D const& p) { span.extend(infiniteIfNaN(p.GetCoords())); });
   KVORPolygonWeight2D rows = polygon_.Copy();
-  extendByExtremes(span, norbel::cubicThrough(rows, domain_));
+  extendByExtremes(span, norbel::cubicThrough(rows, getParPlgnParameters()));
   return span;
 }

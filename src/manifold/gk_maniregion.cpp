@@ -123,10 +123,11 @@ bool Gk_ManiRegion::restoreState() {
 }
 
 Gk_ManiJordon const* Gk_ManiRegion::fitAllPCurves(double tolerance, Gk_Span const* bounds,
+                                                  norbel::NetBreaks const* breaks,
                                                   double& distance) {
   for (Gk_ManiContour* contour : contours_) {
     for (Gk_ManiJordon* arc : contour->arcs_) {
-      distance = arc->fitPCurve(tolerance, bounds);
+      distance = arc->fitPCurve(tolerance, bounds, breaks);
       if (!(distance <= tolerance)) return arc;
     }
   }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 
+#include "manifold/net_breaks.h"
 #include "manifold/refusal.h"
 
 namespace {
@@ -100,16 +101,20 @@ bool Gk_TypedRegionProcessor::fitsEdges(double tolerance, KVORBSplineNetDef3D co
     return false;
   }
   std::optional<Gk_Span> bounds;
+  std::optional<norbel::NetBreaks> breaks;
   if (net) {
     bounds = net->span();
     bounds->apply(map_);
+    breaks = norbel::netBreaksOf(*net, map_);
   }
   double distance = 0.0;
-  Gk_ManiJordon const* const misfit = region_->fitAllPCurves(std::max(tolerance, Gk_Def::FuzzPos),
-                                                             bounds ? &*bounds : nullptr, distance);
+  Gk_ManiJordon const* const misfit = region_->fitAllPCurves(tolerance, bounds ? &*bounds : nullptr,
+                                                             breaks ? &*breaks : nullptr, distance);
   if (!misfit) return true;
-  refuse(std::isfinite(distance) ? norbel::kCurveMissesEdge : norbel::kCurveNotFinite, misfit,
-         distance);
+  norbel::Check const& rule = !std::isfinite(distance)      ? norbel::kCurveNotFinite
+                              : tolerance < Gk_Def::FuzzPos ? norbel::kBelowPositionTolerance
+                                                            : norbel::kCurveMissesEdge;
+  refuse(rule, misfit, distance);
   return false;
 }
 

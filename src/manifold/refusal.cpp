@@ -15,8 +15,8 @@ RegionState::RegionState(Gk_ManiRegion const& region)
     Contour& kept = contours_.emplace_back(Contour{contour, {}});
     kept.arcs.reserve(contour->arcs_.size());
     for (Gk_ManiJordonHandle const& arc : contour->arcs_) {
-      kept.arcs.push_back(
-          {arc, arc->pcurve_, arc->polygon_.Copy(), arc->adjusted_, arc->restsInPole_});
+      kept.arcs.push_back({arc, arc->pcurve_, arc->polygon_.Copy(), arc->parameters_,
+                           arc->adjusted_, arc->restsInPole_});
     }
   }
 }
@@ -42,6 +42,7 @@ void RegionState::restore(Gk_ManiRegion& region) const {
     for (Arc const& arc : kept.arcs) {
       arc.arc->pcurve_ = arc.pcurve;
       arc.arc->polygon_ = arc.polygon.Copy();
+      arc.arc->parameters_ = arc.parameters;
       arc.arc->adjusted_ = arc.adjusted;
       arc.arc->restsInPole_ = arc.restsInPole;
     }

@@ -32,6 +32,10 @@ constexpr Check kLonePointOffSurface{"gk_splineprocessor", 312,
                                      "tolerance"};
 constexpr Check kLoopOpen{"gk_splineprocessor", 313,
                           "an arc ends away from the start of the next one in its loop"};
+constexpr Check kBelowPositionTolerance{
+    "gk_splineprocessor", 314,
+    "a rebuilt parameter curve misses its edge by more than the tolerance, which is tighter than "
+    "the library's positional tolerance"};
 constexpr Check kNetMissesSurface{"gk_splineprocessor", 310,
                                   "the net of the surface misses it by more than the tolerance"};
 
@@ -49,6 +53,7 @@ class RegionState {
     Gk_ManiJordonHandle arc;
     KVORCurve2DHandle pcurve;
     KVORPolygonWeight2D polygon;  ///< A copy of its own, since remapping edits in place.
+    std::vector<double> parameters;
     bool adjusted;
     bool restsInPole;
   };

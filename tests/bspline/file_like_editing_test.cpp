@@ -122,36 +122,6 @@ double requestedParameter(Random& random, Gk_Partition const& knots, Gk_Domain c
   }
 }
 
-/// How far an edit may carry a break: each request within the knot tolerance moves it onto the
-/// request, so a few of them in a row can carry it a few tolerances.
-constexpr double kDrift = 100 * 1e-10;
-
-/// The break of `edited` that break i of `source` became: the nearest within `kDrift`, or −1.
-int imageOf(Gk_Partition const& source, int i, Gk_Partition const& edited) {
-  double const value = source.value(i);
-  int nearest = -1;
-  for (int j = 0; j < edited.breakCount(); ++j) {
-    double const distance = std::abs(edited.value(j) - value);
-    if (distance <= kDrift && (nearest < 0 || distance < std::abs(edited.value(nearest) - value))) {
-      nearest = j;
-    }
-  }
-  return nearest;
-}
-
-/// The source as the edit should have left it: each break moved as the edited knots show. An edit
-/// moves a break onto the parameters that hit it, and nothing else.
-template <class Kind>
-BSplineDef<Kind> withBreaksMovedAs(BSplineDef<Kind> const& source, Gk_Partition const& edited) {
-  BSplineDef<Kind> expected = source.Copy();
-  for (int i = 0; i < expected.knots().breakCount(); ++i) {
-    if (int const at = imageOf(source.knots(), i, edited); at >= 0) {
-      expected.knots().setValue(i, edited.value(at));
-    }
-  }
-  return expected;
-}
-
 std::string exactly(Gk_Partition const& knots) {
   std::string text;
   char buffer[64];
@@ -185,19 +155,13 @@ double shortestSpan(Gk_Partition const& knots) {
   return shortest;
 }
 
-/// How far `t` moves a break of `knots` when it is asked for: onto itself, from within the
-/// tolerance.
-double moveBy(Gk_Partition const& knots, double t) {
-  int at = 0;
-  return knots.find(t, &at) ? std::abs(knots.value(at) - t) : 0.0;
-}
-
-/// How far a correct edit may stray from the source: rounding, and, where breaks moved by δ in all
-/// onto requests or lie a span h apart, the first-order change of the basis, (δ + ε·|u|) / h times
-/// the size of the control polygon. Knots a tolerance apart are as a file may give them, and no
-/// algorithm blends across them more closely.
+/// How far a correct edit may stray from the source: rounding, and, where breaks lie a span h
+/// apart, the first-order change of the basis under a rounding of the knots, ε·|u| / h times the
+/// size of the control polygon. An edit moves no break: a request within the knot tolerance of one
+/// lands on it. Knots a tolerance apart are as a file may give them, and no algorithm blends across
+/// them more closely.
 template <class Kind>
-double allowance(BSplineDef<Kind> const& edited, BSplineDef<Kind> const& source, double moved) {
+double allowance(BSplineDef<Kind> const& edited, BSplineDef<Kind> const& source) {
   double largest = 0.0;
   for (auto const& [value, multiplicity] : source.knots().breaks()) {
     largest = std::max(largest, std::abs(value));
@@ -214,16 +178,16 @@ double allowance(BSplineDef<Kind> const& edited, BSplineDef<Kind> const& source,
     }
   }
   double const rounding = 64 * std::numeric_limits<double>::epsilon() * largest;
-  return kRounding + (moved + rounding) / shortestSpan(edited.knots()) * size;
+  return kRounding + rounding / shortestSpan(edited.knots()) * size;
 }
 
-/// Whether `edited` follows `source` over the source's domain, with the breaks moved as an edit
-/// may move them, at each break and at many parameters between.
+/// Whether `edited` follows `source` over the source's domain, at each break and at many
+/// parameters between.
 template <class Kind>
 testing::AssertionResult keepsTheShape(BSplineDef<Kind> const& edited,
-                                       BSplineDef<Kind> const& source, double moved) {
-  BSplineDef<Kind> const expected = withBreaksMovedAs(withUsedPoints(source), edited.knots());
-  double const tolerance = allowance(edited, source, moved);
+                                       BSplineDef<Kind> const& source) {
+  BSplineDef<Kind> const expected = withUsedPoints(source);
+  double const tolerance = allowance(edited, source);
   auto same = sameShapeOver(withUsedPoints(edited), expected, expected.domain(), tolerance);
   if (!same) {
     same << "\nedited " << exactly(edited.knots()) << "\nexpected " << exactly(expected.knots());
@@ -254,25 +218,24 @@ TYPED_TEST(FileLikeCurveOf, KeepsItsShapeThroughInsertionsInAnyOrder) {
     BSpline<TypeParam> const copy = curve.Copy();
     int const unused = unusedPoints(source);
     Gk_Domain const domain = source.domain();
-    double moved = 0.0;
 
     for (int step = 0; step < 12; ++step) {
       double const t = requestedParameter(random, curve.knots(), domain);
       int const times = random.integer(1, curve.degree() + 2);
       Breaks const before = breaksOf(curve.knots());
       bool const outside = !Gk_Domain(domain.low(), domain.high(), Gk_Def::FuzzReal).isContained(t);
-      if (!outside) moved += moveBy(curve.knots(), t);
       bool const added = curve.insertKnot(t, times);
       SCOPED_TRACE(testing::Message() << "step " << step << ": " << times << " at " << t);
       if (outside) {
         EXPECT_FALSE(added);
         EXPECT_TRUE(hasBreaks(curve, before));
       }
-      ASSERT_TRUE(keepsTheShape(curve, untouched, moved));
+      ASSERT_TRUE(keepsTheShape(curve, untouched));
       EXPECT_EQ(unusedPoints(curve), unused);
-      EXPECT_TRUE(curve.domain().isSame(domain, kDrift));
+      EXPECT_EQ(curve.domain().low(), domain.low());
+      EXPECT_EQ(curve.domain().high(), domain.high());
     }
-    EXPECT_TRUE(keepsTheShape(holder, untouched, moved));
+    EXPECT_TRUE(keepsTheShape(holder, untouched));
     EXPECT_TRUE(holder.knots().sharesWith(curve.knots()));
     EXPECT_TRUE(sameShape(withUsedPoints(copy), withUsedPoints(untouched), 0.0));
   }
@@ -317,9 +280,7 @@ TYPED_TEST(FileLikeCurveOf, IsRefinedInOnePassAsKnotByKnot) {
     EXPECT_TRUE(hasBreaks(refined, breaksOf(stepwise.knots())))
         << exactly(refined.knots()) << "\nstepwise " << exactly(stepwise.knots()) << "\nsource "
         << exactly(source.knots()) << "\nrefinement " << exactly(refinement);
-    double moved = 0.0;
-    for (auto const& each : refinement.breaks()) moved += moveBy(source.knots(), each.value);
-    EXPECT_TRUE(keepsTheShape(refined, source, moved));
+    EXPECT_TRUE(keepsTheShape(refined, source));
     EXPECT_EQ(unusedPoints(refined), unusedPoints(source));
   }
 }
@@ -342,7 +303,7 @@ TYPED_TEST(FileLikeCurveOf, IsRaisedInDegreeAfterItsEdits) {
     EXPECT_EQ(curve.degree(), source.degree() + times);
     EXPECT_TRUE(curve.isClampedEnds());
     EXPECT_TRUE(curve.domain().isSame(edited.domain(), Gk_Def::FuzzKnot));
-    EXPECT_TRUE(keepsTheShape(curve, edited, 0.0));
+    EXPECT_TRUE(keepsTheShape(curve, edited));
     // Its other holders keep the old form.
     EXPECT_TRUE(sameShape(withUsedPoints(holder), withUsedPoints(edited), 0.0));
   }
@@ -356,18 +317,15 @@ TYPED_TEST(FileLikeCurveOf, StaysClosedThroughInsertionsNearItsBreaksAndSeam) {
     for (int run = 0; run < 8; ++run) {
       BSpline<TypeParam> curve = sample.Copy();
       Gk_Domain const domain = sample.domain();
-      double moved = 0.0;
       for (int step = 0; step < 10; ++step) {
         double const t = requestedParameter(random, curve.knots(), domain);
         int const times = random.integer(1, curve.degree() + 1);
-        if (Gk_Domain(domain.low(), domain.high(), Gk_Def::FuzzReal).isContained(t)) {
-          moved += moveBy(curve.knots(), t);
-        }
         curve.insertKnot(t, times);
         SCOPED_TRACE(testing::Message() << "step " << step << ": " << times << " at " << t);
         ASSERT_TRUE(curve.isPeriodic());
-        ASSERT_TRUE(keepsTheShape(curve, sample, moved));
-        EXPECT_TRUE(curve.domain().isSame(domain, kDrift));
+        ASSERT_TRUE(keepsTheShape(curve, sample));
+        EXPECT_EQ(curve.domain().low(), domain.low());
+        EXPECT_EQ(curve.domain().high(), domain.high());
       }
     }
   }

@@ -198,7 +198,9 @@ TEST(KnotInsertion, ReachesTheRequestedMultiplicity) {
   EXPECT_FALSE(curve.addKnot(5, 4));
   EXPECT_FALSE(curve.insertKnot(4.0 + 5e-11, 4));
   EXPECT_FALSE(curve.insertKnot(std::numeric_limits<double>::quiet_NaN(), 1));
-  EXPECT_TRUE(hasBreaks(curve, {{0, 3}, {1.0 + 5e-11, 3}, {1.7, 1}, {2.5, 5}, {4, 3}}));
+  // A knot within the tolerance of a break lands on it, and the break stays.
+  EXPECT_TRUE(hasBreaks(curve, {{0, 3}, {1, 3}, {1.7, 1}, {2.5, 5}, {4, 3}}));
+  EXPECT_TRUE(sameShape(curve, clampedCubic()));
   EXPECT_EQ(curve.controlPoint(7), curve.controlPoint(9));
   EXPECT_TRUE(isNear(curve.controlPoint(8), deBoor(clampedCubic(), 2.5), 1e-9));
 
@@ -324,14 +326,12 @@ TYPED_TEST(ClosedSplineOf, IsCutWithinTheToleranceOfTheSeamForOnePeriod) {
       SCOPED_TRACE(name + " at " + testing::PrintToString(t));
       BSpline<TypeParam> source = sample.Copy();
       BSpline<TypeParam> const open = source.splitOpen(t);
-      EXPECT_EQ(open.domain().low(), t);
+      EXPECT_EQ(open.domain().low(), end);
       EXPECT_DOUBLE_EQ(open.domain().length(), domain.length());
       EXPECT_TRUE(endsAtItsDomain(open));
 
-      // The cut is that at the seam, carried on to t; the source keeps its seam.
-      BSplineDef<TypeParam> carried = sample.Copy();
-      carried.apply({1.0, offset});
-      EXPECT_TRUE(followsRound(open, carried, {t, t + domain.length()}));
+      // The cut lands on the seam, and both keep it where it is.
+      EXPECT_TRUE(followsRound(open, sample, {end, end + domain.length()}));
       EXPECT_EQ(source.domain().low(), domain.low());
       EXPECT_EQ(source.domain().high(), domain.high());
       EXPECT_TRUE(sameShape(source, sample));
@@ -367,7 +367,7 @@ TEST(ClosedSpline, InsertsImagesAndTrims) {
   for (double const t : {5e-11, -1e-11}) {
     KVORBSpline3D uniform = closedCubic();
     Gk_Domain const piece = uniform.splitOpen(t).domain();
-    EXPECT_EQ(piece.low(), t);
+    EXPECT_EQ(piece.low(), 0.0);
     EXPECT_DOUBLE_EQ(piece.length(), 6.0);
     EXPECT_EQ(uniform.domain().low(), 0.0);
     EXPECT_EQ(uniform.domain().high(), 6.0);

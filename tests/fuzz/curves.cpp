@@ -19,9 +19,9 @@
 // of a point below 1e100; an open curve answers within its domain; an edit keeps the homogeneous
 // shape, compared at parameters between the knots, within 1e-9 of the largest coordinate (and,
 // after an elevation of a curve flagged closed, the closure tolerance of its size, by which its
-// ends are made to meet). Not checked: the shape after a cut or an insertion within the knot
-// tolerance of a break, which moves that break by design; answers far outside the domain, where the
-// end spans may overflow; points that lie near overflow, whose distances do.
+// ends are made to meet), on domains however short, also where the edit lands within the knot
+// tolerance of a break. Not checked: answers far outside the domain, where the end spans may
+// overflow; points that lie near overflow, whose distances do.
 #include <norbel/bspline/KVORBSplineSplitUtil.h>
 #include <norbel/curves/KVORBSCurve.h>
 
@@ -66,15 +66,23 @@ double closureSlack(norbel::BSpline<Kind> const& spline) {
   return 2.0 * Gk_Def::FuzzPos * largest * spline.controlPoints().back().GetWeight();
 }
 
-/// Whether evaluation can be held to finite answers: the points are finite and far from overflow.
+/// Whether an edit can be held to the shape: the points are finite and far from overflow, and so
+/// are the ends of the domain.
 template <class Kind, int Dim = Kind::kDimension>
-bool isTame(norbel::BSpline<Kind> const& spline) {
+bool isEditable(norbel::BSpline<Kind> const& spline) {
   bool const finite = std::ranges::all_of(
       spline.controlPoints(), [](auto const& point) { return fuzz::isFinitePoint(point); });
   if (spline.isEmpty() || !finite || scaleOf(spline) > 1e100) return false;
   Gk_Domain const domain = spline.domain();
-  return std::isfinite(domain.low()) && std::isfinite(domain.high()) && domain.length() > 1e-6 &&
+  return std::isfinite(domain.low()) && std::isfinite(domain.high()) && domain.length() > 0.0 &&
          std::abs(domain.low()) < 1e100 && std::abs(domain.high()) < 1e100;
+}
+
+/// Whether evaluation can be held to finite answers: an editable spline whose domain is not
+/// shorter than a millionth.
+template <class Kind, int Dim = Kind::kDimension>
+bool isTame(norbel::BSpline<Kind> const& spline) {
+  return isEditable(spline) && spline.domain().length() > 1e-6;
 }
 
 /// Parameters between the knots of [a, b], each farther than twice the knot tolerance from every
@@ -113,14 +121,6 @@ bool keepsShape(norbel::BSpline<Kind> const& edited, norbel::BSpline<Kind> const
   std::vector<double> const samples = samplesOf(edited, a, b);
   return std::ranges::all_of(
       samples, [&](double t) { return isNear(edited.eval(t), source.eval(sign * t), tol); });
-}
-
-template <class Kind, int Dim = Kind::kDimension>
-bool isNearBreak(norbel::BSpline<Kind> const& spline, double t) {
-  double const tol = 2 * spline.knots().tolerance();
-  return std::ranges::any_of(spline.knots().breaks(), [&](Gk_BreakPt const& knot) {
-    return std::abs(knot.value - t) <= tol;
-  });
 }
 
 template <class Kind, int Dim = Kind::kDimension>
@@ -183,6 +183,7 @@ void run(fuzz::Input& in) {
     Spline<Dim> const source = spline.Copy();
     Gk_Domain const domain = spline.domain();
     bool const tame = isTame(spline);
+    bool const editable = isEditable(spline);
     switch (in.count(0, 7)) {
       case 0: query(spline, in.real()); break;
       case 1: {
@@ -194,9 +195,8 @@ void run(fuzz::Input& in) {
       case 2: {
         double const t = in.real();
         int const times = in.count(-1, kMaxDegree + 1);
-        bool const moves = isNearBreak(spline, t);
         spline.insertKnot(t, times);
-        fuzz::expect(!tame || moves || keepsShape(spline, source, domain.low(), domain.high()),
+        fuzz::expect(!editable || keepsShape(spline, source, domain.low(), domain.high()),
                      "an insertion keeps the shape");
         break;
       }
@@ -211,9 +211,8 @@ void run(fuzz::Input& in) {
       case 4: {
         double const t = in.real();
         Spline<Dim> left, right;
-        bool const moves = isNearBreak(spline, t);
         norbel::SplitUtil<norbel::Weighted<Dim>>(spline).split(t, left, right);
-        if (tame && !moves) {
+        if (editable) {
           fuzz::expect(
               left.isEmpty() || keepsShape(left, source, left.domain().low(), left.domain().high()),
               "the left piece of a split keeps the shape");
@@ -227,10 +226,9 @@ void run(fuzz::Input& in) {
       case 5: {
         double const a = in.real();
         double const b = in.real();
-        bool const moves = isNearBreak(spline, a) || isNearBreak(spline, b);
         Spline<Dim> piece =
             norbel::SplitUtil<norbel::Weighted<Dim>>(spline).subset(Gk_Domain(a, b));
-        fuzz::expect(!tame || moves || spline.isPeriodic() || piece.isEmpty() ||
+        fuzz::expect(!editable || spline.isPeriodic() || piece.isEmpty() ||
                          keepsShape(piece, source, piece.domain().low(), piece.domain().high()),
                      "a piece keeps the shape");
         if (!piece.isEmpty()) spline = piece;

@@ -17,10 +17,10 @@
 //
 // Checked: a query leaves a deep copy of the net equal; on a net whose points are finite and below
 // 1e100, a point inside the span is finite, and so are the parameters of a point; an insertion, an
-// elevation and a reversal keep the homogeneous shape at parameters between the knots. Not
-// checked: the shape after an insertion within the knot tolerance of a break, which moves that
-// break by design; the pieces, whose cuts may do the same; answers far outside the span, where the
-// outer patches may overflow; points that lie near overflow, whose distances do.
+// elevation and a reversal keep the homogeneous shape at parameters between the knots, and so do an
+// insertion and the pieces of an open net on spans however short, also where a knot or a cut lands
+// within the knot tolerance of a break. Not checked: answers far outside the span, where the outer
+// patches may overflow; points that lie near overflow, whose distances do.
 #include <norbel/bspline/KVORBSpline.h>
 #include <norbel/nets/KVORBSplineNetPoint3D.h>
 #include <norbel/surfaces/gk_bssurface.h>
@@ -55,19 +55,22 @@ double scaleOf(Net const& net) {
   return scale;
 }
 
-bool isTameDomain(Gk_Domain const& domain) {
-  return domain.length() > 1e-6 && std::abs(domain.low()) < 1e100 &&
+bool isTameDomain(Gk_Domain const& domain, double shortest) {
+  return domain.length() > shortest && std::abs(domain.low()) < 1e100 &&
          std::abs(domain.high()) < 1e100;
 }
 
-/// Whether evaluation can be held to finite answers: the points are finite and far from overflow.
-bool isTame(Net const& net) {
+/// Whether the points are finite and far from overflow, and the domains no shorter than `shortest`.
+bool isTame(Net const& net, double shortest = 1e-6) {
   bool const finite = std::ranges::all_of(net.controlNet(), [](KVORPolygonWeight3D const& row) {
     return std::ranges::all_of(row, [](auto const& point) { return fuzz::isFinitePoint(point); });
   });
-  return !net.isEmpty() && finite && scaleOf(net) < 1e100 && isTameDomain(net.domain()) &&
-         isTameDomain(net.vKnots().domain());
+  return !net.isEmpty() && finite && scaleOf(net) < 1e100 && isTameDomain(net.domain(), shortest) &&
+         isTameDomain(net.vKnots().domain(), shortest);
 }
+
+/// Whether an edit can be held to the shape, on domains however short.
+bool isEditable(Net const& net) { return isTame(net, 0.0); }
 
 /// Parameters between the knots, each farther than twice the knot tolerance from every break.
 std::vector<double> samplesOf(Gk_Partition const& knots) {
@@ -101,10 +104,10 @@ bool keepsShape(Net const& edited, Net const& source, double su = 1.0, double sv
   return true;
 }
 
-bool isNearBreak(Gk_Partition const& knots, double t) {
-  return std::ranges::any_of(knots.breaks(), [&](Gk_BreakPt const& knot) {
-    return std::abs(knot.value - t) <= 2 * knots.tolerance();
-  });
+/// Whether `piece` follows `source`; a piece of a closed net may run on past the seam.
+bool isPieceOf(Net const& piece, Net const& source) {
+  return piece.isEmpty() || source.isUPeriodic() || source.isVPeriodic() ||
+         keepsShape(piece, source);
 }
 
 void query(Net const& net, KVORPoint2D const& uv) {
@@ -177,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   for (int step = 0; step < 12 && !in.empty(); ++step) {
     Net const source = net.Copy();
     bool const tame = isTame(net);
+    bool const editable = isEditable(net);
     switch (in.count(0, 9)) {
       case 0: {
         double const u = in.real();
@@ -192,9 +196,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
       case 2: {
         double const u = in.real();
         int const times = in.count(-1, kMaxDegree + 1);
-        bool const moves = isNearBreak(net.uKnots(), u);
         KVORBSplinePolygon3D(net).insertKnot(u, times);
-        fuzz::expect(!tame || moves || keepsShape(net, source), "an insertion keeps the shape");
+        fuzz::expect(!editable || keepsShape(net, source), "an insertion keeps the shape");
         break;
       }
       case 3: {
@@ -208,6 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
       case 4: {
         double const a = in.real();
         Net piece = net.uSubset(Gk_Domain(a, in.real()));
+        fuzz::expect(!editable || isPieceOf(piece, source), "a piece in u keeps the shape");
+        fuzz::expect(!editable || keepsShape(net, source), "a cut in u keeps the shape");
         if (!piece.isEmpty()) net = piece;
         break;
       }
@@ -216,6 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         in.reals(range);
         Net piece =
             net.subset(Gk_Span(Gk_Domain(range[0], range[1]), Gk_Domain(range[2], range[3])));
+        fuzz::expect(!editable || isPieceOf(piece, source), "a piece keeps the shape");
         if (!piece.isEmpty()) net = piece;
         break;
       }

@@ -127,6 +127,43 @@ double largestErrorBetweenKnots(Gk_Region const& region) {
   return largest;
 }
 
+double densestError(Gk_Region const& region, int perArc) {
+  constexpr int kBetween = 8;
+  double largest = 0.0;
+  auto const measure = [&](Gk_Jordon const& arc, double t) {
+    double const error = errorAt(region, arc, t);
+    if (!(error <= largest)) largest = error;
+  };
+  for (Gk_JordonHandle const& arc : region.getJordons()) {
+    if (!arc->isDefined() || !arc->getPCurve()) continue;
+    for (int i = 0; i < perArc; ++i) measure(*arc, arc->domain().locate(i / (perArc - 1.0)));
+    std::vector<double> knots = knotsOf(*arc);
+    if (arc->getCurve()->GetKVORCurveType() == KVORCurveType::kBSpline) {
+      KVORBSplineDef3D const edge = arc->getCurve()->bspline(arc->domain(), 0, nullptr);
+      for (Gk_BreakPt const& b : edge.knots().breaks()) {
+        if (arc->domain().isContained(b.value)) knots.push_back(b.value);
+      }
+    }
+    std::ranges::sort(knots);
+    for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
+      for (int i = 0; i <= kBetween; ++i) {
+        measure(*arc, knots[k] + (knots[k + 1] - knots[k]) * i / kBetween);
+      }
+    }
+  }
+  return largest;
+}
+
+std::vector<int> controlPointCounts(Gk_Region const& region) {
+  std::vector<int> counts;
+  for (Gk_JordonHandle const& arc : region.getJordons()) {
+    if (arc->getPCurve() && arc->isDefined()) {
+      counts.push_back(arc->getPCurve()->bspline(arc->domain(), 0, nullptr).controlPoints().size());
+    }
+  }
+  return counts;
+}
+
 AssertionResult followsEdges(Gk_Region const& region, double tol) {
   int index = 0;
   for (Gk_JordonHandle const& arc : region.getJordons()) {

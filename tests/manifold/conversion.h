@@ -34,6 +34,13 @@ double largestError(Gk_Region const& region);
 /// The same, at each knot of each parameter curve and at seven places between each two.
 double largestErrorBetweenKnots(Gk_Region const& region);
 
+/// The same, densely: at `perArc` even steps of each arc, and at eight places between each two
+/// knots of its parameter curve and of a B-spline edge.
+double densestError(Gk_Region const& region, int perArc = 97);
+
+/// The number of control points of each parameter curve, over its arc's domain.
+std::vector<int> controlPointCounts(Gk_Region const& region);
+
 /// Whether surface(pcurve(t)) is edge(t) at every knot of every parameter curve. Only an arc with a
 /// domain of no length may lack one.
 testing::AssertionResult followsEdges(Gk_Region const& region, double tol = 1e-9);

@@ -21,8 +21,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 /// The samples that a conversion takes of each arc at first.
 constexpr int kSamplesPerArc = 7;
 
-/// What a conversion must come to at `tolerance`: never closer than `Gk_Def::FuzzPos` is asked.
-double reachOf(double tolerance) { return std::max(tolerance, Gk_Def::FuzzPos); }
+/// What a conversion must come to at `tolerance`: the tolerance itself, also below
+/// `Gk_Def::FuzzPos`.
+double reachOf(double tolerance) { return tolerance; }
 
 /// Whether the conversion met the tolerance everywhere on every curve, or refused and said so.
 testing::AssertionResult fitsOrIsRefused(Gk_Region const* face, bool pcurvesValid,

@@ -154,7 +154,7 @@ TEST(ParameterPolygon, SamplesAValidCurveOverTheArcAsItsKnotsAsk) {
   std::pair<KVORBSplineDef2D, int> const cases[] = {
       {splineOn(1, {{0, 1}, {1, 1}}), 7},
       {splineOn(3, {{0, 3}, {0.1, 1}, {0.3, 2}, {1, 3}}), 7},
-      {splineOn(3, many), 11},
+      {splineOn(3, many), 7},
       {splineOn(5, {{0, 5}, {0.3, 1}, {0.5, 1}, {1, 5}}), 14}};
 
   Gk_Domain const part(0.2, 0.9);
@@ -163,8 +163,8 @@ TEST(ParameterPolygon, SamplesAValidCurveOverTheArcAsItsKnotsAsk) {
     Gk_ManiJordon const& arc = *arcsOf(*region)[0];
     region->computeAllPCurves();
     ASSERT_EQ(arc.getParPlgn().size(), samples + 2);
-    for (int i = 0; i < samples; ++i) {
-      double const t = part.locate(i / (samples - 1.0));
+    ASSERT_TRUE(arc.getPCurve());
+    for (double const t : arc.getParPlgnParameters()) {
       EXPECT_TRUE(isNear(arc.getPCurve()->eval(t), spline.eval(t).GetCoords()));
     }
 

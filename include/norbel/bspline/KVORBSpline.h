@@ -46,8 +46,10 @@ class NORBEL_API BSpline : public BSplineDef<Kind> {
 
   // Knot insertion
 
-  /// Makes t a break, and raises it as `addKnot` does. True when a knot was added; false also for
-  /// a t more than `Gk_Def::FuzzReal` outside the domain.
+  /// Makes t a break, and raises it as `addKnot` does. A t within the knot tolerance of a break,
+  /// or of the end of the domain, raises that break, which stays where it is, so that the shape
+  /// stays to rounding on spans however short. True when a knot was added; false also for a t more
+  /// than `Gk_Def::FuzzReal` outside the domain.
   bool insertKnot(double t, int times);
 
   /// Raises break i of the domain to the multiplicity `times`, which on an open curve may pass p.
@@ -73,7 +75,8 @@ class NORBEL_API BSpline : public BSplineDef<Kind> {
   bool insertPeriodicKnots(double t, int times);
 
   /// The closed curve cut open at t: clamped, over one period from t, with storage of its own.
-  /// Refines this curve at the cut. Empty unless the periodic flag is set.
+  /// A t within the knot tolerance of a break, whole periods away, cuts there, and the period
+  /// starts at that break. Refines this curve at the cut. Empty unless the periodic flag is set.
   BSpline splitOpen(double t);
 
   // Degree elevation

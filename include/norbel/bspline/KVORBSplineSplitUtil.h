@@ -19,12 +19,14 @@ class NORBEL_API SplitUtil {
   explicit SplitUtil(Spline spline) : spline_(std::move(spline)) {}
 
   /// Gives `left` the piece up to t and `right` the piece from t; an output whose piece is empty
-  /// stays as it is. False, with no change, for a periodic spline.
+  /// stays as it is. A t within the knot tolerance of a break parts there, and the break stays
+  /// where it is. False, with no change, for a periodic spline.
   bool split(double t, Spline& left, Spline& right);
 
-  /// The piece over `range`. A range that leaves the domain is reported, and gives what lies
-  /// inside; on a periodic spline it may cross the seam, and gives at most one period. For the
-  /// whole domain of a 3D curve the result is the held curve itself, shared and with its flag.
+  /// The piece over `range`, cut as `split` cuts. A range that leaves the domain is reported, and
+  /// gives what lies inside; on a periodic spline it may cross the seam, and gives at most one
+  /// period. For the whole domain of a 3D curve the result is the held curve itself, shared and
+  /// with its flag.
   [[nodiscard]] Spline subset(Gk_Domain const& range);
 
  private:

@@ -5,17 +5,21 @@
 #include <norbel/manifold/gk_jordon.h>
 #include <norbel/surfaces/gk_surfacepole.h>
 
+#include <vector>
+
 class Gk_ManiContour;
 class Gk_ManiRegion;
 
 namespace norbel {
 class RegionState;
-}
+struct NetBreaks;
+}  // namespace norbel
 
 /// The working copy of a trimming arc, with its polygon of (u, v) points on the current surface.
 ///
-/// The polygon holds samples at equal steps of the arc's domain, and two tangent slots, at 1 and at
-/// size − 2, that are no points. An arc that is a single point, such as a pole arc, has two
+/// The polygon holds samples at ascending parameters of the arc's domain, equal steps at first, and
+/// two tangent slots, at 1 and at size − 2, that are no points. Two samples at the same parameter
+/// break the parameter curve there. An arc that is a single point, such as a pole arc, has two
 /// samples: it bridges the gap that its neighbours leave in the parameter plane.
 ///
 /// The arc holds no reference to its contour or its neighbours, which must outlive its use.
@@ -48,6 +52,9 @@ class NORBEL_API Gk_ManiJordon : public Gk_Jordon {
   /// Empty until it is first filled.
   KVORPolygonWeight2D const& getParPlgn() const { return polygon_; }
 
+  /// The parameter of each point of the polygon, in order.
+  std::vector<double> getParPlgnParameters() const;
+
   /// The ends of the polygon. Without one they are those of the parameter curve, reported unless
   /// the region holds that valid, and without a curve either the origin.
   KVORPoint2D getParStart() const;
@@ -57,7 +64,8 @@ class NORBEL_API Gk_ManiJordon : public Gk_Jordon {
   /// `sampleCount` points, at least 3, into a polygon that runs on across seams.
   void computeParPlgn(int sampleCount);
 
-  /// Samples the parameter curve, if there is one, at 7 points or more, as its knots ask.
+  /// Samples the parameter curve, if there is one, at 7 points or more, as its knots ask: a cubic
+  /// with as many knots at them, so that a rebuilt curve comes back as it is.
   void computeParPlgnFromPCurve();
 
   /// Makes the cubic through the polygon the parameter curve; there is none when the domain is too
@@ -85,13 +93,13 @@ class NORBEL_API Gk_ManiJordon : public Gk_Jordon {
 
   Gk_ManiRegion* region() const;
 
-  /// Samples the arc again, at twice as many steps each time, until its parameter curve on the
-  /// region's surface comes within `tolerance` of the edge between the samples as well as at them.
-  /// New samples stay within `bounds`, if given, in each direction without a period. Returns the
-  /// distance that remains, NaN where it is not finite. An arc that is a point passes, unless its
-  /// parameter curve is not finite; one whose domain is too short for a curve gives how far its
-  /// edge strays from its start.
-  double fitPCurve(double tolerance, Gk_Span const* bounds);
+  /// Breaks the parameter curve where it crosses a line of `breaks`, if given, and samples the arc
+  /// again in each step between samples where the curve on the region's surface may come farther
+  /// than `tolerance` from the edge, until none may. New samples stay within `bounds`, if given, in
+  /// each direction without a period. Returns a bound on the distance that remains, NaN where it
+  /// is not finite. An arc that is a point passes, unless its parameter curve is not finite; one
+  /// whose domain is too short for a curve gives how far its edge strays from its start.
+  double fitPCurve(double tolerance, Gk_Span const* bounds, norbel::NetBreaks const* breaks);
 
   /// Whether the arc has no curve, or one that never left a pole at the last fill.
   bool isPoint() const { return restsInPole_ || !isDefined(); }
@@ -105,6 +113,7 @@ class NORBEL_API Gk_ManiJordon : public Gk_Jordon {
   void sampleOnSurface(int sampleCount);
   void resettleOnPoles();
   void unwrapFromMiddle();
+  void mendJumps();
 
   /// Puts this arc in place, and returns the neighbour that can follow, if any.
   Gk_ManiJordon* meetNeighbours();
@@ -118,6 +127,7 @@ class NORBEL_API Gk_ManiJordon : public Gk_Jordon {
   void bridge(KVORPoint2D const& from, KVORPoint2D const& to);
 
   KVORPolygonWeight2D polygon_;
+  std::vector<double> parameters_;  ///< Of the polygon's points; when stale, they are even.
   bool adjusted_ = false;  ///< Whether the polygon is in place, and needs no further shift.
   bool restsInPole_ = false;
   Gk_SurfacePole const* startPole_ = nullptr;

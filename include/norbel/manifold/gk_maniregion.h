@@ -96,10 +96,11 @@ class NORBEL_API Gk_ManiRegion : public Gk_Region {
   bool restoreState();
   void forgetState() { kept_.reset(); }
 
-  /// Fits every parameter curve to its edge within `tolerance`, and within `bounds` where given,
-  /// and returns the first arc that cannot be fitted, or null. `distance` gets its distance from
-  /// the edge.
-  Gk_ManiJordon const* fitAllPCurves(double tolerance, Gk_Span const* bounds, double& distance);
+  /// Fits every parameter curve to its edge within `tolerance`, within `bounds` and broken at the
+  /// lines of `breaks` where given, and returns the first arc that cannot be fitted, or null.
+  /// `distance` gets a bound on its distance from the edge.
+  Gk_ManiJordon const* fitAllPCurves(double tolerance, Gk_Span const* bounds,
+                                     norbel::NetBreaks const* breaks, double& distance);
 
   Gk_Span span_;
   KVORDynamicArray<Gk_ManiContourHandle> contours_;
