@@ -7,6 +7,7 @@
 
 #include "PrivateInterfaces/ascending_search.h"
 #include "PrivateInterfaces/check.h"
+#include "bspline/partition_builder.h"
 
 using namespace norbel;
 
@@ -66,18 +67,20 @@ Gk_Partition::Gk_Partition(int degree, double const* knots, int count, bool full
   double const sameBreak = Gk_Def::FuzzKnot * std::abs(knots[last] - knots[first]);
   double const near = std::max(tolerance, 0.0);
   bool isCrowded = false;
-  breaks_.reserve(last - first + 1);
-  breaks_.add({knots[first], 1});
-  for (int k = first + 1; k <= last; ++k) {
-    double const previous = breaks_.back().value;
-    if (Gk_Func::equal(previous, knots[k], sameBreak)) {
-      ++breaks_.back().multiplicity;
-    } else {
-      isCrowded |= Gk_Func::equal(previous, knots[k], near);
-      breaks_.add({knots[k], 1});
+  {
+    int const knotCount = last - first + 1;
+    PartitionBuilder build(*this, knotCount, knotCount);
+    build.append({knots[first], 1});
+    for (int k = first + 1; k <= last; ++k) {
+      double const previous = build.lastValue();
+      if (Gk_Func::equal(previous, knots[k], sameBreak)) {
+        build.addToLast();
+      } else {
+        isCrowded |= Gk_Func::equal(previous, knots[k], near);
+        build.append({knots[k], 1});
+      }
     }
   }
-  reindex();
   if (isCrowded) joinNearBreaks();
 }
 
@@ -87,25 +90,27 @@ Gk_Partition::Gk_Partition(int degree, double const* values, int valueCount,
     : Gk_Partition(degree, tolerance) {
   require(valueCount == multiplicityCount, kCountsDiffer);
   int const count = std::min(valueCount, multiplicityCount);
+  if (count < 1) return;
   int const outerKnots = full ? 1 : 0;
-  breaks_.resizeForOverwrite(std::max(count, 0));
-  Gk_BreakPt* const first = breaks_.data();
-  Gk_BreakPt* next = first;
+  int knotCount = 0;
+  for (int i = 0; i < count; ++i) knotCount += std::max(multiplicities[i], 0);
+
   double const near = std::max(tolerance, 0.0);
   bool isCrowded = false;
-  auto const append = [&](double value, int multiplicity) {
-    isCrowded |= next != first && Gk_Func::equal(next[-1].value, value, near);
-    *next++ = {value, multiplicity};
-  };
-  for (int i = 0; i < count; ++i) {
-    if (i > 0 && i < count - 1) {
-      append(values[i], multiplicities[i]);
-    } else if (multiplicities[i] > outerKnots) {
-      append(values[i], multiplicities[i] - outerKnots);
+  {
+    PartitionBuilder build(*this, count, knotCount);
+    auto const append = [&](double value, int multiplicity) {
+      isCrowded |= Gk_Func::equal(build.lastValue(), value, near);
+      build.append({value, multiplicity});
+    };
+    for (int i = 0; i < count; ++i) {
+      if (i > 0 && i < count - 1) {
+        append(values[i], multiplicities[i]);
+      } else if (multiplicities[i] > outerKnots) {
+        append(values[i], multiplicities[i] - outerKnots);
+      }
     }
   }
-  breaks_.resizeForOverwrite(static_cast<int>(next - first));
-  reindex();
   if (isCrowded) joinNearBreaks();
 }
 

@@ -93,7 +93,9 @@ KVORDynamicArray<KVORPolygonWeight3D> refinedPoints(
 }
 
 /// The same insertions for points, on their components. Each run of blends goes downwards and
-/// reads each point once: the point below is the upper point of the next blend.
+/// reads each point once: the point below is the upper point of the next blend. Every place of the
+/// result is made when the result first reaches it, so that its storage is written once before the
+/// blends.
 template <int Dim>
 KVORDynamicArray<WeightPoint<Dim>> refinedPoints(KVORDynamicArray<WeightPoint<Dim>> const& points,
                                                  Index p, std::span<double const> coarse,
@@ -104,9 +106,8 @@ KVORDynamicArray<WeightPoint<Dim>> refinedPoints(KVORDynamicArray<WeightPoint<Di
   Index const newCount = std::ssize(fine) - coarseCount;
   double const* const u = coarse.data();
   double const* const v = fine.data();
-  KVORDynamicArray<Point> result(points.size() + static_cast<int>(newCount), Point());
-  Point* const q = result.data();
   Point const* const old = points.data();
+  Index const count = points.size() + newCount;
 
   auto const rawOf = [](Point const& point) {
     Raw raw;
@@ -114,30 +115,33 @@ KVORDynamicArray<WeightPoint<Dim>> refinedPoints(KVORDynamicArray<WeightPoint<Di
     return raw;
   };
 
-  Index size = 0;  // Of the result so far.
-  for (Index inserted = 0, k = 0; inserted < newCount; ++inserted, ++k) {
-    while (k - inserted < coarseCount && u[k - inserted] <= v[k]) ++k;
-    double const t = v[k];
+  auto const write = [&](Point* const q, Point*& made) {
+    Index size = 0;  // Of the result so far, which ends at `made`.
+    for (Index inserted = 0, k = 0; inserted < newCount; ++inserted, ++k) {
+      while (k - inserted < coarseCount && u[k - inserted] <= v[k]) ++k;
+      double const t = v[k];
 
-    // The points after `kept` up to `doubled` are blended, and those from `doubled` on move up.
-    Index const kept = std::max<Index>(k - p, 0);
-    Index doubled = std::min(k, coarseCount + inserted - p);
-    while (doubled > kept && v[doubled - 1] == t) --doubled;
-    for (; size <= doubled; ++size) q[size] = old[size - inserted];
-    for (Index i = size++; i > doubled; --i) q[i] = q[i - 1];
+      // The points after `kept` up to `doubled` are blended, and those from `doubled` on move up.
+      Index const kept = std::max<Index>(k - p, 0);
+      Index doubled = std::min(k, coarseCount + inserted - p);
+      while (doubled > kept && v[doubled - 1] == t) --doubled;
+      for (; size <= doubled; ++size) std::construct_at(made++, old[size - inserted]);
+      std::construct_at(made++, q[size - 1]);
+      for (Index i = size++ - 1; i > doubled; --i) q[i] = q[i - 1];
 
-    Raw upper = rawOf(q[doubled]);
-    for (Index i = doubled; i > kept; --i) {
-      double const left = v[i - 1];
-      double const right = u[i + p - 1 - inserted];
-      double const r = (right - t) / (right - left);
-      Raw const lower = rawOf(q[i - 1]);
-      for (int c = 0; c <= Dim; ++c) q[i][c] = upper[c] + r * (lower[c] - upper[c]);
-      upper = lower;
+      Raw upper = rawOf(q[doubled]);
+      for (Index i = doubled; i > kept; --i) {
+        double const left = v[i - 1];
+        double const right = u[i + p - 1 - inserted];
+        double const r = (right - t) / (right - left);
+        Raw const lower = rawOf(q[i - 1]);
+        for (int c = 0; c <= Dim; ++c) q[i][c] = upper[c] + r * (lower[c] - upper[c]);
+        upper = lower;
+      }
     }
-  }
-  std::copy(old + size - newCount, old + points.size(), q + size);
-  return result;
+    for (; size < count; ++size) std::construct_at(made++, old[size - newCount]);
+  };
+  return KVORDynamicArray<Point>::madeInPlace(static_cast<int>(count), write);
 }
 
 }  // namespace

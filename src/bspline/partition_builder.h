@@ -47,6 +47,13 @@ class PartitionBuilder {
     nextLast_[-1] = static_cast<int>(nextKnot_ - firstKnot_) - 1;
   }
 
+  /// One more knot at the last break.
+  void addToLast() {
+    *nextKnot_++ = nextBreak_[-1].value;
+    ++nextBreak_[-1].multiplicity;
+    ++nextLast_[-1];
+  }
+
   /// A break after the last one; a negative multiplicity counts as 0.
   void append(Gk_BreakPt const& added) {
     int const multiplicity = std::max(added.multiplicity, 0);

@@ -115,6 +115,22 @@ TEST(DynamicArray, MadeForwardsAsksForEachElementOnceAndShowsTheOnesBefore) {
   }
 }
 
+TEST(DynamicArray, MadeInPlaceHoldsWhatWasMadeAndMayGoBackOverIt) {
+  // Each new element doubles the one before and adds itself to every earlier one.
+  auto const array =
+      KVORDynamicArray<std::string>::madeInPlace(5, [](std::string* first, std::string*& made) {
+        for (int i = 0; i < 4; ++i) {
+          std::construct_at(made, i == 0 ? "a" : made[-1] + made[-1]);
+          for (std::string* each = first; each != made; ++each) *each += "+";
+          ++made;
+        }
+      });
+  EXPECT_EQ(elementsOf(array), (std::vector<std::string>{"a+++", "aa++", "aaaa+", "aaaaaaaa"}));
+  for (int count : {0, -3}) {
+    EXPECT_TRUE(KVORDynamicArray<int>::madeInPlace(count, [](int*, int*&) {}).empty());
+  }
+}
+
 TEST(DynamicArray, ResizedForOverwriteKeepsItsElementsForEveryHolder) {
   KVORDynamicArray<double> numbers{1.0, 2.0};
   KVORDynamicArray<double> const holder = numbers;
@@ -145,14 +161,24 @@ TEST(DynamicArray, AnAbortWhileMakingReleasesWhatWasMade) {
   };
   auto const makeForwards = [&](int i, Counted const*) { return make(i); };
   Gk_ErrMgr::setAbort();
-  EXPECT_THROW(KVORDynamicArray<Counted>::madeBackwards(6, make), Gk_Abort);
+  EXPECT_THROW(static_cast<void>(KVORDynamicArray<Counted>::madeBackwards(6, make)), Gk_Abort);
   EXPECT_EQ(Counted::alive, 0);
   EXPECT_EQ(KVORDynamicArray<Counted>::madeBackwards(6, make).size(), 6);
 
   Gk_ErrMgr::setAbort();
-  EXPECT_THROW(KVORDynamicArray<Counted>::madeForwards(6, makeForwards), Gk_Abort);
+  EXPECT_THROW(static_cast<void>(KVORDynamicArray<Counted>::madeForwards(6, makeForwards)),
+               Gk_Abort);
   EXPECT_EQ(Counted::alive, 0);
   EXPECT_EQ(KVORDynamicArray<Counted>::madeForwards(6, makeForwards).size(), 6);
+
+  auto const writeInPlace = [&](Counted*, Counted*& made) {
+    for (int i = 0; i < 6; ++i) std::construct_at(made++, make(i));
+  };
+  Gk_ErrMgr::setAbort();
+  EXPECT_THROW(static_cast<void>(KVORDynamicArray<Counted>::madeInPlace(6, writeInPlace)),
+               Gk_Abort);
+  EXPECT_EQ(Counted::alive, 0);
+  EXPECT_EQ(KVORDynamicArray<Counted>::madeInPlace(6, writeInPlace).size(), 6);
 }
 
 #ifdef NORBEL_CHECK_INDICES

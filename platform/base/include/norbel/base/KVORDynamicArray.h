@@ -85,6 +85,29 @@ class KVOR_BASE_API KVORDynamicArray {
     return array;
   }
 
+  /// A new array of the elements that `write(first, made)` makes in their place, at most `count`,
+  /// from the first to the last: it constructs the element at `made` and then moves `made` on, and
+  /// may read and assign every element before `made`. This is how an algorithm that goes back over
+  /// what it has just written, such as knot insertion, writes its result without filling it first.
+  template <class Write>
+  [[nodiscard]] static KVORDynamicArray madeInPlace(int count, Write write) {
+    KVORDynamicArray array;
+    if (count < 1) return array;
+    array.reserve(count);
+    Storage& s = *array.storage_;
+
+    // An abort that unwinds through `write` takes the elements made so far.
+    struct Made {
+      T* const first;
+      T* end;
+      ~Made() { std::destroy(first, end); }
+    } made{s.elements, s.elements};
+    write(made.first, made.end);
+    s.count = static_cast<int>(made.end - made.first);
+    made.end = made.first;
+    return array;
+  }
+
   KVORDynamicArray(KVORDynamicArray const& other) : storage_(&other.storage()) {
     ++storage_->otherHolders;
   }
