@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 // The rules by which the analytic constructors tell a definition that describes no curve or
 // surface. Each constructor reports the first rule broken and keeps the definition as given.
@@ -42,6 +44,37 @@ double shareAlong(Point const& axis, Point const& offset) {
   if (std::isnormal(square)) return (offset * axis) / square;
   double const length = lengthOf(axis);
   return length > 0.0 ? (offset * (axis / length)) / length : 0.0;
+}
+
+/// The dual axes of two independent axes a and b: vectors in their plane whose products with
+/// x·a + y·b give x and y, also where the axes are not perpendicular. Perpendicular axes give
+/// a/|a|² and b/|b|², as `shareAlong` measures.
+inline std::pair<KVORPoint3D, KVORPoint3D> dualAxes(KVORPoint3D const& a, KVORPoint3D const& b) {
+  double const aLength = lengthOf(a);
+  double const bLength = lengthOf(b);
+  if (!(aLength > 0.0) || !(bLength > 0.0)) return {};
+  KVORPoint3D const ua = a / aLength;
+  KVORPoint3D const ub = b / bLength;
+  double const c = ua * ub;
+  double const det = 1.0 - c * c;
+  if (!(std::abs(c) > 4 * std::numeric_limits<double>::epsilon()) || !(det > 0.0)) {
+    return {ua / aLength, ub / bLength};
+  }
+  return {(ua - c * ub) / (det * aLength), (ub - c * ua) / (det * bLength)};
+}
+
+/// Whether two axes are perpendicular up to rounding.
+inline bool arePerpendicular(KVORPoint3D const& a, KVORPoint3D const& b) {
+  return std::abs((a / lengthOf(a)) * (b / lengthOf(b))) <=
+         64 * std::numeric_limits<double>::epsilon();
+}
+
+/// Whether two axes are perpendicular and alike in length, up to rounding: the ellipse that they
+/// make is a circle whose angle is that of a point's shares of them.
+inline bool areRound(KVORPoint3D const& a, KVORPoint3D const& b) {
+  double const aLength = lengthOf(a);
+  return std::abs(aLength - lengthOf(b)) <= 64 * std::numeric_limits<double>::epsilon() * aLength &&
+         arePerpendicular(a, b);
 }
 
 /// Whether two measurable vectors span a plane, however long they are.

@@ -43,6 +43,10 @@ std::vector<Sample> samples() {
           {"5:1 cone", cone(5, 1, 0.6, 0.8, -1), bothNappes},
           {"cylinder", cone(2, 2, 1, 0, 2), bothNappes},
           {"elliptic cylinder", cone(2, 3, 1, 0, 1), bothNappes},
+          {"cone on leaning axes of one length",
+           new Gk_Cone3(skew::leaningEllipse(2, 2, 0.6), 0.8, 0.6, 1), bothNappes},
+          {"cylinder on leaning axes", new Gk_Cone3(skew::leaningEllipse(3, 1, -0.9), 1, 0, 1),
+           bothNappes},
           {"sphere", new Gk_Ellipsoid3(skew::ellipsoid(2, 2, 2)), globe},
           {"left-handed sphere", new Gk_Ellipsoid3(skew::ellipsoid(2, -2, 2)), globe},
           {"3:2:1 ellipsoid", new Gk_Ellipsoid3(skew::ellipsoid(3, 2, 1)), globe},
@@ -138,7 +142,7 @@ TEST(AnalyticSurfaces, CollapseAlongTheirPoles) {
       ++count;
     }
   }
-  EXPECT_EQ(count, 6 + 2);  // The apexes, and the spindle of positive radius.
+  EXPECT_EQ(count, 7 + 2);  // The apexes, and the spindle of positive radius.
 }
 
 TEST(AnalyticSurfaces, MoveWithoutTheirClones) {

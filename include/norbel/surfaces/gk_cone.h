@@ -127,8 +127,10 @@ class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
     double radial;       ///< scale·sine/L, the share of the base radius that it gains per unit.
     double majorSquare;  ///< Of the major axis vector.
     double minorSquare;
-    KVORPoint3D majorDual;  ///< The major axis over its square: its product is the share of it.
-    KVORPoint3D minorDual;
+    KVORPoint3D majorDual;  ///< With `minorDual`, the dual axes of the base: their products with
+    KVORPoint3D minorDual;  ///< x·major + y·minor are x and y, also on a base whose axes lean.
+    double axesProduct;     ///< major·minor, 0 unless the axes lean.
+    bool isPerpendicular;   ///< Whether the axes are perpendicular, up to rounding.
     /// Between the radii of the base, which is a circle within `Gk_Def::FuzzPos` as it stands at
     /// the time of asking: a converter may have set it since.
     double radiusGap;
