@@ -69,12 +69,10 @@ inline bool arePerpendicular(KVORPoint3D const& a, KVORPoint3D const& b) {
          64 * std::numeric_limits<double>::epsilon();
 }
 
-/// Whether two axes are perpendicular and alike in length, up to rounding: the ellipse that they
-/// make is a circle whose angle is that of a point's shares of them.
-inline bool areRound(KVORPoint3D const& a, KVORPoint3D const& b) {
-  double const aLength = lengthOf(a);
-  return std::abs(aLength - lengthOf(b)) <= 64 * std::numeric_limits<double>::epsilon() * aLength &&
-         arePerpendicular(a, b);
+/// Whether two radii make a circle: they agree within the position tolerance, and on an ellipse
+/// under 1 across within that share of its size, so that a small ellipse is no circle for it.
+inline bool areAlike(double a, double b) {
+  return std::abs(a - b) <= Gk_Def::FuzzPos * std::min(1.0, std::max(std::abs(a), std::abs(b)));
 }
 
 /// Whether two measurable vectors span a plane, however long they are.

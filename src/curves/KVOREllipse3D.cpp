@@ -74,7 +74,8 @@ KVORPoint3D KVOREllipse3D::eval(double t, KVORCurveDerivatives3D* derivatives) c
 
 double KVOREllipse3D::invert(KVORPoint3D const& point, KVORCurveDerivatives3D* derivatives) const {
   // The angle of the point's coordinates in the frame of the axes, which is exact on the curve
-  // also where the axes are not perpendicular. Only a round circle has its foot there.
+  // also where the axes are not perpendicular. Only a circle on perpendicular axes has its foot
+  // there.
   KVORPoint3D const offset = point - center();
   double angle = 0.0;
   if (isSoundEllipse(*this)) [[likely]] {
@@ -83,7 +84,7 @@ double KVOREllipse3D::invert(KVORPoint3D const& point, KVORCurveDerivatives3D* d
   } else {
     angle = Gk_Func::atan2(shareAlong(minorAxis(), offset), shareAlong(majorAxis(), offset));
   }
-  if (!(isCircle() && areRound(majorAxis(), minorAxis()))) {
+  if (!(areAlike(majorRadius(), minorRadius()) && arePerpendicular(majorAxis(), minorAxis()))) {
     return invertNewton(point, derivatives, angle);
   }
 

@@ -178,7 +178,8 @@ KVORPoint2D Gk_Cone3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
     return {};
   }
   KVORPoint2D const uv = footInAxialPlane(*this, prepared, point);
-  if (!(prepared.radiusGap <= Gk_Def::FuzzPos && prepared.isPerpendicular)) {
+  double const size = std::min(1.0, std::sqrt(prepared.majorSquare));
+  if (!(prepared.radiusGap <= Gk_Def::FuzzPos * size && prepared.isPerpendicular)) {
     return invertNewton(point, flat, uv);
   }
 

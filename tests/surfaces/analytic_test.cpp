@@ -6,6 +6,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analytic_samples.h"
@@ -105,6 +106,28 @@ TEST(AnalyticSurfaces, FindTheFeetOfNearbyPoints) {
     for (KVORPoint2D const& uv : sampleParameters(span)) {
       EXPECT_TRUE(invertsBack(*surface, uv, 0.02)) << name;
       EXPECT_TRUE(invertsBack(*surface, uv, -0.02)) << name;
+    }
+  }
+}
+
+// A small base whose radii differ by less than the position tolerance is still an ellipse: the
+// feet of a cone on it are those of the same cone at size 1, scaled.
+TEST(AnalyticSurfaces, FindTheFeetOfSmallConesAsOfLargeOnes) {
+  for (double const size : {1e-7, 1e-4, 1.0, 1e4}) {
+    for (auto const& [name, base] :
+         {std::pair{"2:1", skew::ellipse(2 * size, size)},
+          std::pair{"leaning", skew::leaningEllipse(2 * size, 2 * size, 0.6)}}) {
+      SCOPED_TRACE(testing::Message() << name << " at size " << size);
+      KVOREllipseDef3D const scaled(size * base.center(), base.majorAxis(), base.minorAxis());
+      Gk_Cone3 const cone(Gk_Cone3Def(scaled, 0.8, 0.6, size));
+      for (KVORPoint2D const& uv : sampleParameters(Gk_Span({-3, 3}, {-1, 6}))) {
+        Gk_Flat3 frame(2);
+        KVORPoint3D const foot = cone.eval(uv, &frame);
+        KVORPoint3D const normal =
+            KVORPoint3D::VectorProduct(frame.elem(1, 0), frame.elem(0, 1)).Normalize();
+        KVORPoint3D const point = foot + 0.02 * size * normal;
+        EXPECT_TRUE(isNear(cone.eval(cone.invert(point)), foot, 1e-9 * size)) << uv;
+      }
     }
   }
 }

@@ -65,7 +65,8 @@ class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
   /// With derivatives of any order. A negative cosine or sine is reported, and used as it is.
   KVORPoint3D eval(KVORPoint2D const& uv, Gk_Flat3* flat = nullptr) const override;
 
-  /// Searches both sides of the apex. On a circular base the exact foot, with v in [−π, π];
+  /// Searches both sides of the apex. On a circular base (radii within `Gk_Def::FuzzPos`, and
+  /// within that share of the radius below 1, on perpendicular axes) the foot, with v in [−π, π];
   /// otherwise `invertNewton` goes on from there.
   KVORPoint2D invert(KVORPoint3D const& point, Gk_Flat3* flat = nullptr) const override;
 
