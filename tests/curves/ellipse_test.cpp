@@ -61,12 +61,13 @@ TEST(Ellipse, InvertsPointsOnAndBesideIt) {
 double footBySearch(KVOREllipse3D const& ellipse, KVORPoint3D const& point) {
   auto const distance = [&](double t) { return (ellipse.eval(t) - point).Length(); };
   double best = 0.0;
-  for (int i = 0; i < 4000; ++i) {
-    double const t = 2 * kPi * i / 4000;
+  constexpr int kSamples = 720;
+  for (int i = 0; i < kSamples; ++i) {
+    double const t = 2 * kPi * i / kSamples;
     if (distance(t) < distance(best)) best = t;
   }
-  double low = best - 2 * kPi / 4000;
-  double high = best + 2 * kPi / 4000;
+  double low = best - 2 * kPi / kSamples;
+  double high = best + 2 * kPi / kSamples;
   for (int step = 0; step < 60; ++step) {
     double const a = low + (high - low) / 3;
     double const b = high - (high - low) / 3;
