@@ -55,12 +55,16 @@ inline std::pair<KVORPoint3D, KVORPoint3D> dualAxes(KVORPoint3D const& a, KVORPo
   if (!(aLength > 0.0) || !(bLength > 0.0)) return {};
   KVORPoint3D const ua = a / aLength;
   KVORPoint3D const ub = b / bLength;
-  double const c = ua * ub;
-  double const det = 1.0 - c * c;
-  if (!(std::abs(c) > 4 * std::numeric_limits<double>::epsilon()) || !(det > 0.0)) {
+  if (!(std::abs(ua * ub) > 4 * std::numeric_limits<double>::epsilon())) {
     return {ua / aLength, ub / bLength};
   }
-  return {(ua - c * ub) / (det * aLength), (ub - c * ua) / (det * bLength)};
+  // By the normal n = ua × ub, whose square does not cancel however close the axes lean, as
+  // 1 − (ua·ub)² would: (ub × n)/|n|² has the product 1 with ua and 0 with ub.
+  KVORPoint3D const n = KVORPoint3D::VectorProduct(ua, ub);
+  double const det = n * n;
+  if (!(det > 0.0)) return {ua / aLength, ub / bLength};
+  return {KVORPoint3D::VectorProduct(ub, n) / (det * aLength),
+          KVORPoint3D::VectorProduct(n, ua) / (det * bLength)};
 }
 
 /// Whether two axes are perpendicular up to rounding.
