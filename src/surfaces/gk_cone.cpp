@@ -178,8 +178,7 @@ KVORPoint2D Gk_Cone3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
     return {};
   }
   KVORPoint2D const uv = footInAxialPlane(*this, prepared, point);
-  double const size = std::min(1.0, std::sqrt(prepared.majorSquare));
-  if (!(prepared.radiusGap <= Gk_Def::FuzzPos * size && prepared.isPerpendicular)) {
+  if (!(prepared.radiusGap <= Gk_Def::FuzzPos * prepared.circleScale && prepared.isPerpendicular)) {
     return invertNewton(point, flat, uv);
   }
 
@@ -226,6 +225,7 @@ Gk_Cone3::Prepared::Prepared(Gk_Cone3Def const& cone)
       minorDual(dualAxes(cone.baseEllipse.majorAxis(), cone.baseEllipse.minorAxis()).second),
       axesProduct(cone.baseEllipse.majorAxis() * cone.baseEllipse.minorAxis()),
       isPerpendicular(arePerpendicular(cone.baseEllipse.majorAxis(), cone.baseEllipse.minorAxis())),
+      circleScale(std::min(1.0, cone.baseEllipse.majorRadius())),
       radiusGap(std::abs(cone.baseEllipse.majorRadius() - cone.baseEllipse.minorRadius())) {
   double const rounding = 8 * std::numeric_limits<double>::epsilon() * majorSquare;
   isRound = std::abs(cone.baseEllipse.majorAxis() * cone.baseEllipse.minorAxis()) <= rounding &&

@@ -132,6 +132,8 @@ class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
     KVORPoint3D minorDual;  ///< x·major + y·minor are x and y, also on a base whose axes lean.
     double axesProduct;     ///< major·minor, 0 unless the axes lean.
     bool isPerpendicular;   ///< Whether the axes are perpendicular, up to rounding.
+    double circleScale;     ///< min(1, major radius): the radii of a circle agree within
+                            ///< `Gk_Def::FuzzPos` times this.
     /// Between the radii of the base, which is a circle within `Gk_Def::FuzzPos` as it stands at
     /// the time of asking: a converter may have set it since.
     double radiusGap;
