@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 // The rules by which the analytic constructors tell a definition that describes no curve or
 // surface. Each constructor reports the first rule broken and keeps the definition as given.
@@ -42,6 +44,39 @@ double shareAlong(Point const& axis, Point const& offset) {
   if (std::isnormal(square)) return (offset * axis) / square;
   double const length = lengthOf(axis);
   return length > 0.0 ? (offset * (axis / length)) / length : 0.0;
+}
+
+/// The dual axes of two independent axes a and b: vectors in their plane whose products with
+/// x·a + y·b give x and y, also where the axes are not perpendicular. Perpendicular axes give
+/// a/|a|² and b/|b|², as `shareAlong` measures.
+inline std::pair<KVORPoint3D, KVORPoint3D> dualAxes(KVORPoint3D const& a, KVORPoint3D const& b) {
+  double const aLength = lengthOf(a);
+  double const bLength = lengthOf(b);
+  if (!(aLength > 0.0) || !(bLength > 0.0)) return {};
+  KVORPoint3D const ua = a / aLength;
+  KVORPoint3D const ub = b / bLength;
+  if (!(std::abs(ua * ub) > 4 * std::numeric_limits<double>::epsilon())) {
+    return {ua / aLength, ub / bLength};
+  }
+  // By the normal n = ua × ub, whose square does not cancel however close the axes lean, as
+  // 1 − (ua·ub)² would: (ub × n)/|n|² has the product 1 with ua and 0 with ub.
+  KVORPoint3D const n = KVORPoint3D::VectorProduct(ua, ub);
+  double const det = n * n;
+  if (!(det > 0.0)) return {ua / aLength, ub / bLength};
+  return {KVORPoint3D::VectorProduct(ub, n) / (det * aLength),
+          KVORPoint3D::VectorProduct(n, ua) / (det * bLength)};
+}
+
+/// Whether two axes are perpendicular up to rounding.
+inline bool arePerpendicular(KVORPoint3D const& a, KVORPoint3D const& b) {
+  return std::abs((a / lengthOf(a)) * (b / lengthOf(b))) <=
+         64 * std::numeric_limits<double>::epsilon();
+}
+
+/// Whether two radii make a circle: they agree within the position tolerance, and on an ellipse
+/// under 1 across within that share of its size, so that a small ellipse is no circle for it.
+inline bool areAlike(double a, double b) {
+  return std::abs(a - b) <= Gk_Def::FuzzPos * std::min(1.0, std::max(std::abs(a), std::abs(b)));
 }
 
 /// Whether two measurable vectors span a plane, however long they are.

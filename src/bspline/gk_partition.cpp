@@ -64,7 +64,9 @@ Gk_Partition::Gk_Partition(int degree, double const* knots, int count, bool full
   }
 
   // Whether some breaks lie within the tolerance of the one before is seen on the way.
-  double const sameBreak = Gk_Def::FuzzKnot * std::abs(knots[last] - knots[first]);
+  // The range in halves, which do not overflow where the list spans most of the doubles.
+  double const sameBreak =
+      2.0 * Gk_Def::FuzzKnot * std::abs(0.5 * knots[last] - 0.5 * knots[first]);
   double const near = std::max(tolerance, 0.0);
   bool isCrowded = false;
   {

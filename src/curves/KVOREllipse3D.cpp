@@ -73,10 +73,20 @@ KVORPoint3D KVOREllipse3D::eval(double t, KVORCurveDerivatives3D* derivatives) c
 }
 
 double KVOREllipse3D::invert(KVORPoint3D const& point, KVORCurveDerivatives3D* derivatives) const {
+  // The angle of the point's coordinates in the frame of the axes, which is exact on the curve
+  // also where the axes are not perpendicular. Only a circle on perpendicular axes has its foot
+  // there.
   KVORPoint3D const offset = point - center();
-  double const angle =
-      Gk_Func::atan2(shareAlong(minorAxis(), offset), shareAlong(majorAxis(), offset));
-  if (!isCircle()) return invertNewton(point, derivatives, angle);
+  double angle = 0.0;
+  if (isSoundEllipse(*this)) [[likely]] {
+    auto const [majorDual, minorDual] = dualAxes(majorAxis(), minorAxis());
+    angle = Gk_Func::atan2(offset * minorDual, offset * majorDual);
+  } else {
+    angle = Gk_Func::atan2(shareAlong(minorAxis(), offset), shareAlong(majorAxis(), offset));
+  }
+  if (!(areAlike(majorRadius(), minorRadius()) && arePerpendicular(majorAxis(), minorAxis()))) {
+    return invertNewton(point, derivatives, angle);
+  }
 
   if (derivatives) eval(angle, derivatives);
   return angle;

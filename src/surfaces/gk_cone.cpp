@@ -46,9 +46,11 @@ KVORPoint2D footInAxialPlane(Gk_Cone3Def const& cone, Prepared const& prepared,
   // generator starts at (ρ, 0) with the direction (k·ρ, −w); the other is its mirror image.
   double const aa = prepared.majorSquare;
   double const reach = std::sqrt(x * x + y * y);
-  double const rhoSquared = prepared.isRound || !(reach > 0.0)
-                                ? aa
-                                : (x * x * aa + y * y * prepared.minorSquare) / (x * x + y * y);
+  double const rhoSquared =
+      prepared.isRound || !(reach > 0.0)
+          ? aa
+          : ((x * x * aa + 2.0 * x * y * prepared.axesProduct) + y * y * prepared.minorSquare) /
+                (x * x + y * y);
   double const k = prepared.radial;
   double const w = prepared.axialRate;
   auto const speedSquared = [&] { return k * k * rhoSquared + w * w; };
@@ -176,7 +178,9 @@ KVORPoint2D Gk_Cone3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
     return {};
   }
   KVORPoint2D const uv = footInAxialPlane(*this, prepared, point);
-  if (!(prepared.radiusGap <= Gk_Def::FuzzPos)) return invertNewton(point, flat, uv);
+  if (!(prepared.radiusGap <= Gk_Def::FuzzPos * prepared.circleScale && prepared.isPerpendicular)) {
+    return invertNewton(point, flat, uv);
+  }
 
   if (flat) eval(uv, flat);
   return uv;
@@ -217,8 +221,11 @@ Gk_Cone3::Prepared::Prepared(Gk_Cone3Def const& cone)
       radial(cone.scale * cone.sine / cone.baseEllipse.majorRadius()),
       majorSquare(cone.baseEllipse.majorAxis() * cone.baseEllipse.majorAxis()),
       minorSquare(cone.baseEllipse.minorAxis() * cone.baseEllipse.minorAxis()),
-      majorDual(cone.baseEllipse.majorAxis() / majorSquare),
-      minorDual(cone.baseEllipse.minorAxis() / minorSquare),
+      majorDual(dualAxes(cone.baseEllipse.majorAxis(), cone.baseEllipse.minorAxis()).first),
+      minorDual(dualAxes(cone.baseEllipse.majorAxis(), cone.baseEllipse.minorAxis()).second),
+      axesProduct(cone.baseEllipse.majorAxis() * cone.baseEllipse.minorAxis()),
+      isPerpendicular(arePerpendicular(cone.baseEllipse.majorAxis(), cone.baseEllipse.minorAxis())),
+      circleScale(std::min(1.0, cone.baseEllipse.majorRadius())),
       radiusGap(std::abs(cone.baseEllipse.majorRadius() - cone.baseEllipse.minorRadius())) {
   double const rounding = 8 * std::numeric_limits<double>::epsilon() * majorSquare;
   isRound = std::abs(cone.baseEllipse.majorAxis() * cone.baseEllipse.minorAxis()) <= rounding &&

@@ -78,28 +78,29 @@ KVORPoint2D Gk_Plane3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
   double const gvv = vAxis() * vAxis();
   double const det = guu * gvv - guv * guv;
 
-  KVORPoint2D const uv = std::isnormal(det)
-                             ? KVORPoint2D(a * gvv - b * guv, b * guu - a * guv) / det
-                             : footAlongUnitAxes(offset);
+  // The determinant of the products cancels where the axes lean close together.
+  bool const isSolvable = std::isnormal(det) && det >= 1e-4 * (guu * gvv);
+  KVORPoint2D const uv = isSolvable ? KVORPoint2D(a * gvv - b * guv, b * guu - a * guv) / det
+                                    : footAlongUnitAxes(offset);
   if (flat) eval(uv, flat);
   return uv;
 }
 
-// Where the products of the squares overflow or underflow, the same solution with the axes made
-// unit first, and their lengths divided out at the end.
+// Where the products of the squares overflow or underflow, or the axes lean close together, the
+// same solution by the dual axes of the axes made unit, whose cross products do not cancel, with
+// the lengths divided out at the end.
 KVORPoint2D Gk_Plane3::footAlongUnitAxes(KVORPoint3D const& offset) const {
   double const uLength = lengthOf(uAxis());
   double const vLength = lengthOf(vAxis());
+  if (!std::isfinite(uLength) || !std::isfinite(vLength)) return {};
   KVORPoint3D const u = uLength > 0.0 ? uAxis() / uLength : KVORPoint3D();
   KVORPoint3D const v = vLength > 0.0 ? vAxis() / vLength : KVORPoint3D();
-  double const a = offset * u;
-  double const b = offset * v;
-  double const c = u * v;
-  double const det = 1.0 - c * c;
-  if (!(det > Gk_Def::FuzzReal) || !std::isfinite(uLength) || !std::isfinite(vLength)) return {};
-  double const alongU = uLength > 0.0 ? (a - b * c) / det / uLength : 0.0;
-  double const alongV = vLength > 0.0 ? (b - a * c) / det / vLength : 0.0;
-  return {alongU, alongV};
+  if (!areIndependent(u, v)) {
+    // Axes along one line, or without a length, leave no plane.
+    return {};
+  }
+  auto const [uDual, vDual] = dualAxes(u, v);
+  return {(offset * uDual) / uLength, (offset * vDual) / vLength};
 }
 
 Gk_Domain Gk_Plane3::uPrincipalRange() const { return {}; }

@@ -100,19 +100,16 @@ void Gk_Torus3Def::apply(KVORMorph3D const& morph) {
 }
 
 void Gk_Torus3Def::prepare() {
-  auto const dual = [](KVORPoint3D const& axis) {
-    double const square = axis * axis;
-    return square == 0.0 ? KVORPoint3D() : axis / square;
-  };
   KVORPoint3D const& a = majorCircle_.majorAxis();
   KVORPoint3D const& b = majorCircle_.minorAxis();
   KVORPoint3D const normal = majorCircle_.normal();
   double const square = a * a;
   double const rounding = 8 * std::numeric_limits<double>::epsilon() * square;
+  auto const [majorDual, minorDual] = dualAxes(a, b);
   prepared_ = {normal,
                minorRadius_ * normal,
-               dual(a),
-               dual(b),
+               majorDual,
+               minorDual,
                majorCircle_.majorRadius(),
                minorRadius_ / majorCircle_.majorRadius(),
                majorCircle_.isCircle(),

@@ -127,6 +127,12 @@ TEST(Partition, GroupsAFlatListRelativeToItsRange) {
   // Breaks within the knot vector's own tolerance join, however short the range.
   double const crowded[] = {0, 0, 1e-3, 1e-3 + 6e-11, 2e-3, 2e-3 + 5e-11};
   EXPECT_EQ(breaksOf({2, crowded, 6, false, 1e-10}), (Breaks{{0, 2}, {1e-3, 2}, {2e-3, 2}}));
+
+  // A range wider than the largest double keeps its ends apart.
+  for (double const end : {1e308, 1.7e308, std::numeric_limits<double>::max()}) {
+    double const widest[] = {-end, -end, 0, end, end};
+    EXPECT_EQ(breaksOf({2, widest, 5, false, 1e-10}), (Breaks{{-end, 2}, {0, 1}, {end, 2}}));
+  }
 }
 
 TEST(Partition, RefusesAFlatListThatDescendsOrIsNotFinite) {

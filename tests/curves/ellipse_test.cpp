@@ -3,8 +3,10 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "curves/callers_curve.h"
+#include "support/random.h"
 #include "support/reports.h"
 #include "support/splines.h"
 
@@ -52,6 +54,62 @@ TEST(Ellipse, InvertsPointsOnAndBesideIt) {
       }
     }
   }
+}
+
+/// The foot of `point` on `ellipse` by a fine search and bisection on the tangent product, as a
+/// reference that takes nothing from the ellipse's own inversion.
+double footBySearch(KVOREllipse3D const& ellipse, KVORPoint3D const& point) {
+  auto const distance = [&](double t) { return (ellipse.eval(t) - point).Length(); };
+  double best = 0.0;
+  constexpr int kSamples = 720;
+  for (int i = 0; i < kSamples; ++i) {
+    double const t = 2 * kPi * i / kSamples;
+    if (distance(t) < distance(best)) best = t;
+  }
+  double low = best - 2 * kPi / kSamples;
+  double high = best + 2 * kPi / kSamples;
+  for (int step = 0; step < 60; ++step) {
+    double const a = low + (high - low) / 3;
+    double const b = high - (high - low) / 3;
+    if (distance(a) < distance(b)) {
+      high = b;
+    } else {
+      low = a;
+    }
+  }
+  return 0.5 * (low + high);
+}
+
+// Files carry axes that lean towards each other, and small ellipses whose radii agree within the
+// position tolerance without being alike. Such an ellipse has no circle's angle for its foot.
+TEST(Ellipse, InvertsWhereTheAxesLeanOrTheSizeIsSmall) {
+  struct Case {
+    double size, minorLength, lean;  // the minor axis leans from perpendicular by `lean`
+  };
+  std::vector<Case> cases = {{1, 1, 0.6435}, {1, 0.5, 0.6435}, {1e-8, 2, 0},
+                             {1e-8, 2, 0.3}, {1e8, 1, 0.9},    {1e-60, 1, 0.2}};
+  Random random(2108);
+  for (int i = 0; i < 30; ++i) {
+    cases.push_back({std::pow(10.0, random.real(-9, 9)),
+                     random.integer(0, 1) ? 1.0 : random.real(0.2, 5),
+                     random.integer(0, 3) ? random.real(-1.2, 1.2) : 0.0});
+  }
+  for (Case const& c : cases) {
+    KVORPoint3D const minor = c.minorLength * (std::cos(c.lean) * kY + std::sin(c.lean) * kX);
+    KVOREllipse3D const ellipse(c.size * kCenter, c.size * kX, c.size * minor);
+    for (double t = -3.0; t < 3.2; t += 0.7) {
+      SCOPED_TRACE(testing::Message()
+                   << c.size << " " << c.minorLength << " " << c.lean << " at " << t);
+      KVORPoint3D const on = ellipse.eval(t);
+      EXPECT_LT((ellipse.eval(ellipse.invert(on)) - on).Length(), 1e-13 * c.size);
+
+      KVORPoint3D const beside = on + c.size * (0.05 * kX - 0.04 * kY + 0.3 * kZ);
+      double const foot = ellipse.invert(beside);
+      double const reference = footBySearch(ellipse, beside);
+      EXPECT_LT((ellipse.eval(foot) - ellipse.eval(reference)).Length(), 1e-7 * c.size);
+    }
+  }
+  EXPECT_TRUE(takeReports().empty());
 }
 
 TEST(Ellipse, InvertsWithoutAnAxis) {

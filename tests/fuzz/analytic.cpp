@@ -15,8 +15,11 @@
 //
 // Checked: a definition of numbers below 1e150, whose squares are finite, never answers NaN at
 // parameters and points below 1e150, reported or not; one that the constructor did not report,
-// whose numbers and query are below 1e100, answers finite values. Not checked: numbers nearer
-// overflow, whose squares and distances overflow, and whose differences may then be no number.
+// whose numbers and query are below 1e100, answers finite values; and, when its nonzero numbers lie
+// within [1e-50, 1e50] and it is neither a torus nor an ellipsoid, inverts each point that it
+// evaluates at a parameter below 100 to a point within 1e-9 of it, relative to the definition's
+// size. Not checked: numbers nearer overflow, whose squares and distances overflow, and whose
+// differences may then be no number.
 #include <norbel/curves/KVORCurve.h>
 #include <norbel/curves/KVOREllipse3D.h>
 #include <norbel/curves/KVORLine.h>
@@ -52,7 +55,31 @@ bool hasNaN(norbel::Point<Dim> const& p) {
 struct Promise {
   bool noNaN;   ///< The definition's numbers are finite.
   bool finite;  ///< Not reported, and its numbers below 1e100.
+  double size;  ///< When not 0, its evaluated points invert to themselves within 1e-9 of this.
 };
+
+/// The largest of the numbers, when they lie within [1e-50, 1e50] of each other in size and the
+/// kind inverts its own points exactly; else 0.
+double exactSize(double const* numbers, int count, int kind) {
+  // A 2D line is not registered, and an elliptic torus is not exact. An ellipsoid whose axes
+  // differ in length by many orders or lean nearly into one plane misses its own points still.
+  if (kind == 1 || kind == 6 || kind == 7) return 0.0;
+  double largest = 0.0;
+  double smallest = HUGE_VAL;
+  for (int i = 0; i < count; ++i) {
+    double const x = std::abs(numbers[i]);
+    largest = std::max(largest, x);
+    if (x > 0.0) smallest = std::min(smallest, x);
+  }
+  return largest < 1e50 && smallest > 1e-50 ? largest : 0.0;
+}
+
+template <int Dim>
+bool isNearBy(norbel::Point<Dim> const& a, norbel::Point<Dim> const& b, double size) {
+  double scale = size;
+  for (int i = 0; i < Dim; ++i) scale = std::max(scale, std::abs(a[i]));
+  return (a - b).Length() <= 1e-9 * scale;
+}
 
 template <int Dim>
 bool isBelow(norbel::Point<Dim> const& p, double bound) {
@@ -81,6 +108,10 @@ void queryCurve(norbel::BaseCurve<Dim> const& curve, fuzz::Input& in, Promise co
       fuzz::expect(!promise.noNaN || !hasNaN(p), "a finite definition answers no NaN");
       fuzz::expect(!promise.finite || !moderate || fuzz::isFinitePoint(p),
                    "a sound definition answers finite values");
+      if (promise.finite && promise.size > 0.0 && std::abs(t) < 100.0) {
+        fuzz::expect(isNearBy<Dim>(curve.eval(curve.invert(p)), p, promise.size),
+                     "a sound curve inverts its own points to themselves");
+      }
     } else {
       norbel::Point<Dim> point;
       for (int i = 0; i < 3; ++i) {
@@ -108,6 +139,10 @@ void querySurface(Gk_BaseSurface3 const& surface, fuzz::Input& in, Promise const
       checkPoint(p, promise, moderate);
       checkPoint(frame.elem(1, 0), promise, moderate);
       checkPoint(frame.elem(0, 1), promise, moderate);
+      if (promise.finite && promise.size > 0.0 && isBelow(uv, 100.0)) {
+        fuzz::expect(isNearBy<3>(surface.eval(surface.invert(p)), p, promise.size),
+                     "a sound surface inverts its own points to themselves");
+      }
     } else {
       double const x = in.real();
       double const y = in.real();
@@ -152,7 +187,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     case 6: surface = new Gk_Ellipsoid3(Gk_Ellipsoid3Def(a, b, c, d)); break;
     default: surface = new Gk_Torus3(Gk_Torus3Def(KVOREllipseDef3D(a, b, c), d[0], d[1] != 0.0));
   }
-  Promise const promise{finite, finite && moderate && reports.count == 0};
+  Promise const promise{finite, finite && moderate && reports.count == 0,
+                        exactSize(n, usedNumbers[kind], kind)};
   if (line2) {
     queryCurve<2>(*line2, in, promise);
   } else if (curve) {

@@ -4,6 +4,8 @@
 #include <norbel/surfaces/gk_ellipsoid.h>
 #include <norbel/surfaces/gk_torus.h>
 
+#include <cmath>
+
 // Cones, ellipsoids and tori in one frame that is aligned with nothing.
 namespace skew {
 
@@ -21,6 +23,11 @@ inline KVOREllipse3D ellipse(double a, double b) {
 
 inline Gk_Ellipsoid3Def ellipsoid(double a, double b, double c) {
   return {at(0, 0, 0), vector(a, 0, 0), vector(0, b, 0), vector(0, 0, c)};
+}
+
+/// Its axes are as long as those of `ellipse(a, b)`, and the minor one leans towards the major one.
+inline KVOREllipse3D leaningEllipse(double a, double b, double lean) {
+  return {at(0, 0, 0), vector(a, 0, 0), vector(b * std::sin(lean), b * std::cos(lean), 0)};
 }
 
 /// No two of its axes are perpendicular.

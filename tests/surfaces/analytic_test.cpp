@@ -6,6 +6,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analytic_samples.h"
@@ -43,6 +44,10 @@ std::vector<Sample> samples() {
           {"5:1 cone", cone(5, 1, 0.6, 0.8, -1), bothNappes},
           {"cylinder", cone(2, 2, 1, 0, 2), bothNappes},
           {"elliptic cylinder", cone(2, 3, 1, 0, 1), bothNappes},
+          {"cone on leaning axes of one length",
+           new Gk_Cone3(skew::leaningEllipse(2, 2, 0.6), 0.8, 0.6, 1), bothNappes},
+          {"cylinder on leaning axes", new Gk_Cone3(skew::leaningEllipse(3, 1, -0.9), 1, 0, 1),
+           bothNappes},
           {"sphere", new Gk_Ellipsoid3(skew::ellipsoid(2, 2, 2)), globe},
           {"left-handed sphere", new Gk_Ellipsoid3(skew::ellipsoid(2, -2, 2)), globe},
           {"3:2:1 ellipsoid", new Gk_Ellipsoid3(skew::ellipsoid(3, 2, 1)), globe},
@@ -105,6 +110,28 @@ TEST(AnalyticSurfaces, FindTheFeetOfNearbyPoints) {
   }
 }
 
+// A small base whose radii differ by less than the position tolerance is still an ellipse: the
+// feet of a cone on it are those of the same cone at size 1, scaled.
+TEST(AnalyticSurfaces, FindTheFeetOfSmallConesAsOfLargeOnes) {
+  for (double const size : {1e-7, 1e-4, 1.0, 1e4}) {
+    for (auto const& [name, base] :
+         {std::pair{"2:1", skew::ellipse(2 * size, size)},
+          std::pair{"leaning", skew::leaningEllipse(2 * size, 2 * size, 0.6)}}) {
+      SCOPED_TRACE(testing::Message() << name << " at size " << size);
+      KVOREllipseDef3D const scaled(size * base.center(), base.majorAxis(), base.minorAxis());
+      Gk_Cone3 const cone(Gk_Cone3Def(scaled, 0.8, 0.6, size));
+      for (KVORPoint2D const& uv : sampleParameters(Gk_Span({-3, 3}, {-1, 6}))) {
+        Gk_Flat3 frame(2);
+        KVORPoint3D const foot = cone.eval(uv, &frame);
+        KVORPoint3D const normal =
+            KVORPoint3D::VectorProduct(frame.elem(1, 0), frame.elem(0, 1)).Normalize();
+        KVORPoint3D const point = foot + 0.02 * size * normal;
+        EXPECT_TRUE(isNear(cone.eval(cone.invert(point)), foot, 1e-9 * size)) << uv;
+      }
+    }
+  }
+}
+
 TEST(AnalyticSurfaces, InvertPointsOfTheAxis) {
   for (auto const& [name, surface, span] : samples()) {
     for (double const height : {0.0, 1.0, 4.0 / 3, -4.0, 50.0}) {
@@ -138,7 +165,7 @@ TEST(AnalyticSurfaces, CollapseAlongTheirPoles) {
       ++count;
     }
   }
-  EXPECT_EQ(count, 6 + 2);  // The apexes, and the spindle of positive radius.
+  EXPECT_EQ(count, 7 + 2);  // The apexes, and the spindle of positive radius.
 }
 
 TEST(AnalyticSurfaces, MoveWithoutTheirClones) {

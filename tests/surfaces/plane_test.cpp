@@ -29,6 +29,27 @@ TEST(Plane, EvaluatesAndProjectsAlongSkewAxes) {
   EXPECT_TRUE(reported({"gk_plane:21"}));
 }
 
+// Axes that lean close together but not within the tolerance of one line still span a plane, and
+// every point of it inverts to its own parameters, at any size.
+TEST(Plane, ProjectsAlongAxesThatLeanCloseTogether) {
+  KVORPoint3D const u = KVORPoint3D(2, 3, 6) / 7;
+  KVORPoint3D const across = KVORPoint3D(3, -6, 2) / 7;
+  for (double const lean : {1e-3, 1e-6, 3e-8, 1.5e-10, 3e-11}) {
+    for (double const size : {1e-5, 1.0, 192.0, 1e7}) {
+      SCOPED_TRACE(testing::Message() << "lean " << lean << " at size " << size);
+      Gk_Plane3 const plane(
+          Gk_Plane3Def(size * KVORPoint3D(1, -2, 3), size * u,
+                       0.4 * size * (std::cos(lean) * u + std::sin(lean) * across)));
+      EXPECT_TRUE(takeReports().empty());
+      for (KVORPoint2D const& uv : sampleParameters(kSpan)) {
+        KVORPoint2D const back = plane.invert(plane.eval(uv));
+        // Rounding the axes moves the plane by about ε/lean of its size, which no inversion undoes.
+        EXPECT_TRUE(isNear(plane.eval(back), plane.eval(uv), 1e-15 * size / lean)) << uv;
+      }
+    }
+  }
+}
+
 TEST(Plane, IsRightHandedAboutAGivenNormal) {
   KVORPoint3D const normal(2, -3, 6);
   Gk_Plane3 const plane({1, 2, 3}, normal);

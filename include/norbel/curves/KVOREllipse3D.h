@@ -40,8 +40,10 @@ class NORBEL_API KVOREllipse3D : public KVORBaseCurve3D, public KVOREllipseDef3D
 
   KVORPoint3D eval(double t, KVORCurveDerivatives3D* derivatives = nullptr) const override;
 
-  /// On a circle the exact angle, in [−π, π]. Otherwise `invertNewton` goes on from there, and may
-  /// leave that range a little.
+  /// On a circle, whose radii agree within `Gk_Def::FuzzPos` (and within that share of the radius
+  /// below 1) and whose axes are perpendicular up to rounding, the angle, in [−π, π]. Otherwise
+  /// `invertNewton` goes on from the angle of the point in the frame of the axes, which is exact on
+  /// the curve also where the axes lean, and may leave that range a little.
   double invert(KVORPoint3D const& point,
                 KVORCurveDerivatives3D* derivatives = nullptr) const override;
 

@@ -65,7 +65,8 @@ class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
   /// With derivatives of any order. A negative cosine or sine is reported, and used as it is.
   KVORPoint3D eval(KVORPoint2D const& uv, Gk_Flat3* flat = nullptr) const override;
 
-  /// Searches both sides of the apex. On a circular base the exact foot, with v in [−π, π];
+  /// Searches both sides of the apex. On a circular base (radii within `Gk_Def::FuzzPos`, and
+  /// within that share of the radius below 1, on perpendicular axes) the foot, with v in [−π, π];
   /// otherwise `invertNewton` goes on from there.
   KVORPoint2D invert(KVORPoint3D const& point, Gk_Flat3* flat = nullptr) const override;
 
@@ -127,8 +128,12 @@ class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
     double radial;       ///< scale·sine/L, the share of the base radius that it gains per unit.
     double majorSquare;  ///< Of the major axis vector.
     double minorSquare;
-    KVORPoint3D majorDual;  ///< The major axis over its square: its product is the share of it.
-    KVORPoint3D minorDual;
+    KVORPoint3D majorDual;  ///< With `minorDual`, the dual axes of the base: their products with
+    KVORPoint3D minorDual;  ///< x·major + y·minor are x and y, also on a base whose axes lean.
+    double axesProduct;     ///< major·minor, 0 unless the axes lean.
+    bool isPerpendicular;   ///< Whether the axes are perpendicular, up to rounding.
+    double circleScale;     ///< min(1, major radius): the radii of a circle agree within
+                            ///< `Gk_Def::FuzzPos` times this.
     /// Between the radii of the base, which is a circle within `Gk_Def::FuzzPos` as it stands at
     /// the time of asking: a converter may have set it since.
     double radiusGap;

@@ -47,8 +47,8 @@ class NORBEL_API Gk_Torus3Def {
   struct Prepared {
     KVORPoint3D normal;        ///< N
     KVORPoint3D up;            ///< r·N
-    KVORPoint3D majorDual;     ///< A/|A|², or zero: its product with a vector is the share of A.
-    KVORPoint3D minorDual;     ///< The same of B.
+    KVORPoint3D majorDual;     ///< With `minorDual`, the dual axes of A and B, or zero: their
+    KVORPoint3D minorDual;     ///< products with x·A + y·B are x and y, also where the axes lean.
     double majorRadius = 0.0;  ///< R
     double ratio = 0.0;        ///< k = r/R
     bool isCircle = false;     ///< Whether the radii agree within `Gk_Def::FuzzPos`.
