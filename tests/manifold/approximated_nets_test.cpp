@@ -140,5 +140,54 @@ TEST(ApproximatedNets, KeepAProfileThatTheSectionFollows) {
   }
 }
 
+/// The largest distance from the net to `exact` at the same parameters, on a grid that is dense in
+/// u between `low` and `high`.
+double largestMissAtSameParameters(Gk_ManiRegion const& region, Gk_BaseSurface3 const& exact,
+                                   double low, double high) {
+  KVORBSplineNetDef3D const net = netOf(region);
+  Gk_Span const span = net.span();
+  std::vector<double> us;
+  for (int i = 0; i <= 60; ++i) us.push_back(span.uDomain.locate(i / 60.0));
+  for (int i = 0; i <= 100; ++i) us.push_back(low + (high - low) * i / 100.0);
+  double largest = 0.0;
+  for (double const u : us) {
+    for (int j = 0; j <= 20; ++j) {
+      KVORPoint2D const uv(u, span.vDomain.locate(j / 20.0));
+      largest = std::max(largest, net.eval(uv).GetCoords().DistanceTo(exact.eval(uv)));
+    }
+  }
+  return largest;
+}
+
+TEST(ApproximatedNets, AnOffsetOfAShortSteepSpanIsWithinTheToleranceOrRefused) {
+  // A profile that climbs steeply in a span a thousandth of its range long, swept, then offset.
+  struct Case {
+    double low, high, rise, distance;
+  } const cases[] = {{1.5, 1.5025, 0.5, 0.1}, {1.5, 1.5025, 1.0, 0.3}, {0.7, 0.7025, 0.8, -0.2}};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.low << " rise " << c.rise << " by " << c.distance);
+    KVORCurve3DHandle const profile =
+        KVORCurve3D::Create(cubicProfile({{0.5, 3}, {c.low, 1}, {c.high, 1}, {3.0, 3}},
+                                         {{0, 0},
+                                          {0.4, 0.05},
+                                          {0.8, 0.1},
+                                          {0.9, 0.1 + c.rise},
+                                          {1.3, 0.2 + c.rise},
+                                          {1.7, 0.3 + c.rise}},
+                                         false),
+                            nullptr);
+    Gk_BaseSurface3Handle const exact = offset(swept(profile), c.distance);
+    Conversion const conversion(faceOn(exact, {rectangle({{0.5, 3}, {0, 1}})}), true, kTolerance);
+    std::vector<std::string> const reports = takeReports();
+    if (!conversion.result) {
+      EXPECT_TRUE(std::ranges::any_of(reports, [](std::string const& r) {
+        return r == "gk_splineprocessor:310" || r == "gk_splineprocessor:304";
+      })) << testing::PrintToString(reports);
+      continue;
+    }
+    EXPECT_LE(largestMissAtSameParameters(*conversion.region, *exact, c.low, c.high), kTolerance);
+  }
+}
+
 }  // namespace
 }  // namespace faces
