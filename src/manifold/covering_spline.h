@@ -10,4 +10,12 @@ namespace norbel {
 KVORBSplineDef3D coveringSpline(KVORCurve3D const* profile, Gk_Domain const& range,
                                 double tolerance);
 
+/// A bound on how far `section` strays from `profile` anywhere over `range`, found by checks in
+/// every span of the section and what their second differences allow between them, refined where
+/// that bound exceeds `tolerance`. Zero for a null profile, an empty section, or a profile of a
+/// kind that is its own section (a line, an ellipse, a B-spline); infinite where either is not
+/// finite.
+double sectionMissBound(KVORBSplineDef3D const& section, KVORCurve3D const* profile,
+                        Gk_Domain const& range, double tolerance);
+
 }  // namespace norbel

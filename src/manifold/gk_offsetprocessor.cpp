@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "manifold/net_miss.h"
 #include "manifold/refusal.h"
 
 // A flattened surface has the points of the offset at the same parameters, and so the same Su × Sv.
@@ -53,6 +54,12 @@ Gk_SplineProcessorHandle Gk_OffsetProcessor::convertToBSpline(double tolerance) 
   if (net.isEmpty() && record) return refuse(norbel::kNetMissesSurface, nullptr, record->tolerance);
   bool const keepsParameters =
       !record || record->getPCurveState() == Gk_SurfApproxInfo::kPCurvesValid;
+  // A fit meets the offset only where it samples it: bound its miss everywhere inside the face.
+  double const allowed = std::max(tolerance, Gk_Def::FuzzPos);
+  if (keepsParameters && !net.isEmpty()) {
+    double const miss = norbel::netMissBound(net, *offset, span_, allowed);
+    if (miss > allowed) return refuse(norbel::kNetMissesSurface, nullptr, miss);
+  }
   return adopt(net, tolerance, keepsParameters ? Polygons::kRemapped : Polygons::kResampled);
 }
 

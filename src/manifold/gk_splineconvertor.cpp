@@ -53,6 +53,9 @@ void Gk_RegionCallback::make(Definition const& definition, bool sense) {
   result_ = new Processor(definition, map_, sense_);
 }
 
+// Planes, quadrics and tori get exact rational nets, and a B-spline face is taken as it is: their
+// nets need no check against the surface. Spun, swept and offset surfaces are approximated where
+// their profile or their offset is, and their processors bound the net's miss inside the face.
 void Gk_RegionCallback::doCallback(Gk_Plane3Def const& plane, bool sense) {
   make<Gk_PlaneProcessor>(plane, sense);
 }

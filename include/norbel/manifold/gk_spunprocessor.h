@@ -23,8 +23,9 @@ class NORBEL_API Gk_SpunProcessor : public Gk_TypedRegionProcessor {
   Gk_SplineProcessorHandle convertToBSpline(double tolerance) override;
 
  private:
-  /// The net over `span_`; also sets `ellipseTraverser_` to go with it.
-  KVORBSplineNetDef3D buildNet(Gk_SpunSurface3 const& spun, double tolerance);
+  /// The net over `span_`; also sets `ellipseTraverser_` to go with it. `miss` is set to a bound on
+  /// how far the net strays from the surface inside the span: zero where the net is exact.
+  KVORBSplineNetDef3D buildNet(Gk_SpunSurface3 const& spun, double tolerance, double* miss);
 
   Gk_SpunSurface3Def definition_;
   std::optional<Gk_EllipseParamTraverser> ellipseTraverser_;  ///< Only for such a profile.
