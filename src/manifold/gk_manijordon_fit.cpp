@@ -218,6 +218,9 @@ class Fitter {
   EdgeKnots edgeKnots_;
   double shortestStep_;
   mutable std::map<std::pair<double, double>, Step> steps_;
+  /// The differences at the checks of a step, and their lengths, as `boundOver` measures them.
+  mutable std::vector<std::array<double, 3>> errors_;
+  mutable std::vector<double> lengths_;
 };
 
 // Newton's steps from a guess on the curve keep the foot in the guess's period and on its side of
@@ -291,23 +294,34 @@ double Fitter::stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, 
 double Fitter::boundOver(Step const& step, double a, double b) const {
   std::vector<double> const& t = step.t;
   int const n = static_cast<int>(t.size());
-  std::vector<KVORPoint3D> e(n);
+  errors_.resize(n);
+  lengths_.resize(n);
   for (int j = 0; j < n; ++j) {
-    e[j] = surface_.eval(onSpan(step.shape, (t[j] - a) / (b - a))) - step.edge[j];
+    KVORPoint3D const e = surface_.eval(onSpan(step.shape, (t[j] - a) / (b - a))) - step.edge[j];
+    errors_[j] = {e[0], e[1], e[2]};
+    lengths_[j] = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
   }
-  std::vector<double> curvature(n, 0.0);
-  for (int j = 1; j + 1 < n; ++j) {
+  // Twice the second divided difference of e over checks j − 1, j and j + 1; none at the ends.
+  auto const curvature = [&](int j) {
+    if (j == 0 || j + 1 == n) return 0.0;
     double const h0 = t[j] - t[j - 1], h1 = t[j + 1] - t[j];
-    if (!(h0 > 0.0 && h1 > 0.0)) continue;
-    KVORPoint3D const d = ((e[j + 1] - e[j]) / h1 - (e[j] - e[j - 1]) / h0) / (h0 + h1);
-    curvature[j] = 2.0 * d.Length();
-  }
-  double bound = e[0].Length();
+    if (!(h0 > 0.0 && h1 > 0.0)) return 0.0;
+    std::array<double, 3> d;
+    for (int c = 0; c < 3; ++c) {
+      d[c] = ((errors_[j + 1][c] - errors_[j][c]) / h1 - (errors_[j][c] - errors_[j - 1][c]) / h0) /
+             (h0 + h1);
+    }
+    return 2.0 * std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  };
+  double bound = lengths_[0];
+  double here = curvature(0);
   for (int j = 0; j + 1 < n; ++j) {
     double const h = t[j + 1] - t[j];
-    double const m = std::max(curvature[j], curvature[j + 1]);
-    double const between = std::max(e[j].Length(), e[j + 1].Length()) + h * h * m / 8.0;
+    double const ahead = curvature(j + 1);
+    double const between =
+        std::max(lengths_[j], lengths_[j + 1]) + h * h * std::max(here, ahead) / 8.0;
     bound = worse(bound, between);
+    here = ahead;
   }
   return bound;
 }

@@ -66,8 +66,11 @@ Gk_ManiJordon* Gk_ManiJordon::meetNeighbours() {
   if (next_->adjusted_) {
     KVORPoint2D const gap = next_->getParStart() - getParEnd();
     if (prev_->adjusted_ && prev_ != next_) {
-      KVORPoint2D const gapBehind = prev_->getParEnd() - getParStart();
-      norbel::require(gap.DistanceTo(gapBehind) < Gk_Def::FuzzSnap, kLoopIsTorn);
+      // A loop that winds round the surface closes on it with a gap of whole periods, however
+      // many turns it takes.
+      KVORPoint2D const apart = prev_->getParEnd() - getParStart() - gap;
+      norbel::require((apart - periodsIn(apart, region())).Length() < Gk_Def::FuzzSnap,
+                      kLoopIsTorn);
     }
     shiftParPlgn(periodsIn(gap, region()));
     return prev_->adjusted_ ? nullptr : prev_;

@@ -246,10 +246,7 @@ TEST(ModelFaces, ConvertAtALooseFileToleranceWithinIt) {
   Tally const tally = convertAll(model::modelFaces(11, 36, 2e4), 0.07);
   EXPECT_EQ(tally.refused, 0);
   EXPECT_LE(tally.largestError, 0.07);
-  // The check of a loop's gaps in the parameter plane takes the two gaps of an arc between two
-  // full turns of a cylinder this large as two periods apart, and says so, though the loop
-  // closes and the face converts.
-  EXPECT_TRUE(reported({"gk_maniregion:245"}));
+  EXPECT_TRUE(reported({}));
 }
 
 // Below the positional tolerance a face is met, or refused with a report that says so.

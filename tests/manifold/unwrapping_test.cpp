@@ -2,12 +2,14 @@
 #include <norbel/surfaces/gk_bssurface.h>
 #include <norbel/surfaces/gk_spunsurface.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "manifold/conversion.h"
 #include "manifold/faces.h"
 #include "support/matchers.h"
 #include "support/nets.h"
+#include "support/random.h"
 #include "support/reports.h"
 #include "surfaces/analytic_samples.h"
 
@@ -127,19 +129,47 @@ TEST(Seams, TheOuterLoopLandsInThePrincipalRangeEvenWhenAHoleIsListedFirst) {
   }
 }
 
-TEST(Seams, ALoopThatWindsRoundKeepsOneJump) {
-  for (int const pieces : {1, 2, 3}) {
-    SCOPED_TRACE(pieces);
-    Outline ring;
-    for (int i = 0; i < pieces; ++i) {
-      ring.push_back(line({2, 1 + kTurn * i / pieces}, {2, 1 + kTurn * (i + 1) / pieces}));
-    }
-    Gk_ManiRegionHandle const region = rebuilt(faceOn(cylinder(), {ring}));
-    EXPECT_TRUE(followsEdges(*region));
-    EXPECT_TRUE(isNear(extentsOf(*region), {0, kTurn}, 1e-9));
-    EXPECT_EQ(takeReports(), std::vector<std::string>(pieces / 3, kTorn));
-  }
+/// A ring at u = `height` round a cylinder of `radius`, from v = `start` over `turns` full turns,
+/// in `pieces` equal arcs.
+struct Ring {
+  double radius, height, start;
+  int pieces, turns;
+};
 
+Gk_RegionHandle ringFace(Ring const& ring) {
+  Outline outline;
+  double const step = kTurn * ring.turns / ring.pieces;
+  for (int i = 0; i < ring.pieces; ++i) {
+    outline.push_back(
+        line({ring.height, ring.start + step * i}, {ring.height, ring.start + step * (i + 1)}));
+  }
+  return faceOn(new Gk_Cone3(skew::ellipse(ring.radius, ring.radius), 1, 0, 1), {outline});
+}
+
+// However many arcs and turns it takes, a ring closes on the surface by whole periods: the loop
+// is whole, and no gap is reported. The named rings, then a generated class of them.
+TEST(Seams, ALoopThatWindsRoundClosesByWholePeriods) {
+  std::vector<Ring> rings = {{2, 2, 1, 1, 1}, {2, 2, 1, 2, 1},     {2, 2, 1, 3, 1},
+                             {2, 2, 1, 4, 2}, {4e4, 1e4, 0, 3, 1}, {4e4, 1e4, 0, 4, 2}};
+  Random random(24);
+  for (int i = 0; i < 24; ++i) {
+    double const radius = std::pow(10.0, random.real(-3.0, 4.6));
+    rings.push_back({radius, random.real(0.1, 2.0) * radius, random.real(-kTurn, kTurn),
+                     random.integer(1, 6), random.integer(1, 3)});
+  }
+  for (Ring const& ring : rings) {
+    SCOPED_TRACE(testing::Message() << "radius " << ring.radius << ", " << ring.pieces
+                                    << " pieces, " << ring.turns << " turns");
+    Gk_ManiRegionHandle const region = rebuilt(ringFace(ring));
+    EXPECT_TRUE(followsEdges(*region, 1e-9 * std::max(1.0, ring.radius)));
+    if (ring.turns == 1) {
+      EXPECT_TRUE(isNear(extentsOf(*region), {0, kTurn}, 1e-9));
+    }
+    EXPECT_TRUE(reported({}));
+  }
+}
+
+TEST(Seams, AWallBetweenTwoFullCirclesSpansOneTurn) {
   Gk_RegionHandle const wall =
       faceOn(cylinder(), {{line({2, 0}, {2, kTurn})}, {line({0, kTurn}, {0, 0})}});
   EXPECT_TRUE(isNear(rebuilt(wall)->getSpan().vDomain, {0, kTurn}, 1e-9));
