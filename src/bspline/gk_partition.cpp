@@ -359,7 +359,24 @@ void Gk_Partition::apply(Gk_LinMap const& map) {
   reindex();
 }
 
-void Gk_Partition::reparametrize(Gk_Domain const& target) { apply(domain().mapTo(target)); }
+void Gk_Partition::reparametrize(Gk_Domain const& target) {
+  Gk_Domain const from = domain();
+  Gk_LinMap const map = from.mapTo(target);
+  if (!hasSpan() || !(map.scale() > 0.0)) {
+    apply(map);
+    return;
+  }
+
+  // Measured from the start of the domain, not shifted from zero: the digits that the breaks share
+  // with the domain are not lost, so spans however short keep their proportions, and the ends land
+  // on the target exactly.
+  double const scale = map.scale();
+  for (Gk_BreakPt& each : breaks_) each.value = target.low() + (each.value - from.low()) * scale;
+  breaks_[begin()].value = target.low();
+  breaks_[end()].value = target.high();
+  tolerance_ *= scale;
+  reindex();
+}
 
 KVORStreamFormatter& operator<<(KVORStreamFormatter& out, Gk_Partition const& knots) {
   out << out.margin() << "#Gk_Partition : " << knots.breakCount() << out.endLine();

@@ -287,6 +287,33 @@ TYPED_TEST(ShortDomainOf, KeepsItsShapeWhenClosedInASubsetAcrossTheSeam) {
   }
 }
 
+TYPED_TEST(ShortDomainOf, KeepsItsProportionsWhenReparametrised) {
+  Random random(3400 + TypeParam::kDimension);
+  for (int run = 0; run < runsOf<TypeParam>(); ++run) {
+    auto const [name, source] = shortCase<TypeParam>(random, run);
+    SCOPED_TRACE(name);
+    Gk_Domain const from = source.domain();
+    double const low = shortDomainCentre(random);
+    Gk_Domain const onto(low, low + from.length() * random.real(0.5, 3.0));
+    SCOPED_TRACE(testing::Message() << "onto " << onto.low() << " … " << onto.high());
+    BSpline<TypeParam> curve = source.Copy();
+    curve.reparametrize(onto);
+
+    EXPECT_EQ(curve.domain().low(), onto.low());
+    EXPECT_EQ(curve.domain().high(), onto.high());
+    // Each break at its exact image, to the rounding of a double there.
+    long double const scale = static_cast<long double>(onto.high() - onto.low()) /
+                              (static_cast<long double>(from.high()) - from.low());
+    ASSERT_EQ(curve.knots().breakCount(), source.knots().breakCount());
+    for (int i = 0; i < source.knots().breakCount(); ++i) {
+      long double const exact =
+          onto.low() + (static_cast<long double>(source.knots().value(i)) - from.low()) * scale;
+      double const grain = 4e-16 * std::max(std::abs(static_cast<double>(exact)), onto.length());
+      EXPECT_LE(std::abs(curve.knots().value(i) - exact), grain) << "break " << i;
+    }
+  }
+}
+
 namespace {
 
 /// Breaks from `start` at these offsets, the ends of multiplicity p and the inner ones `inner`.
