@@ -301,6 +301,7 @@ TYPED_TEST(ShortDomainOf, KeepsItsProportionsWhenReparametrised) {
 
     EXPECT_EQ(curve.domain().low(), onto.low());
     EXPECT_EQ(curve.domain().high(), onto.high());
+    EXPECT_TRUE(isConsistent(curve));
     // Each break at its exact image, to the rounding of a double there.
     long double const scale = static_cast<long double>(onto.high() - onto.low()) /
                               (static_cast<long double>(from.high()) - from.low());
