@@ -1,6 +1,7 @@
 #include <norbel/bspline/KVORBSpline.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "PrivateInterfaces/check.h"
@@ -82,6 +83,21 @@ bool refine(BSpline<Kind>& spline, bool periodic, int requests, Ask ask) {
 template <class Kind>
 bool raiseBreak(BSpline<Kind>& spline, bool periodic, double t, int times) {
   return refine(spline, periodic, 1, [=](KnotRefinement& knots) { return knots.raise(t, times); });
+}
+
+/// The break of a closed curve at which the insertion of t cut it: within the tolerance of an end
+/// the seam, which rises at both ends, even where an inner break lies nearer; else the break
+/// within the tolerance of t.
+bool findCut(Gk_Partition const& knots, double t, int* cut) {
+  Gk_Domain const domain = knots.domain();
+  double const tolerance = domain.tolerance();
+  if (std::abs(t - domain.low()) <= tolerance || std::abs(domain.high() - t) <= tolerance) {
+    *cut = t < domain.locate(0.5) ? knots.begin() : knots.end();
+    return true;
+  }
+  bool const found = knots.find(t, cut);
+  *cut = std::clamp(*cut, knots.begin(), knots.end());
+  return found;
 }
 
 /// The clamped knots of one period of a closed curve, from its break `cut` on, which goes to t.
@@ -232,8 +248,7 @@ BSpline<Kind> BSpline<Kind>::splitOpen(double t) {
   // periods away: from t, or from the break within the knot tolerance of t that it landed on.
   Gk_Partition const& knots = this->knots();
   int cut = 0;
-  if (!require(knots.find(folded, &cut), kCutIsNoBreak<Kind>)) return {};
-  cut = std::clamp(cut, knots.begin(), knots.end());
+  if (!require(findCut(knots, folded, &cut), kCutIsNoBreak<Kind>)) return {};
 
   double const start = t == folded ? knots.value(cut) : knots.value(cut) + (t - folded);
   Gk_Partition openKnots = knotsOfOnePeriod(knots, cut, start);

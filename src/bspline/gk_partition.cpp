@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "PrivateInterfaces/ascending_search.h"
@@ -366,7 +367,35 @@ void Gk_Partition::apply(Gk_LinMap const& map) {
   reindex();
 }
 
-void Gk_Partition::reparametrize(Gk_Domain const& target) { apply(domain().mapTo(target)); }
+void Gk_Partition::reparametrize(Gk_Domain const& target) {
+  Gk_Domain const from = domain();
+  Gk_LinMap const map = from.mapTo(target);
+  bool const isFinite =
+      std::isfinite(target.low()) && std::isfinite(target.high()) && std::isfinite(map.scale());
+  if (!hasSpan() || !isFinite || !(map.scale() > 0.0)) {
+    apply(map);
+    return;
+  }
+
+  // Measured from the start of the domain, not shifted from zero: the digits that the breaks share
+  // with the domain are not lost, so spans however short keep their proportions, and the ends land
+  // on the target exactly.
+  double const scale = map.scale();
+  double const infinity = std::numeric_limits<double>::infinity();
+  int const first = begin();
+  int const last = end();
+  for (int i = 0; i < breakCount(); ++i) {
+    double const image = target.low() + (value(i) - from.low()) * scale;
+    // Rounding far from zero may carry an image past an end, which no break may pass.
+    double const low = i < first ? -infinity : i <= last ? target.low() : target.high();
+    double const high = i < first ? target.low() : i <= last ? target.high() : infinity;
+    breaks_[i].value = std::clamp(image, low, high);
+  }
+  breaks_[first].value = target.low();
+  breaks_[last].value = target.high();
+  tolerance_ *= scale;
+  reindex();
+}
 
 KVORStreamFormatter& operator<<(KVORStreamFormatter& out, Gk_Partition const& knots) {
   out << out.margin() << "#Gk_Partition : " << knots.breakCount() << out.endLine();

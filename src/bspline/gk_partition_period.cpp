@@ -17,9 +17,10 @@ Gk_Partition& Gk_Partition::makeOpen(double a, double b, int* front, int* back, 
   int before = 0;
   int after = 0;
   if (hasEnds() && n_knots() > 0) {
+    // The trim keeps the breaks where they are: a bound within the tolerance of one is that one.
     auto const breakAt = [this](double t) {
       int i = 0;
-      bsearch(t, &i);
+      find(t, &i);
       return std::min(i, breakCount() - 1);
     };
     int const first = std::max(knotIndex(breakAt(a)) - degree_ + 1, 0);
@@ -42,10 +43,20 @@ Gk_Partition& Gk_Partition::makePeriodic(int period) {
 
   double const length = value(nextSeam) - value(seam);
   KVORDynamicArray<double> const old = knots_.Copy();
+  // An image is one knot shifted by a rounded period: where it meets a break, it is that break,
+  // which stays where it is.
+  auto const addImage = [this](double image) {
+    int i = 0;
+    if (find(image, &i)) {
+      setMultiplicity(i, multiplicity(i) + 1);
+    } else {
+      insertBreak(i, {image, 1});
+    }
+  };
   for (int k = 1; k <= degree_; ++k) {
     int const turns = (k + stride - 1) / stride;  // More than 1 for a period below the degree.
-    insert(old[old.size() - 1 + k - turns * stride] + turns * length, 1);
-    insert(old[turns * stride - k] - turns * length, 1);
+    addImage(old[old.size() - 1 + k - turns * stride] + turns * length);
+    addImage(old[turns * stride - k] - turns * length);
   }
   return *this;
 }

@@ -193,6 +193,130 @@ TYPED_TEST(ShortDomainOf, KeepsItsShapeInASubset) {
 
 namespace {
 
+/// A closed spline in wrapped form, as `shortCase` makes open ones. Near 1e6 a double holds the
+/// image of a knot one period away only to about the knot tolerance, so these lie near ±50 and 0.
+template <class Kind>
+ShortCase<Kind> shortClosedCase(Random& random, int run) {
+  int const p = random.integer(1, 7);
+  bool const rational = random.real() < 0.5;
+  double const size = random.real(1.0, 150.0);
+  double const near = random.real(-1.0, 1.0);
+  double const start = random.real() < 0.3 ? 1e-3 * near : (random.real() < 0.5 ? 50 : -50) + near;
+  Gk_Partition const knots = shortClosedKnots(random, p, start);
+  BSpline<Kind> curve = shortClosedSpline<Kind>(random, knots, size, rational);
+  return {"run " + std::to_string(run) + ", closed, degree " + std::to_string(p) +
+              (rational ? ", rational" : "") + ", knots" + exactBreaks(knots),
+          std::move(curve)};
+}
+
+/// Whether the open `piece` follows the closed `source` in the period where it starts and in the
+/// next one. The knots of the next period are the source's shifted by its period, as a piece cut
+/// at a parameter of the domain shifts them, so no rounding of a parameter enters.
+template <class Kind>
+testing::AssertionResult followsRound(BSplineDef<Kind> const& piece,
+                                      BSplineDef<Kind> const& source) {
+  for (int turn = 0; turn <= 1; ++turn) {
+    BSplineDef<Kind> shifted = source.Copy();
+    if (turn) shifted.apply({1.0, source.domain().length()});
+    if (auto same = followsOver(piece, shifted, piece.domain()); !same) {
+      return same << "\nin period " << turn;
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+/// A request in the domain, of the kinds that `requestNear` makes.
+double requestInside(Random& random, Gk_Partition const& knots) {
+  Gk_Domain const domain = knots.domain();
+  return std::clamp(requestNear(random, knots), domain.low(), domain.high());
+}
+
+}  // namespace
+
+TYPED_TEST(ShortDomainOf, KeepsItsShapeWhenClosedInEitherForm) {
+  Random random(3100 + TypeParam::kDimension);
+  for (int run = 0; run < runsOf<TypeParam>(); ++run) {
+    auto const [name, source] = shortClosedCase<TypeParam>(random, run);
+    SCOPED_TRACE(name);
+    Gk_Domain const domain = source.domain();
+    BSpline<TypeParam> curve = source.Copy();
+    curve.makePeriodic();
+    EXPECT_TRUE(followsOver(curve, source, domain)) << "extended";
+    curve.makeOpen(domain.low(), domain.high());
+    EXPECT_TRUE(followsOver(curve, source, domain)) << "wrapped again";
+    EXPECT_EQ(curve.knots().n_knots(), source.knots().n_knots());
+  }
+}
+
+TYPED_TEST(ShortDomainOf, KeepsItsShapeWhenClosedAndCutOpen) {
+  Random random(3200 + TypeParam::kDimension);
+  for (int run = 0; run < runsOf<TypeParam>(); ++run) {
+    auto const [name, source] = shortClosedCase<TypeParam>(random, run);
+    SCOPED_TRACE(name);
+    Gk_Domain const domain = source.domain();
+    BSpline<TypeParam> held = source.Copy();
+    double const t = requestInside(random, held.knots());
+    SCOPED_TRACE(testing::Message() << "cut at " << t);
+    BSpline<TypeParam> const open = held.splitOpen(t);
+    ASSERT_FALSE(open.isEmpty());
+    EXPECT_TRUE(followsRound(open, source));
+    EXPECT_LE(std::abs(open.domain().low() - t), Gk_Def::FuzzKnot);
+    EXPECT_NEAR(open.domain().length(), domain.length(), 4e-16 * std::abs(t));
+    EXPECT_TRUE(followsOver(held, source, domain));
+  }
+}
+
+TYPED_TEST(ShortDomainOf, KeepsItsShapeWhenClosedInASubsetAcrossTheSeam) {
+  Random random(3300 + TypeParam::kDimension);
+  for (int run = 0; run < runsOf<TypeParam>(); ++run) {
+    auto const [name, source] = shortClosedCase<TypeParam>(random, run);
+    SCOPED_TRACE(name);
+    Gk_Domain const domain = source.domain();
+    BSpline<TypeParam> const held = source.Copy();
+    double const a = requestInside(random, held.knots());
+    // Longer than the tolerance, so that its ends do not land on one break.
+    double const b = a + std::max(random.real(0.05, 0.95) * domain.length(), 3 * Gk_Def::FuzzKnot);
+    SCOPED_TRACE(testing::Message() << "over " << a << " … " << b);
+    BSpline<TypeParam> const piece = SplitUtil<TypeParam>(held).subset(Gk_Domain(a, b));
+    takeReports();  // A range past the end of the domain is reported, and crosses the seam.
+    ASSERT_FALSE(piece.isEmpty());
+    EXPECT_TRUE(followsRound(piece, source));
+    EXPECT_LE(std::abs(piece.domain().low() - a), Gk_Def::FuzzKnot);
+    EXPECT_LE(std::abs(piece.domain().high() - b), Gk_Def::FuzzKnot);
+    EXPECT_TRUE(followsOver(held, source, domain));
+  }
+}
+
+TYPED_TEST(ShortDomainOf, KeepsItsProportionsWhenReparametrised) {
+  Random random(3400 + TypeParam::kDimension);
+  for (int run = 0; run < runsOf<TypeParam>(); ++run) {
+    auto const [name, source] = shortCase<TypeParam>(random, run);
+    SCOPED_TRACE(name);
+    Gk_Domain const from = source.domain();
+    double const low = shortDomainCentre(random);
+    Gk_Domain const onto(low, low + from.length() * random.real(0.5, 3.0));
+    SCOPED_TRACE(testing::Message() << "onto " << onto.low() << " … " << onto.high());
+    BSpline<TypeParam> curve = source.Copy();
+    curve.reparametrize(onto);
+
+    EXPECT_EQ(curve.domain().low(), onto.low());
+    EXPECT_EQ(curve.domain().high(), onto.high());
+    EXPECT_TRUE(isConsistent(curve));
+    // Each break at its exact image, to the rounding of a double there.
+    long double const scale = static_cast<long double>(onto.high() - onto.low()) /
+                              (static_cast<long double>(from.high()) - from.low());
+    ASSERT_EQ(curve.knots().breakCount(), source.knots().breakCount());
+    for (int i = 0; i < source.knots().breakCount(); ++i) {
+      long double const exact =
+          onto.low() + (static_cast<long double>(source.knots().value(i)) - from.low()) * scale;
+      double const grain = 4e-16 * std::max(std::abs(static_cast<double>(exact)), onto.length());
+      EXPECT_LE(std::abs(curve.knots().value(i) - exact), grain) << "break " << i;
+    }
+  }
+}
+
+namespace {
+
 /// Breaks from `start` at these offsets, the ends of multiplicity p and the inner ones `inner`.
 Gk_Partition clampedFrom(int p, double start, std::vector<double> const& offsets, int inner = 1) {
   Gk_Partition knots(p, Gk_Def::FuzzKnot);
@@ -273,6 +397,87 @@ TEST(ShortDomain, KeepsTheShapeInTheReportedCases) {
       ASSERT_FALSE(piece.isEmpty());
       EXPECT_TRUE(follows(piece, source));
     }
+    EXPECT_TRUE(reported({}));
+  }
+}
+
+namespace {
+
+struct NamedClosedEdit {
+  std::string name;
+  Gk_Partition knots;
+  bool cutsOpen;  ///< Whether the pieces are open ones, which run on round the seam.
+  /// The edit, on the held curve; it gives the pieces to check against the closed source.
+  std::function<std::vector<KVORBSpline3D>(KVORBSpline3D&)> edit;
+};
+
+std::vector<NamedClosedEdit> namedClosedEdits() {
+  double const tol = Gk_Def::FuzzKnot;
+  double const start = 49.999913923067759;
+  std::vector<double> period{start};
+  for (double offset : {4.4e-10, 1.15e-9, 1.48e-9, 1.88e-9, 2.07e-9, 2.36e-9}) {
+    period.push_back(start + offset);
+  }
+  double const end = start + 2.51e-9;
+  // Within the tolerance of the end and of the break before it, and nearer to that break.
+  double const nearBoth = start + 2.36e-9 + 0.7 * tol;
+  return {
+      {"a closed quadratic cut open within the tolerance of its end and of an inner break",
+       closedKnots(2, period, end), true,
+       [=](KVORBSpline3D& curve) { return std::vector{curve.splitOpen(nearBoth)}; }},
+      {"a closed quadratic cut across its seam from there", closedKnots(2, period, end), true,
+       [=](KVORBSpline3D& curve) {
+         Gk_Domain const range(nearBoth, nearBoth + 1.2e-9);
+         KVORBSpline3D piece = KVORBSplineSplitUtilWeight3D(curve).subset(range);
+         takeReports();  // The range runs past the end of the domain, across the seam.
+         return std::vector{piece};
+       }},
+      // Outer knots that repeat the inner ones only to a unit in the last place, as a file gives
+      // them: an image of a knot meets an outer break within the tolerance.
+      {"a closed quintic 7.2e-5 long at 50 in its extended form and back",
+       Gk_Partition(5,
+                    Breaks{{49.999972594161697, 3},
+                           {49.99998971609547, 1},
+                           {50.000007321562123, 1},
+                           {50.000007321746388, 1},
+                           {50.000018360783287, 2},
+                           {50.000025155303106, 4},
+                           {50.000025155777642, 2},
+                           {50.000025156145909, 4},
+                           {50.000025156315367, 1},
+                           {50.000044501816511, 2},
+                           {50.000044502039614, 1},
+                           {50.000044502524993, 4},
+                           {50.000061624458759, 1},
+                           {50.000079229925412, 1},
+                           {50.000079230109677, 1},
+                           {50.000090269146583, 2},
+                           {50.000097063666395, 1}},
+                    tol),
+       false,
+       [](KVORBSpline3D& curve) {
+         curve.makePeriodic();
+         KVORBSpline3D const extended = curve.Copy();
+         curve.makeOpen(extended.domain().low(), extended.domain().high());
+         return std::vector{extended, curve};
+       }},
+  };
+}
+
+}  // namespace
+
+TEST(ShortDomain, KeepsTheShapeWhenClosedInTheFoundCases) {
+  Random random(3500);
+  for (auto const& [name, knots, cutsOpen, edit] : namedClosedEdits()) {
+    SCOPED_TRACE(name + ", knots" + exactBreaks(knots));
+    KVORBSpline3D const source = shortClosedSpline<Weighted3D>(random, knots, 90, true);
+    KVORBSpline3D curve = source.Copy();
+    for (KVORBSpline3D const& piece : edit(curve)) {
+      ASSERT_FALSE(piece.isEmpty());
+      EXPECT_TRUE(cutsOpen ? followsRound(piece, source)
+                           : followsOver(piece, source, source.domain()));
+    }
+    EXPECT_TRUE(followsOver(curve, source, source.domain()));
     EXPECT_TRUE(reported({}));
   }
 }

@@ -13,6 +13,8 @@
 //     5 a b        cut out the piece over [a, b]
 //     6            reverse
 //     7 t          cut a closed curve open at t
+//     8            extend a closed curve by a period layer at each end, and trim it back
+//     9 a b        reparametrise onto [a, b]
 //
 // Checked: a query (evaluation, inversion) leaves a deep copy of the curve equal; on a curve whose
 // points are finite and below 1e100, a point within the domain is finite, and so is the parameter
@@ -20,8 +22,10 @@
 // shape, compared at parameters between the knots, within 1e-9 of the largest coordinate (and,
 // after an elevation of a curve flagged closed, the closure tolerance of its size, by which its
 // ends are made to meet), on domains however short, also where the edit lands within the knot
-// tolerance of a break. Not checked: answers far outside the domain, where the end spans may
-// overflow; points that lie near overflow, whose distances do.
+// tolerance of a break; a closed curve cut open at a parameter of its domain starts and ends at
+// the curve's point there; a reparametrised curve has the new ends exactly and every break at its
+// exact image, to a few units in the last place. Not checked: answers far outside the domain, where
+// the end spans may overflow; points that lie near overflow, whose distances do.
 #include <norbel/bspline/KVORBSplineSplitUtil.h>
 #include <norbel/curves/KVORBSCurve.h>
 
@@ -123,6 +127,22 @@ bool keepsShape(norbel::BSpline<Kind> const& edited, norbel::BSpline<Kind> const
       samples, [&](double t) { return isNear(edited.eval(t), source.eval(sign * t), tol); });
 }
 
+/// Whether `mapped` has the ends a and b exactly, and each break at the image of the break of
+/// `source` under the linear map of its domain onto [a, b], to a few units in the last place.
+inline bool mapsBreaks(Gk_Partition const& mapped, Gk_Partition const& source, double a, double b) {
+  Gk_Domain const from = source.domain();
+  if (mapped.breakCount() != source.breakCount()) return false;
+  if (mapped.domain().low() != a || mapped.domain().high() != b) return false;
+  long double const scale =
+      (static_cast<long double>(b) - a) / (static_cast<long double>(from.high()) - from.low());
+  for (int i = 0; i < source.breakCount(); ++i) {
+    long double const exact = a + (static_cast<long double>(source.value(i)) - from.low()) * scale;
+    double const grain = 1e-15 * std::max(std::abs(static_cast<double>(exact)), b - a);
+    if (!(std::abs(mapped.value(i) - exact) <= grain)) return false;
+  }
+  return true;
+}
+
 template <class Kind, int Dim = Kind::kDimension>
 void query(norbel::BSpline<Kind> const& spline, double t) {
   norbel::BSpline<Kind> const before = spline.Copy();
@@ -184,7 +204,7 @@ void run(fuzz::Input& in) {
     Gk_Domain const domain = spline.domain();
     bool const tame = isTame(spline);
     bool const editable = isEditable(spline);
-    switch (in.count(0, 7)) {
+    switch (in.count(0, 9)) {
       case 0: query(spline, in.real()); break;
       case 1: {
         norbel::Point<Dim> point;
@@ -240,8 +260,35 @@ void run(fuzz::Input& in) {
                      "a reversed curve runs backwards");
         break;
       case 7: {
-        Spline<Dim> open = spline.splitOpen(in.real());
+        double const t = in.real();
+        Spline<Dim> open = spline.splitOpen(t);
+        if (editable && !open.isEmpty() && domain.isContained(t)) {
+          double const tol = 1e-9 * scaleOf(source) + closureSlack(source);
+          // In Cartesian terms: past a clamped seam the weights may have grown alike.
+          auto const atCut = source.eval(open.domain().low()).GetCoords();
+          fuzz::expect(isNear(open.eval(open.domain().low()).GetCoords(), atCut, tol) &&
+                           isNear(open.eval(open.domain().high()).GetCoords(), atCut, tol),
+                       "a curve cut open starts and ends where it was cut");
+        }
         if (!open.isEmpty()) spline = open;
+        break;
+      }
+      case 8:
+        if (!spline.isPeriodic()) break;
+        spline.makePeriodic();
+        fuzz::expect(!editable || keepsShape(spline, source, domain.low(), domain.high()),
+                     "the extended form of a closed curve keeps the shape");
+        spline.makeOpen(domain.low(), domain.high());
+        fuzz::expect(!editable || keepsShape(spline, source, domain.low(), domain.high()),
+                     "a closed curve trimmed back keeps the shape");
+        break;
+      case 9: {
+        double const a = in.real();
+        double const b = in.real();
+        spline.reparametrize(Gk_Domain(a, b));
+        fuzz::expect(!editable || !(b > a) || std::abs(b) > 1e100 || std::abs(a) > 1e100 ||
+                         mapsBreaks(spline.knots(), source.knots(), a, b),
+                     "a reparametrised curve has its breaks at their images");
         break;
       }
     }

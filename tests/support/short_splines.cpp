@@ -87,6 +87,50 @@ Gk_Partition shortDomainKnots(Random& random, int p, double start) {
   return knots;
 }
 
+Gk_Partition closedKnots(int p, std::vector<double> const& period, double end) {
+  int const n = static_cast<int>(period.size());
+  double const shift = end - period.front();  // The period, as a double at these values holds it.
+  auto const before = [shift](double knot) {
+    double image = knot - shift;
+    while (image + shift < knot) image = std::nextafter(image, HUGE_VAL);
+    while (image + shift > knot) image = std::nextafter(image, -HUGE_VAL);
+    return image;
+  };
+  std::vector<double> flat;
+  for (int k = p - 1; k >= 1; --k) flat.push_back(before(period[n - k]));
+  flat.insert(flat.end(), period.begin(), period.end());
+  flat.push_back(end);
+  for (int k = 1; k < p; ++k) flat.push_back(period[k] + shift);
+
+  Gk_Partition knots(p, Gk_Def::FuzzKnot);
+  for (double value : flat) {
+    int const last = knots.breakCount() - 1;
+    if (last >= 0 && value == knots.value(last)) {
+      knots.setMultiplicity(last, knots.multiplicity(last) + 1);
+    } else {
+      knots.append(value, 1);
+    }
+  }
+  return knots;
+}
+
+Gk_Partition shortClosedKnots(Random& random, int p, double start) {
+  double const length = std::pow(10.0, random.real(-9.0, -5.0));
+  std::vector<double> offsets{0.0};
+  for (double value = stepOf(random, length); length - value > 1.2 * Gk_Def::FuzzKnot;
+       value += stepOf(random, length)) {
+    if (value - offsets.back() <= 1.01 * Gk_Def::FuzzKnot) continue;
+    for (int m = random.integer(1, std::max(p - 1, 1)); m > 0; --m) offsets.push_back(value);
+  }
+  if (static_cast<int>(offsets.size()) < p) {
+    offsets = {0.0};
+    for (int k = 1; k < p; ++k) offsets.push_back(k * length / p);
+  }
+  std::vector<double> period;
+  for (double offset : offsets) period.push_back(start + offset);
+  return closedKnots(p, period, start + length);
+}
+
 double requestNear(Random& random, Gk_Partition const& knots) {
   double const tolerance = knots.tolerance();
   Gk_Domain const domain = knots.domain();
@@ -120,6 +164,17 @@ BSplineDef<Kind> shortDomainSpline(Random& random, Gk_Partition const& knots, do
 }
 
 template <class Kind>
+BSplineDef<Kind> shortClosedSpline(Random& random, Gk_Partition const& knots, double size,
+                                   bool rational) {
+  int const period = knots.n_knots() - 2 * (knots.degree() - 1) - 1;
+  std::vector<typename Kind::Element> once;
+  for (int i = 0; i < period; ++i) once.push_back(randomElement<Kind>(random, size, rational));
+  typename Kind::Polygon points;
+  for (int i = 0; i < knots.pointCount(); ++i) points.add(once[i % period].Copy());
+  return {knots, points, true};
+}
+
+template <class Kind>
 double sizeOf(BSplineDef<Kind> const& spline) {
   double size = 1.0;
   for (auto const& element : spline.controlPoints()) size = std::max(size, largestOf(element));
@@ -139,6 +194,9 @@ std::string exactBreaks(Gk_Partition const& knots) {
 template BSplineDef<Weighted2D> shortDomainSpline(Random&, Gk_Partition const&, double, bool);
 template BSplineDef<Weighted3D> shortDomainSpline(Random&, Gk_Partition const&, double, bool);
 template BSplineDef<Rows3D> shortDomainSpline(Random&, Gk_Partition const&, double, bool);
+template BSplineDef<Weighted2D> shortClosedSpline(Random&, Gk_Partition const&, double, bool);
+template BSplineDef<Weighted3D> shortClosedSpline(Random&, Gk_Partition const&, double, bool);
+template BSplineDef<Rows3D> shortClosedSpline(Random&, Gk_Partition const&, double, bool);
 template double sizeOf(BSplineDef<Weighted2D> const&);
 template double sizeOf(BSplineDef<Weighted3D> const&);
 template double sizeOf(BSplineDef<Rows3D> const&);

@@ -202,7 +202,7 @@ class NORBEL_API Gk_Partition {
   /// descending.
   void apply(Gk_LinMap const& map);
 
-  /// Maps the domain onto `target`.
+  /// Maps the domain onto `target`, whose ends it then has exactly.
   void reparametrize(Gk_Domain const& target);
 
   // Lists, each with storage of its own
