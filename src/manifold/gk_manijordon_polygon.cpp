@@ -3,6 +3,7 @@
 #include <norbel/curves/KVORBSCurve.h>
 #include <norbel/manifold/gk_manijordon.h>
 #include <norbel/manifold/gk_maniregion.h>
+#include <norbel/surfaces/gk_bssurface.h>
 
 #include <algorithm>
 #include <array>
@@ -118,6 +119,29 @@ double reachBetween(Gk_Surface3 const& surface, KVORPoint2D const& from, KVORPoi
   return std::isfinite(reach) ? reach : 0.0;
 }
 
+/// The domain of the surface's net, in the surface's parameters; empty for other kinds.
+Gk_Span netSpan(Gk_Surface3 const& surface) {
+  auto const* const net = dynamic_cast<Gk_BSSurface3 const*>(surface.getBase().get());
+  if (!net) return {};
+  Gk_Span span = net->span();
+  span.apply(surface.getMap());
+  return span;
+}
+
+/// The parameters at the other end of each direction of `span` on whose boundary `uv` lies: where
+/// a net closes on itself without a period, the same point on the other side of its seam.
+KVORPoint2D acrossEnds(Gk_Span const& span, KVORPoint2D const& uv) {
+  KVORPoint2D across = uv;
+  Gk_Domain const* const domains[] = {&span.uDomain, &span.vDomain};
+  for (int d = 0; d < 2; ++d) {
+    Gk_Domain const& domain = *domains[d];
+    if (!domain.isFinite() || domain.isDegenerate()) continue;
+    if (domain.isLow(uv[d])) across[d] = domain.high();
+    if (domain.isHigh(uv[d])) across[d] = domain.low();
+  }
+  return across;
+}
+
 /// A domain would pass over a NaN, and the face would look sound.
 KVORPoint2D infiniteIfNaN(KVORPoint2D const& uv) {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -163,6 +187,7 @@ void Gk_ManiJordon::mendJumps() {
   std::vector<double> const at = getParPlgnParameters();
   auto const sampleAt = [&](int entry) { return entry - (entry > 1) - (entry == size - 1); };
   int const middle = size / 2;
+  Gk_Span const span = netSpan(*surface_);
   for (int const step : {-1, 1}) {
     int from = middle;
     for (int i = middle + step; i >= 0 && i < size; i += step) {
@@ -188,6 +213,10 @@ void Gk_ManiJordon::mendJumps() {
             region()->periodicAdjust(inner, surface_->invertNewton(point, nullptr, inner));
         if (std::isfinite(again[0] + again[1]) && misfit(again) < kJumpSlack * before) {
           polygon_[i] = {again, 1.0, true};
+        } else if (KVORPoint2D const across = acrossEnds(span, uv);
+                   misfit(across) < kJumpSlack * before) {
+          // Newton's steps run off the end of an open domain; the other end holds the point.
+          polygon_[i] = {across, 1.0, true};
         }
       }
       from = i;

@@ -291,5 +291,51 @@ TEST(Seams, LongRingsNeedNoDeepStack) {
   EXPECT_TRUE(isNear(extentsOf(*region), {2, 2}, 1e-8));
 }
 
+/// A band of a cylinder of `radius` in a random frame, on the exact net of its full turn, which
+/// closes on itself without a period: between a circle and the ellipse of a plane tilted by
+/// `tilt`, both of which start and end on the net's seam.
+Gk_RegionHandle bandOnClosedNet(Random& random, double radius, double tilt) {
+  KVORPoint3D const x = random.point<3>(1.0).Normalize();
+  KVORPoint3D y = random.point<3>(1.0);
+  y = (y - x * (x * y)).Normalize();
+  KVORPoint3D const z = KVORPoint3D::VectorProduct(x, y), origin = random.point<3>(10 * radius);
+  Gk_Surface3Handle const exact =
+      registered(new Gk_Cone3(KVOREllipseDef3D(origin, radius * x, radius * y), 1, 0, 1));
+  double const low = exact->invert(origin + radius * x - 0.6 * radius * z)[0];
+  double const high = exact->invert(origin + radius * x + 1.8 * radius * z)[0];
+  Gk_Span const span{{std::min(low, high), std::max(low, high)}, {0, kTurn}};
+  Gk_Surface3Handle const net =
+      registered(new Gk_BSSurface3(exact->bspline(span, nullptr, nullptr)));
+  KVORPoint3D const top = origin + 0.6 * radius * z;
+  auto const arcOf = [&](KVORBaseCurve3DHandle const& curve, bool backwards) {
+    Gk_JordonHandle arc =
+        new Gk_Jordon(KVORCurve3D::Create(curve, nullptr), {0, kTurn}, net, {}, nullptr);
+    if (backwards) arc->negate();
+    return arc;
+  };
+  return faceOf(
+      net, {{arcOf(new KVOREllipse3D(origin, radius * x, radius * y), false)},
+            {arcOf(new KVOREllipse3D(top, radius * (x - std::tan(tilt) * z), radius * y), true)}});
+}
+
+// An inversion at the seam of a closed net without a period lands on either side of it; Newton's
+// steps from the neighbour run off the end of the domain there. The first or the last sample of a
+// full turn that starts on the seam must still come out on the side of its neighbours.
+TEST(Seams, FullTurnsFromTheSeamOfAClosedNetConvert) {
+  struct Case {
+    double radius, tilt;
+  };
+  std::vector<Case> cases = {{1, 0}, {1, 0.5}, {1000, 0.5}, {1e-3, 0.3}};
+  Random random(24);
+  for (int i = 0; i < 12; ++i)
+    cases.push_back({std::pow(10.0, random.real(-3, 3)), random.real(0, 0.8)});
+  for (Case const& c : cases) {
+    SCOPED_TRACE(testing::Message() << "radius " << c.radius << ", tilt " << c.tilt);
+    Conversion const conversion(bandOnClosedNet(random, c.radius, c.tilt), false, 1e-6);
+    ASSERT_TRUE(conversion.result);
+    EXPECT_LE(densestError(*conversion.region, 400), 1e-6);
+  }
+}
+
 }  // namespace
 }  // namespace faces
