@@ -105,6 +105,15 @@ constexpr double kNearerShare = 1e-3;
 /// The steps that bring the tangent plane of a convex patch to its lowest place.
 constexpr int kPlaneSteps = 1;
 constexpr double kCertifiedReach = 0.5;
+/// The rounding of a coefficient of the squared distance made from control points, as a share of
+/// the largest squared offset.
+constexpr double kNoiseShare = 256.0 * std::numeric_limits<double>::epsilon();
+/// How far the rounding kept by a halved polynomial may outweigh that of one made anew.
+constexpr double kInheritedNoise = 8.0;
+/// Ahead of a patch's polynomial: the halvings since it was made (negative for none), its largest
+/// squared offset and its largest squared weight.
+constexpr int kPolynomialHeader = 3;
+constexpr int kPolynomialsOnStack = 4096;
 
 /// The binomial coefficients up to twice the highest degree that is certified, and their
 /// reciprocals: Pascal's triangle, exact in doubles at these sizes.
@@ -282,6 +291,9 @@ class PatchSearch {
         rows_(net.uDegree() + 1),
         columns_(net.vDegree() + 1),
         size_(rows_ * columns_ * kComponents),
+        polynomialSize_(rows_ > kMostCertifiedDegree + 1 || columns_ > kMostCertifiedDegree + 1
+                            ? 0
+                            : kPolynomialHeader + 2 * (2 * rows_ - 1) * (2 * columns_ - 1)),
         best_(best),
         margin_(kNearerShare * tol),
         refine_(refine) {
@@ -299,6 +311,7 @@ class PatchSearch {
         }
       }
     }
+    if (polynomialSize_ > 0) polynomial(slot)[0] = -1.0;
     // The hull of the span's own control points holds that of its Bézier points.
     if (!mayHoldNearer(slot)) {
       free_.add(slot);
@@ -335,6 +348,100 @@ class PatchSearch {
  private:
   double* at(int slot) { return pool_.begin() + slot * size_; }
 
+  double* polynomial(int slot) { return polynomials_.begin() + slot * polynomialSize_; }
+
+  /// The rounding that the coefficients of the patch's polynomial may hold, at radius `r`: that of
+  /// their making, and of each halving since, a few roundings of the largest coefficient.
+  double inheritedNoise(double const* poly, double r) const {
+    double const perHalving = 2.0 * (rows_ + columns_) * std::numeric_limits<double>::epsilon();
+    return (poly[1] + r * r * poly[2]) * (kNoiseShare + poly[0] * perHalving);
+  }
+
+  /// Makes the patch's polynomials from its control points: the Bernstein coefficients, of twice
+  /// its degrees, of |H|² and of w², with H = W − w·point in homogeneous coordinates. Each is a
+  /// weighted mean of the products of pairs: with each point scaled by its Bernstein factor first,
+  /// a pair adds its product to one coefficient, and the pair the other way round adds the same.
+  void computePolynomial(int slot) {
+    int const m = rows_ - 1;
+    int const n = columns_ - 1;
+    int const gColumns = 2 * n + 1;
+    double const* const points = at(slot);
+    double* const poly = polynomial(slot);
+    constexpr int kMostPoints = (kMostCertifiedDegree + 1) * (kMostCertifiedDegree + 1);
+    double scaled[kMostPoints][4];
+    double largestOffset = 0.0;
+    double largestWeight = 0.0;
+    for (int i = 0; i <= m; ++i) {
+      for (int j = 0; j <= n; ++j) {
+        int const a = i * columns_ + j;
+        double const* const h = points + a * kComponents;
+        double const factor = kBinomials.value[m][i] * kBinomials.value[n][j];
+        double square = 0.0;
+        for (int c = 0; c < 3; ++c) {
+          double const offset = h[c] - h[3] * point_[c];
+          square += offset * offset;
+          scaled[a][c] = factor * offset;
+        }
+        scaled[a][3] = factor * h[3];
+        largestOffset = std::max(largestOffset, square);
+        largestWeight = std::max(largestWeight, h[3] * h[3]);
+      }
+    }
+    poly[0] = 0.0;
+    poly[1] = largestOffset;
+    poly[2] = largestWeight;
+    double* const terms = poly + kPolynomialHeader;
+    std::fill(terms, terms + 2 * (2 * m + 1) * gColumns, 0.0);
+    for (int i = 0; i <= m; ++i) {
+      for (int j = 0; j <= n; ++j) {
+        double const* const x = scaled[i * columns_ + j];
+        double* const own = terms + 2 * (2 * i * gColumns + 2 * j);
+        own[0] += x[0] * x[0] + x[1] * x[1] + x[2] * x[2];
+        own[1] += x[3] * x[3];
+        // The pairs after this point in the order of rows and columns.
+        for (int i2 = i, j2 = j + 1; i2 <= m; ++i2, j2 = 0) {
+          double* const into = terms + 2 * ((i + i2) * gColumns + j);
+          for (; j2 <= n; ++j2) {
+            double const* const y = scaled[i2 * columns_ + j2];
+            into[2 * j2] += 2.0 * (x[0] * y[0] + x[1] * y[1] + x[2] * y[2]);
+            into[2 * j2 + 1] += 2.0 * x[3] * y[3];
+          }
+        }
+      }
+    }
+    for (int k = 0; k <= 2 * m; ++k) {
+      for (int l = 0; l < gColumns; ++l) {
+        double const mean = kBinomials.reciprocal[2 * m][k] * kBinomials.reciprocal[2 * n][l];
+        terms[2 * (k * gColumns + l)] *= mean;
+        terms[2 * (k * gColumns + l) + 1] *= mean;
+      }
+    }
+  }
+
+  /// Halves the polynomials of the patch in `slot`, if it has them, as its control points were:
+  /// the first half stays, the second goes to `other`.
+  void halvePolynomial(int slot, int other, bool acrossRows) {
+    if (polynomialSize_ == 0) return;
+    double* const poly = polynomial(slot);
+    double* const second = polynomial(other);
+    second[0] = poly[0];
+    if (!(poly[0] >= 0.0)) return;
+    poly[0] = second[0] = poly[0] + 1.0;
+    second[1] = poly[1];
+    second[2] = poly[2];
+    int const gRows = 2 * rows_ - 1;
+    int const gColumns = 2 * columns_ - 1;
+    double* const terms = poly + kPolynomialHeader;
+    double* const into = second + kPolynomialHeader;
+    if (acrossRows) {
+      halve(terms, into, gRows, 2 * gColumns, 2 * gColumns);
+      return;
+    }
+    for (int k = 0; k < gRows; ++k) {
+      halve(terms + 2 * k * gColumns, into + 2 * k * gColumns, gColumns, 2, 2);
+    }
+  }
+
   /// The waiting patch of the least bound, the shallowest among equals. Taking the deepest first
   /// would let one span, whose points crowd around a near foot that is not the nearest, use up
   /// the search before a span that holds the point is opened.
@@ -350,6 +457,7 @@ class PatchSearch {
     if (free_.size() > 0) return free_.pop();
     int const slot = slots_++;
     for (int k = 0; k < size_; ++k) pool_.add(0.0);
+    for (int k = 0; k < polynomialSize_; ++k) polynomials_.add(-1.0);
     return slot;
   }
 
@@ -431,7 +539,7 @@ class PatchSearch {
   /// this plane stays positive over the patch. Near a foot that is a true minimum these hold on
   /// patches far larger than those whose hulls stay out of the ball, the patch around the foot and
   /// those beside it.
-  bool isCertifiedBeyond(Patch const& patch) const {
+  bool isCertifiedBeyond(Patch const& patch) {
     int const m = rows_ - 1;
     int const n = columns_ - 1;
     if (m > kMostCertifiedDegree || n > kMostCertifiedDegree) return false;
@@ -446,61 +554,35 @@ class PatchSearch {
     }
 
     double const* const points = pool_.begin() + patch.slot * size_;
-    constexpr int kMostPoints = (kMostCertifiedDegree + 1) * (kMostCertifiedDegree + 1);
-    double offsets[kMostPoints][3];
-    double weights[kMostPoints];
     double largest = 0.0;
     for (int k = 0; k < rows_ * columns_; ++k) {
       double const* const h = points + k * kComponents;
-      weights[k] = h[3];
-      if (!(weights[k] > 0.0)) return false;
-      double square = 0.0;
-      for (int c = 0; c < 3; ++c) {
-        offsets[k][c] = h[c] - h[3] * point_[c];
-        square += offsets[k][c] * offsets[k][c];
-      }
-      largest = std::max(largest, square + r * r * weights[k] * weights[k]);
+      if (!(h[3] > 0.0)) return false;
+      double square = r * r * h[3] * h[3];
+      for (int c = 0; c < 3; ++c) square += std::pow(h[c] - h[3] * point_[c], 2);
+      largest = std::max(largest, square);
     }
-
-    // The coefficients of g, each a weighted mean of the products of pairs: with each point
-    // scaled by its Bernstein factor first, a pair adds its product to one coefficient, and the
-    // pair the other way round adds the same.
+    // A polynomial halved from that of a larger patch keeps the rounding of its coefficients,
+    // which are larger; where that outweighs the rounding of this patch's own, it is made anew.
+    double const* poly = polynomial(patch.slot);
+    if (!(poly[0] >= 0.0) || inheritedNoise(poly, r) > kInheritedNoise * kNoiseShare * largest) {
+      computePolynomial(patch.slot);
+    }
     constexpr int kMostSide = 2 * kMostCertifiedDegree + 1;
     int const gRows = 2 * m + 1;
     int const gColumns = 2 * n + 1;
-    double scaled[kMostPoints][4];
-    for (int i = 0; i <= m; ++i) {
-      for (int j = 0; j <= n; ++j) {
-        int const a = i * columns_ + j;
-        double const factor = kBinomials.value[m][i] * kBinomials.value[n][j];
-        for (int c = 0; c < 3; ++c) scaled[a][c] = factor * offsets[a][c];
-        scaled[a][3] = factor * r * weights[a];
+    double g[kMostSide][kMostSide];
+    double const* const terms = poly + kPolynomialHeader;
+    double const rr = r * r;
+    for (int k = 0; k < gRows; ++k) {
+      for (int l = 0; l < gColumns; ++l) {
+        double const* const pair = terms + 2 * (k * gColumns + l);
+        g[k][l] = pair[0] - rr * pair[1];
       }
-    }
-    double g[kMostSide][kMostSide] = {};
-    for (int i = 0; i <= m; ++i) {
-      for (int j = 0; j <= n; ++j) {
-        double const* const x = scaled[i * columns_ + j];
-        g[2 * i][2 * j] += x[0] * x[0] + x[1] * x[1] + x[2] * x[2] - x[3] * x[3];
-        // The pairs after this point in the order of rows and columns.
-        for (int i2 = i, j2 = j + 1; i2 <= m; ++i2, j2 = 0) {
-          double* const into = g[i + i2] + j;
-          for (; j2 <= n; ++j2) {
-            double const* const y = scaled[i2 * columns_ + j2];
-            into[j2] += 2.0 * (x[0] * y[0] + x[1] * y[1] + x[2] * y[2] - x[3] * y[3]);
-          }
-        }
-      }
-    }
-    double uMeans[kMostSide];
-    for (int k = 0; k < gRows; ++k) uMeans[k] = kBinomials.reciprocal[2 * m][k];
-    for (int l = 0; l < gColumns; ++l) {
-      double const vMean = kBinomials.reciprocal[2 * n][l];
-      for (int k = 0; k < gRows; ++k) g[k][l] *= uMeans[k] * vMean;
     }
 
     // Rounding of a coefficient stays below this; each difference and evaluation adds a few.
-    double const noise = 256.0 * std::numeric_limits<double>::epsilon() * largest;
+    double const noise = inheritedNoise(poly, r);
     double lowestCoefficient = std::numeric_limits<double>::infinity();
     for (int k = 0; k < gRows; ++k) {
       for (int l = 0; l < gColumns; ++l) lowestCoefficient = std::min(lowestCoefficient, g[k][l]);
@@ -621,14 +703,14 @@ class PatchSearch {
     double* const second = at(other);
     Gk_Span first = patch.range;
     Gk_Span next = patch.range;
-    if (splitsAcrossRows(points)) {
+    bool const acrossRows = splitsAcrossRows(points);
+    halvePolynomial(patch.slot, other, acrossRows);
+    if (acrossRows) {
       double const middle = 0.5 * (patch.range.uDomain.low() + patch.range.uDomain.high());
       first.uDomain = {patch.range.uDomain.low(), middle};
       next.uDomain = {middle, patch.range.uDomain.high()};
-      for (int j = 0; j < columns_; ++j) {
-        halve(points + j * kComponents, second + j * kComponents, rows_, columns_ * kComponents,
-              kComponents);
-      }
+      // The rows lie one after another, so all their components halve at once.
+      halve(points, second, rows_, columns_ * kComponents, columns_ * kComponents);
     } else {
       double const middle = 0.5 * (patch.range.vDomain.low() + patch.range.vDomain.high());
       first.vDomain = {patch.range.vDomain.low(), middle};
@@ -653,6 +735,7 @@ class PatchSearch {
   int rows_;
   int columns_;
   int size_;
+  int polynomialSize_;
   Foot best_;
   double margin_;
   Refiner const& refine_;
@@ -662,6 +745,7 @@ class PatchSearch {
   KVORPoint3D across_;
   KVORPoint3D beside_;
   Pile<double, kPointsOnStack> pool_;
+  Pile<double, kPolynomialsOnStack> polynomials_;
   Pile<Patch, kPatchesOnStack> stack_;
   Pile<int, kPatchesOnStack> free_;
   int slots_ = 0;
