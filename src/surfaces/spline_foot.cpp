@@ -191,18 +191,6 @@ bool isConvex(Coefficients const& g, int m, int n, double noise) {
   if (m < 1 || n < 1) return false;
   int const rows = 2 * m + 1;
   int const columns = 2 * n + 1;
-  Coefficients uu;
-  Coefficients vv;
-  Coefficients uv;
-  for (int k = 0; k < rows; ++k) {
-    for (int l = 0; l < columns; ++l) {
-      if (k + 2 < rows) uu[k][l] = g[k + 2][l] - 2 * g[k + 1][l] + g[k][l];
-      if (l + 2 < columns) vv[k][l] = g[k][l + 2] - 2 * g[k][l + 1] + g[k][l];
-      if (k + 1 < rows && l + 1 < columns) {
-        uv[k][l] = g[k + 1][l + 1] - g[k + 1][l] - g[k][l + 1] + g[k][l];
-      }
-    }
-  }
   // The second derivatives are these differences times 2m(2m − 1), 2n(2n − 1) and 2m·2n.
   double const uScale = 2.0 * m * (2.0 * m - 1);
   double const vScale = 2.0 * n * (2.0 * n - 1);
@@ -217,15 +205,49 @@ bool isConvex(Coefficients const& g, int m, int n, double noise) {
   double least[2] = {std::numeric_limits<double>::infinity(),
                      std::numeric_limits<double>::infinity()};
   double most = 0.0;
-  for (int k = 0; k < rows; ++k) {
+  for (int k = 0; k + 2 < rows; ++k) {
     for (int l = 0; l < columns; ++l) {
-      if (k + 2 < rows) least[0] = std::min(least[0], uu[k][l]);
-      if (l + 2 < columns) least[1] = std::min(least[1], vv[k][l]);
-      if (k + 1 < rows && l + 1 < columns) most = std::max(most, std::abs(uv[k][l]));
+      least[0] = std::min(least[0], g[k + 2][l] - 2 * g[k + 1][l] + g[k][l]);
+    }
+  }
+  for (int k = 0; k < rows; ++k) {
+    for (int l = 0; l + 2 < columns; ++l) {
+      least[1] = std::min(least[1], g[k][l + 2] - 2 * g[k][l + 1] + g[k][l]);
+    }
+  }
+  for (int k = 0; k + 1 < rows; ++k) {
+    for (int l = 0; l + 1 < columns; ++l) {
+      most = std::max(most, std::abs(g[k + 1][l + 1] - g[k + 1][l] - g[k][l + 1] + g[k][l]));
     }
   }
   if (isPositiveDefinite(least[0], least[1], most)) return true;
+  // Raising keeps the end coefficients, so the corners can refuse before any raising.
+  for (int corner = 0; corner < 4; ++corner) {
+    int const k = corner & 1 ? rows - 1 : 0;
+    int const l = corner & 2 ? columns - 1 : 0;
+    int const ku = std::min(k, rows - 3);
+    int const lv = std::min(l, columns - 3);
+    int const kx = std::min(k, rows - 2);
+    int const lx = std::min(l, columns - 2);
+    if (!isPositiveDefinite(g[ku + 2][l] - 2 * g[ku + 1][l] + g[ku][l],
+                            g[k][lv + 2] - 2 * g[k][lv + 1] + g[k][lv],
+                            g[kx + 1][lx + 1] - g[kx + 1][lx] - g[kx][lx + 1] + g[kx][lx])) {
+      return false;
+    }
+  }
 
+  Coefficients uu;
+  Coefficients vv;
+  Coefficients uv;
+  for (int k = 0; k < rows; ++k) {
+    for (int l = 0; l < columns; ++l) {
+      if (k + 2 < rows) uu[k][l] = g[k + 2][l] - 2 * g[k + 1][l] + g[k][l];
+      if (l + 2 < columns) vv[k][l] = g[k][l + 2] - 2 * g[k][l + 1] + g[k][l];
+      if (k + 1 < rows && l + 1 < columns) {
+        uv[k][l] = g[k + 1][l + 1] - g[k + 1][l] - g[k][l + 1] + g[k][l];
+      }
+    }
+  }
   constexpr int kStride = 2 * kMostCertifiedDegree + 1;
   for (int l = 0; l < columns; ++l) {
     raiseDegree(&uu[0][l], rows - 2, kStride);
