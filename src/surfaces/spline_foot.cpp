@@ -381,30 +381,30 @@ class PatchSearch {
 
   /// Makes the patch's polynomials from its control points: the Bernstein coefficients, of twice
   /// its degrees, of |H|² and of w², with H = W − w·point in homogeneous coordinates. Each is a
-  /// weighted mean of the products of pairs: with each point scaled by its Bernstein factor first,
-  /// a pair adds its product to one coefficient, and the pair the other way round adds the same.
+  /// weighted mean of the products of pairs of control points.
   void computePolynomial(int slot) {
     int const m = rows_ - 1;
     int const n = columns_ - 1;
     int const gColumns = 2 * n + 1;
     double const* const points = at(slot);
     double* const poly = polynomial(slot);
-    constexpr int kMostPoints = (kMostCertifiedDegree + 1) * (kMostCertifiedDegree + 1);
-    double scaled[kMostPoints][4];
+    // Each component of each point scaled by its Bernstein factor, the rows of a component apart
+    // from those of the others, so that the products below run along rows.
+    constexpr int kSide = kMostCertifiedDegree + 1;
+    double scaled[4][kSide][kSide];
     double largestOffset = 0.0;
     double largestWeight = 0.0;
     for (int i = 0; i <= m; ++i) {
       for (int j = 0; j <= n; ++j) {
-        int const a = i * columns_ + j;
-        double const* const h = points + a * kComponents;
+        double const* const h = points + (i * columns_ + j) * kComponents;
         double const factor = kBinomials.value[m][i] * kBinomials.value[n][j];
         double square = 0.0;
         for (int c = 0; c < 3; ++c) {
           double const offset = h[c] - h[3] * point_[c];
           square += offset * offset;
-          scaled[a][c] = factor * offset;
+          scaled[c][i][j] = factor * offset;
         }
-        scaled[a][3] = factor * h[3];
+        scaled[3][i][j] = factor * h[3];
         largestOffset = std::max(largestOffset, square);
         largestWeight = std::max(largestWeight, h[3] * h[3]);
       }
@@ -412,30 +412,38 @@ class PatchSearch {
     poly[0] = 0.0;
     poly[1] = largestOffset;
     poly[2] = largestWeight;
-    double* const terms = poly + kPolynomialHeader;
-    std::fill(terms, terms + 2 * (2 * m + 1) * gColumns, 0.0);
+
+    // A pair of rows adds the products of their points to the row of their sum, and the pair the
+    // other way round adds the same.
+    constexpr int kMostSide = 2 * kMostCertifiedDegree + 1;
+    double offsets[kMostSide][kMostSide];
+    double weights[kMostSide][kMostSide];
+    for (int k = 0; k <= 2 * m; ++k) {
+      std::fill(offsets[k], offsets[k] + gColumns, 0.0);
+      std::fill(weights[k], weights[k] + gColumns, 0.0);
+    }
     for (int i = 0; i <= m; ++i) {
-      for (int j = 0; j <= n; ++j) {
-        double const* const x = scaled[i * columns_ + j];
-        double* const own = terms + 2 * (2 * i * gColumns + 2 * j);
-        own[0] += x[0] * x[0] + x[1] * x[1] + x[2] * x[2];
-        own[1] += x[3] * x[3];
-        // The pairs after this point in the order of rows and columns.
-        for (int i2 = i, j2 = j + 1; i2 <= m; ++i2, j2 = 0) {
-          double* const into = terms + 2 * ((i + i2) * gColumns + j);
-          for (; j2 <= n; ++j2) {
-            double const* const y = scaled[i2 * columns_ + j2];
-            into[2 * j2] += 2.0 * (x[0] * y[0] + x[1] * y[1] + x[2] * y[2]);
-            into[2 * j2 + 1] += 2.0 * x[3] * y[3];
+      for (int i2 = i; i2 <= m; ++i2) {
+        double const twice = i2 == i ? 1.0 : 2.0;
+        for (int j = 0; j <= n; ++j) {
+          double const x[4] = {twice * scaled[0][i][j], twice * scaled[1][i][j],
+                               twice * scaled[2][i][j], twice * scaled[3][i][j]};
+          double* const offsetRow = offsets[i + i2] + j;
+          double* const weightRow = weights[i + i2] + j;
+          for (int j2 = 0; j2 <= n; ++j2) {
+            offsetRow[j2] +=
+                x[0] * scaled[0][i2][j2] + x[1] * scaled[1][i2][j2] + x[2] * scaled[2][i2][j2];
+            weightRow[j2] += x[3] * scaled[3][i2][j2];
           }
         }
       }
     }
+    double* const terms = poly + kPolynomialHeader;
     for (int k = 0; k <= 2 * m; ++k) {
       for (int l = 0; l < gColumns; ++l) {
         double const mean = kBinomials.reciprocal[2 * m][k] * kBinomials.reciprocal[2 * n][l];
-        terms[2 * (k * gColumns + l)] *= mean;
-        terms[2 * (k * gColumns + l) + 1] *= mean;
+        terms[2 * (k * gColumns + l)] = mean * offsets[k][l];
+        terms[2 * (k * gColumns + l) + 1] = mean * weights[k][l];
       }
     }
   }
