@@ -122,16 +122,33 @@ void toBezier(Gk_Partition const& knots, int first, double* points, int stride, 
   applyBezierMatrix(matrix.begin(), order, points, stride, components, count, step);
 }
 
-void halve(double* points, double* second, int order, int stride, int components) {
+namespace {
+
+/// De Casteljau's halving with `components` known when it is one of a few small counts, so that
+/// the loop over them unrolls.
+template <int kFixed>
+void halveEach(double* points, double* second, int order, int stride, int dynamic) {
+  int const components = kFixed > 0 ? kFixed : dynamic;
   int const last = (order - 1) * stride;
   for (int c = 0; c < components; ++c) second[last + c] = points[last + c];
   for (int r = 1; r < order; ++r) {
     for (int j = order - 1; j >= r; --j) {
-      for (int c = 0; c < components; ++c) {
-        points[j * stride + c] = 0.5 * (points[(j - 1) * stride + c] + points[j * stride + c]);
-      }
+      double* const into = points + j * stride;
+      double const* const before = into - stride;
+      for (int c = 0; c < components; ++c) into[c] = 0.5 * (before[c] + into[c]);
     }
     for (int c = 0; c < components; ++c) second[(order - 1 - r) * stride + c] = points[last + c];
+  }
+}
+
+}  // namespace
+
+void halve(double* points, double* second, int order, int stride, int components) {
+  switch (components) {
+    case 1: return halveEach<1>(points, second, order, stride, components);
+    case 2: return halveEach<2>(points, second, order, stride, components);
+    case 4: return halveEach<4>(points, second, order, stride, components);
+    default: return halveEach<0>(points, second, order, stride, components);
   }
 }
 

@@ -105,6 +105,15 @@ constexpr double kNearerShare = 1e-3;
 /// The steps that bring the tangent plane of a convex patch to its lowest place.
 constexpr int kPlaneSteps = 1;
 constexpr double kCertifiedReach = 0.5;
+/// The rounding of a coefficient of the squared distance made from control points, as a share of
+/// the largest squared offset.
+constexpr double kNoiseShare = 256.0 * std::numeric_limits<double>::epsilon();
+/// How far the rounding kept by a halved polynomial may outweigh that of one made anew.
+constexpr double kInheritedNoise = 8.0;
+/// Ahead of a patch's polynomial: the halvings since it was made (negative for none), its largest
+/// squared offset and its largest squared weight.
+constexpr int kPolynomialHeader = 3;
+constexpr int kPolynomialsOnStack = 4096;
 
 /// The binomial coefficients up to twice the highest degree that is certified, and their
 /// reciprocals: Pascal's triangle, exact in doubles at these sizes.
@@ -182,18 +191,6 @@ bool isConvex(Coefficients const& g, int m, int n, double noise) {
   if (m < 1 || n < 1) return false;
   int const rows = 2 * m + 1;
   int const columns = 2 * n + 1;
-  Coefficients uu;
-  Coefficients vv;
-  Coefficients uv;
-  for (int k = 0; k < rows; ++k) {
-    for (int l = 0; l < columns; ++l) {
-      if (k + 2 < rows) uu[k][l] = g[k + 2][l] - 2 * g[k + 1][l] + g[k][l];
-      if (l + 2 < columns) vv[k][l] = g[k][l + 2] - 2 * g[k][l + 1] + g[k][l];
-      if (k + 1 < rows && l + 1 < columns) {
-        uv[k][l] = g[k + 1][l + 1] - g[k + 1][l] - g[k][l + 1] + g[k][l];
-      }
-    }
-  }
   // The second derivatives are these differences times 2m(2m − 1), 2n(2n − 1) and 2m·2n.
   double const uScale = 2.0 * m * (2.0 * m - 1);
   double const vScale = 2.0 * n * (2.0 * n - 1);
@@ -208,15 +205,49 @@ bool isConvex(Coefficients const& g, int m, int n, double noise) {
   double least[2] = {std::numeric_limits<double>::infinity(),
                      std::numeric_limits<double>::infinity()};
   double most = 0.0;
-  for (int k = 0; k < rows; ++k) {
+  for (int k = 0; k + 2 < rows; ++k) {
     for (int l = 0; l < columns; ++l) {
-      if (k + 2 < rows) least[0] = std::min(least[0], uu[k][l]);
-      if (l + 2 < columns) least[1] = std::min(least[1], vv[k][l]);
-      if (k + 1 < rows && l + 1 < columns) most = std::max(most, std::abs(uv[k][l]));
+      least[0] = std::min(least[0], g[k + 2][l] - 2 * g[k + 1][l] + g[k][l]);
+    }
+  }
+  for (int k = 0; k < rows; ++k) {
+    for (int l = 0; l + 2 < columns; ++l) {
+      least[1] = std::min(least[1], g[k][l + 2] - 2 * g[k][l + 1] + g[k][l]);
+    }
+  }
+  for (int k = 0; k + 1 < rows; ++k) {
+    for (int l = 0; l + 1 < columns; ++l) {
+      most = std::max(most, std::abs(g[k + 1][l + 1] - g[k + 1][l] - g[k][l + 1] + g[k][l]));
     }
   }
   if (isPositiveDefinite(least[0], least[1], most)) return true;
+  // Raising keeps the end coefficients, so the corners can refuse before any raising.
+  for (int corner = 0; corner < 4; ++corner) {
+    int const k = corner & 1 ? rows - 1 : 0;
+    int const l = corner & 2 ? columns - 1 : 0;
+    int const ku = std::min(k, rows - 3);
+    int const lv = std::min(l, columns - 3);
+    int const kx = std::min(k, rows - 2);
+    int const lx = std::min(l, columns - 2);
+    if (!isPositiveDefinite(g[ku + 2][l] - 2 * g[ku + 1][l] + g[ku][l],
+                            g[k][lv + 2] - 2 * g[k][lv + 1] + g[k][lv],
+                            g[kx + 1][lx + 1] - g[kx + 1][lx] - g[kx][lx + 1] + g[kx][lx])) {
+      return false;
+    }
+  }
 
+  Coefficients uu;
+  Coefficients vv;
+  Coefficients uv;
+  for (int k = 0; k < rows; ++k) {
+    for (int l = 0; l < columns; ++l) {
+      if (k + 2 < rows) uu[k][l] = g[k + 2][l] - 2 * g[k + 1][l] + g[k][l];
+      if (l + 2 < columns) vv[k][l] = g[k][l + 2] - 2 * g[k][l + 1] + g[k][l];
+      if (k + 1 < rows && l + 1 < columns) {
+        uv[k][l] = g[k + 1][l + 1] - g[k + 1][l] - g[k][l + 1] + g[k][l];
+      }
+    }
+  }
   constexpr int kStride = 2 * kMostCertifiedDegree + 1;
   for (int l = 0; l < columns; ++l) {
     raiseDegree(&uu[0][l], rows - 2, kStride);
@@ -282,6 +313,9 @@ class PatchSearch {
         rows_(net.uDegree() + 1),
         columns_(net.vDegree() + 1),
         size_(rows_ * columns_ * kComponents),
+        polynomialSize_(rows_ > kMostCertifiedDegree + 1 || columns_ > kMostCertifiedDegree + 1
+                            ? 0
+                            : kPolynomialHeader + 2 * (2 * rows_ - 1) * (2 * columns_ - 1)),
         best_(best),
         margin_(kNearerShare * tol),
         refine_(refine) {
@@ -299,6 +333,7 @@ class PatchSearch {
         }
       }
     }
+    if (polynomialSize_ > 0) polynomial(slot)[0] = -1.0;
     // The hull of the span's own control points holds that of its Bézier points.
     if (!mayHoldNearer(slot)) {
       free_.add(slot);
@@ -335,6 +370,108 @@ class PatchSearch {
  private:
   double* at(int slot) { return pool_.begin() + slot * size_; }
 
+  double* polynomial(int slot) { return polynomials_.begin() + slot * polynomialSize_; }
+
+  /// The rounding that the coefficients of the patch's polynomial may hold, at radius `r`: that of
+  /// their making, and of each halving since, a few roundings of the largest coefficient.
+  double inheritedNoise(double const* poly, double r) const {
+    double const perHalving = 2.0 * (rows_ + columns_) * std::numeric_limits<double>::epsilon();
+    return (poly[1] + r * r * poly[2]) * (kNoiseShare + poly[0] * perHalving);
+  }
+
+  /// Makes the patch's polynomials from its control points: the Bernstein coefficients, of twice
+  /// its degrees, of |H|² and of w², with H = W − w·point in homogeneous coordinates. Each is a
+  /// weighted mean of the products of pairs of control points.
+  void computePolynomial(int slot) {
+    int const m = rows_ - 1;
+    int const n = columns_ - 1;
+    int const gColumns = 2 * n + 1;
+    double const* const points = at(slot);
+    double* const poly = polynomial(slot);
+    // Each component of each point scaled by its Bernstein factor, the rows of a component apart
+    // from those of the others, so that the products below run along rows.
+    constexpr int kSide = kMostCertifiedDegree + 1;
+    double scaled[4][kSide][kSide];
+    double largestOffset = 0.0;
+    double largestWeight = 0.0;
+    for (int i = 0; i <= m; ++i) {
+      for (int j = 0; j <= n; ++j) {
+        double const* const h = points + (i * columns_ + j) * kComponents;
+        double const factor = kBinomials.value[m][i] * kBinomials.value[n][j];
+        double square = 0.0;
+        for (int c = 0; c < 3; ++c) {
+          double const offset = h[c] - h[3] * point_[c];
+          square += offset * offset;
+          scaled[c][i][j] = factor * offset;
+        }
+        scaled[3][i][j] = factor * h[3];
+        largestOffset = std::max(largestOffset, square);
+        largestWeight = std::max(largestWeight, h[3] * h[3]);
+      }
+    }
+    poly[0] = 0.0;
+    poly[1] = largestOffset;
+    poly[2] = largestWeight;
+
+    // A pair of rows adds the products of their points to the row of their sum, and the pair the
+    // other way round adds the same.
+    constexpr int kMostSide = 2 * kMostCertifiedDegree + 1;
+    double offsets[kMostSide][kMostSide];
+    double weights[kMostSide][kMostSide];
+    for (int k = 0; k <= 2 * m; ++k) {
+      std::fill(offsets[k], offsets[k] + gColumns, 0.0);
+      std::fill(weights[k], weights[k] + gColumns, 0.0);
+    }
+    for (int i = 0; i <= m; ++i) {
+      for (int i2 = i; i2 <= m; ++i2) {
+        double const twice = i2 == i ? 1.0 : 2.0;
+        for (int j = 0; j <= n; ++j) {
+          double const x[4] = {twice * scaled[0][i][j], twice * scaled[1][i][j],
+                               twice * scaled[2][i][j], twice * scaled[3][i][j]};
+          double* const offsetRow = offsets[i + i2] + j;
+          double* const weightRow = weights[i + i2] + j;
+          for (int j2 = 0; j2 <= n; ++j2) {
+            offsetRow[j2] +=
+                x[0] * scaled[0][i2][j2] + x[1] * scaled[1][i2][j2] + x[2] * scaled[2][i2][j2];
+            weightRow[j2] += x[3] * scaled[3][i2][j2];
+          }
+        }
+      }
+    }
+    double* const terms = poly + kPolynomialHeader;
+    for (int k = 0; k <= 2 * m; ++k) {
+      for (int l = 0; l < gColumns; ++l) {
+        double const mean = kBinomials.reciprocal[2 * m][k] * kBinomials.reciprocal[2 * n][l];
+        terms[2 * (k * gColumns + l)] = mean * offsets[k][l];
+        terms[2 * (k * gColumns + l) + 1] = mean * weights[k][l];
+      }
+    }
+  }
+
+  /// Halves the polynomials of the patch in `slot`, if it has them, as its control points were:
+  /// the first half stays, the second goes to `other`.
+  void halvePolynomial(int slot, int other, bool acrossRows) {
+    if (polynomialSize_ == 0) return;
+    double* const poly = polynomial(slot);
+    double* const second = polynomial(other);
+    second[0] = poly[0];
+    if (!(poly[0] >= 0.0)) return;
+    poly[0] = second[0] = poly[0] + 1.0;
+    second[1] = poly[1];
+    second[2] = poly[2];
+    int const gRows = 2 * rows_ - 1;
+    int const gColumns = 2 * columns_ - 1;
+    double* const terms = poly + kPolynomialHeader;
+    double* const into = second + kPolynomialHeader;
+    if (acrossRows) {
+      halve(terms, into, gRows, 2 * gColumns, 2 * gColumns);
+      return;
+    }
+    for (int k = 0; k < gRows; ++k) {
+      halve(terms + 2 * k * gColumns, into + 2 * k * gColumns, gColumns, 2, 2);
+    }
+  }
+
   /// The waiting patch of the least bound, the shallowest among equals. Taking the deepest first
   /// would let one span, whose points crowd around a near foot that is not the nearest, use up
   /// the search before a span that holds the point is opened.
@@ -350,6 +487,7 @@ class PatchSearch {
     if (free_.size() > 0) return free_.pop();
     int const slot = slots_++;
     for (int k = 0; k < size_; ++k) pool_.add(0.0);
+    for (int k = 0; k < polynomialSize_; ++k) polynomials_.add(-1.0);
     return slot;
   }
 
@@ -431,7 +569,7 @@ class PatchSearch {
   /// this plane stays positive over the patch. Near a foot that is a true minimum these hold on
   /// patches far larger than those whose hulls stay out of the ball, the patch around the foot and
   /// those beside it.
-  bool isCertifiedBeyond(Patch const& patch) const {
+  bool isCertifiedBeyond(Patch const& patch) {
     int const m = rows_ - 1;
     int const n = columns_ - 1;
     if (m > kMostCertifiedDegree || n > kMostCertifiedDegree) return false;
@@ -446,61 +584,35 @@ class PatchSearch {
     }
 
     double const* const points = pool_.begin() + patch.slot * size_;
-    constexpr int kMostPoints = (kMostCertifiedDegree + 1) * (kMostCertifiedDegree + 1);
-    double offsets[kMostPoints][3];
-    double weights[kMostPoints];
     double largest = 0.0;
     for (int k = 0; k < rows_ * columns_; ++k) {
       double const* const h = points + k * kComponents;
-      weights[k] = h[3];
-      if (!(weights[k] > 0.0)) return false;
-      double square = 0.0;
-      for (int c = 0; c < 3; ++c) {
-        offsets[k][c] = h[c] - h[3] * point_[c];
-        square += offsets[k][c] * offsets[k][c];
-      }
-      largest = std::max(largest, square + r * r * weights[k] * weights[k]);
+      if (!(h[3] > 0.0)) return false;
+      double square = r * r * h[3] * h[3];
+      for (int c = 0; c < 3; ++c) square += std::pow(h[c] - h[3] * point_[c], 2);
+      largest = std::max(largest, square);
     }
-
-    // The coefficients of g, each a weighted mean of the products of pairs: with each point
-    // scaled by its Bernstein factor first, a pair adds its product to one coefficient, and the
-    // pair the other way round adds the same.
+    // A polynomial halved from that of a larger patch keeps the rounding of its coefficients,
+    // which are larger; where that outweighs the rounding of this patch's own, it is made anew.
+    double const* poly = polynomial(patch.slot);
+    if (!(poly[0] >= 0.0) || inheritedNoise(poly, r) > kInheritedNoise * kNoiseShare * largest) {
+      computePolynomial(patch.slot);
+    }
     constexpr int kMostSide = 2 * kMostCertifiedDegree + 1;
     int const gRows = 2 * m + 1;
     int const gColumns = 2 * n + 1;
-    double scaled[kMostPoints][4];
-    for (int i = 0; i <= m; ++i) {
-      for (int j = 0; j <= n; ++j) {
-        int const a = i * columns_ + j;
-        double const factor = kBinomials.value[m][i] * kBinomials.value[n][j];
-        for (int c = 0; c < 3; ++c) scaled[a][c] = factor * offsets[a][c];
-        scaled[a][3] = factor * r * weights[a];
+    double g[kMostSide][kMostSide];
+    double const* const terms = poly + kPolynomialHeader;
+    double const rr = r * r;
+    for (int k = 0; k < gRows; ++k) {
+      for (int l = 0; l < gColumns; ++l) {
+        double const* const pair = terms + 2 * (k * gColumns + l);
+        g[k][l] = pair[0] - rr * pair[1];
       }
-    }
-    double g[kMostSide][kMostSide] = {};
-    for (int i = 0; i <= m; ++i) {
-      for (int j = 0; j <= n; ++j) {
-        double const* const x = scaled[i * columns_ + j];
-        g[2 * i][2 * j] += x[0] * x[0] + x[1] * x[1] + x[2] * x[2] - x[3] * x[3];
-        // The pairs after this point in the order of rows and columns.
-        for (int i2 = i, j2 = j + 1; i2 <= m; ++i2, j2 = 0) {
-          double* const into = g[i + i2] + j;
-          for (; j2 <= n; ++j2) {
-            double const* const y = scaled[i2 * columns_ + j2];
-            into[j2] += 2.0 * (x[0] * y[0] + x[1] * y[1] + x[2] * y[2] - x[3] * y[3]);
-          }
-        }
-      }
-    }
-    double uMeans[kMostSide];
-    for (int k = 0; k < gRows; ++k) uMeans[k] = kBinomials.reciprocal[2 * m][k];
-    for (int l = 0; l < gColumns; ++l) {
-      double const vMean = kBinomials.reciprocal[2 * n][l];
-      for (int k = 0; k < gRows; ++k) g[k][l] *= uMeans[k] * vMean;
     }
 
     // Rounding of a coefficient stays below this; each difference and evaluation adds a few.
-    double const noise = 256.0 * std::numeric_limits<double>::epsilon() * largest;
+    double const noise = inheritedNoise(poly, r);
     double lowestCoefficient = std::numeric_limits<double>::infinity();
     for (int k = 0; k < gRows; ++k) {
       for (int l = 0; l < gColumns; ++l) lowestCoefficient = std::min(lowestCoefficient, g[k][l]);
@@ -621,14 +733,14 @@ class PatchSearch {
     double* const second = at(other);
     Gk_Span first = patch.range;
     Gk_Span next = patch.range;
-    if (splitsAcrossRows(points)) {
+    bool const acrossRows = splitsAcrossRows(points);
+    halvePolynomial(patch.slot, other, acrossRows);
+    if (acrossRows) {
       double const middle = 0.5 * (patch.range.uDomain.low() + patch.range.uDomain.high());
       first.uDomain = {patch.range.uDomain.low(), middle};
       next.uDomain = {middle, patch.range.uDomain.high()};
-      for (int j = 0; j < columns_; ++j) {
-        halve(points + j * kComponents, second + j * kComponents, rows_, columns_ * kComponents,
-              kComponents);
-      }
+      // The rows lie one after another, so all their components halve at once.
+      halve(points, second, rows_, columns_ * kComponents, columns_ * kComponents);
     } else {
       double const middle = 0.5 * (patch.range.vDomain.low() + patch.range.vDomain.high());
       first.vDomain = {patch.range.vDomain.low(), middle};
@@ -653,6 +765,7 @@ class PatchSearch {
   int rows_;
   int columns_;
   int size_;
+  int polynomialSize_;
   Foot best_;
   double margin_;
   Refiner const& refine_;
@@ -662,6 +775,7 @@ class PatchSearch {
   KVORPoint3D across_;
   KVORPoint3D beside_;
   Pile<double, kPointsOnStack> pool_;
+  Pile<double, kPolynomialsOnStack> polynomials_;
   Pile<Patch, kPatchesOnStack> stack_;
   Pile<int, kPatchesOnStack> free_;
   int slots_ = 0;
