@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/crowded_nets.h"
 #include "support/dense_foot.h"
 #include "support/face_nets.h"
 #include "support/matchers.h"
@@ -191,28 +192,11 @@ TEST(FaceInversion, TakesTheNearerOfTwoFeetThatDifferByLessThanThePositionTolera
   }
 }
 
-/// Rational bilinear nets of 2 × 8 points about 100 wide, read from arrays whose v breaks crowd
-/// within 1e-6 of each other and repeat, which the door joins to a break of multiplicity 2: there
-/// the surface jumps, and the edge of the span before the break is a limit that no parameter
-/// gives.
+/// Crowded bilinear nets, on which the surface jumps at a repeated v break.
 std::vector<Net> jumpingNets() {
   Random random(41);
   std::vector<Net> nets;
-  for (int k = 0; k < 6; ++k) {
-    double coordinates[2 * 8 * 3];
-    double weights[2 * 8];
-    for (double& c : coordinates) c = random.real(0.0, 100.0);
-    for (double& w : weights) w = std::exp(random.real(std::log(0.2), std::log(5.0)));
-    double const a = random.real(0.2, 0.4);
-    double const b = random.real(0.6, 0.8);
-    double const crowd = random.real(1e-7, 3e-7);
-    double const u[] = {0.0, 1.0};
-    int const uTimes[] = {1, 1};
-    double const v[] = {0.0, a, a + crowd, a + crowd, a + 2 * crowd, b, b + crowd, 1.0};
-    int const vTimes[] = {1, 1, 1, 1, 1, 1, 1, 1};
-    nets.emplace_back(1, 1, 2, 8, coordinates, weights, 2, u, uTimes, 8, v, vTimes, false, false,
-                      false);
-  }
+  for (int k = 0; k < 6; ++k) nets.push_back(crowdedBilinearNet(random));
   return nets;
 }
 
