@@ -6,11 +6,12 @@
 #include <norbel/surfaces/gk_sweptsurface.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -99,24 +100,75 @@ struct HermiteData {
   KVORPoint3D twist;
 };
 
+/// An open-addressed table from parameter values to indices, probed linearly.
+class IndexOf {
+ public:
+  /// The index that `t` holds, or `next` if it holds none yet, which it then holds.
+  std::pair<int, bool> find(double t, int next) {
+    if (slots_.empty()) slots_.resize(kFirstSlots);
+    Slot& slot = slotOf(t);
+    if (slot.index != kFree) return {slot.index, false};
+    slot = {t, next};
+    if (2 * ++size_ > slots_.size()) rehash();
+    return {next, true};
+  }
+
+ private:
+  struct Slot {
+    double key = 0.0;
+    int index = kFree;
+  };
+
+  static constexpr int kFree = -1;
+  static constexpr std::size_t kFirstSlots = 32;
+
+  /// Samples are often short binary fractions whose low bits are all zero, so every bit of the
+  /// key is mixed into the low ones that pick the slot.
+  static std::size_t mixed(double t) {
+    auto h = std::bit_cast<std::uint64_t>(t == 0.0 ? 0.0 : t);
+    h = (h ^ (h >> 33)) * 0xff51afd7ed558ccdULL;
+    h = (h ^ (h >> 33)) * 0xc4ceb9fe1a85ec53ULL;
+    return std::size_t(h ^ (h >> 33));
+  }
+
+  Slot& slotOf(double t) {
+    std::size_t const mask = slots_.size() - 1;
+    for (std::size_t i = mixed(t) & mask;; i = (i + 1) & mask) {
+      if (slots_[i].index == kFree || slots_[i].key == t) return slots_[i];
+    }
+  }
+
+  void rehash() {
+    std::vector<Slot> const old = std::exchange(slots_, std::vector<Slot>(2 * slots_.size()));
+    for (Slot const& slot : old) {
+      if (slot.index != kFree) slotOf(slot.key) = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t size_ = 0;
+};
+
 /// The offset at the samples of a fit, each evaluated once, however often the grid is refined.
+/// A fit asks for hundreds of thousands of samples, row by row: each value of u has a table of its
+/// own, small enough to stay in the cache while its row is asked for.
 class OffsetSampler {
  public:
   explicit OffsetSampler(Gk_OffsetSurface3 const& offset) : offset_(offset) {}
 
-  HermiteData const& at(double u, double v) {
-    auto const [where, isNew] = taken_.try_emplace({u, v});
-    if (isNew) where->second = evaluate({u, v});
-    return where->second;
+  HermiteData at(double u, double v) {
+    if (rows_.empty() || !(u == lastU_)) {
+      auto const [row, isNew] = rowOf_.find(u, int(rows_.size()));
+      if (isNew) rows_.emplace_back();
+      lastRow_ = row;
+      lastU_ = u;
+    }
+    auto const [index, isNew] = rows_[lastRow_].find(v, int(taken_.size()));
+    if (isNew) taken_.push_back(evaluate({u, v}));
+    return taken_[index];
   }
 
  private:
-  struct Hash {
-    std::size_t operator()(std::pair<double, double> const& uv) const {
-      return std::hash<double>()(uv.first) * 0x9e3779b97f4a7c15ULL ^ std::hash<double>()(uv.second);
-    }
-  };
-
   HermiteData evaluate(KVORPoint2D const& uv) const {
     std::optional<HermiteData> const exact = fromCurvature(uv);
     return exact ? *exact : byDifferences(uv);
@@ -179,7 +231,11 @@ class OffsetSampler {
   static constexpr double kTwistStep = 1e-5;
 
   Gk_OffsetSurface3 const& offset_;
-  std::unordered_map<std::pair<double, double>, HermiteData, Hash> taken_;
+  IndexOf rowOf_;
+  std::vector<IndexOf> rows_;
+  std::vector<HermiteData> taken_;
+  double lastU_ = 0.0;
+  int lastRow_ = 0;
 };
 
 // The net through the samples
@@ -270,8 +326,8 @@ KVORBSplineNetDef3D hermiteNet(OffsetSampler& offset, Gk_Partition const& u, Gk_
     double const dt = step(v, j, vSide);
     HermiteData at = offset.at(s, t);
     if (ds == 0.0 && dt == 0.0) return at;
-    HermiteData const& near = offset.at(s + ds, t + dt);
-    HermiteData const& far = offset.at(s + 2.0 * ds, t + 2.0 * dt);
+    HermiteData const near = offset.at(s + ds, t + dt);
+    HermiteData const far = offset.at(s + 2.0 * ds, t + 2.0 * dt);
     at.du = 2.0 * near.du - far.du;
     at.dv = 2.0 * near.dv - far.dv;
     at.twist = 2.0 * near.twist - far.twist;

@@ -59,20 +59,24 @@ std::ostream& operator<<(std::ostream& out, Gk_BreakPt const& point) {
   return out << point.value << " (" << point.multiplicity << ")";
 }
 
-template <int Dim>
-WeightPoint<Dim> deBoor(Gk_Partition const& knots, Polygon<WeightPoint<Dim>> const& points,
-                        double t, int order) {
-  int const p = knots.degree();
-  std::vector<double> const u = flatKnots(knots);
+namespace {
+
+/// De Boor's recurrence on the flat knots `u` of degree p, over the span that holds t, on the
+/// control points that `point(i)` gives.
+template <class Point>
+auto deBoorOn(std::vector<double> const& u, int p, double t, int order, Point const& point,
+              int count) -> std::decay_t<decltype(point(0))> {
   int const span = p < 1 ? -1 : spanOf(u, p, t);
-  if (span < 0 || span + 1 >= points.size()) {
+  if (span < 0 || span + 1 >= count) {
     ADD_FAILURE() << "there is no spline to evaluate at " << t;
     return {};
   }
   if (order > p) return {};
 
   int const first = span - p + 1;
-  std::vector<WeightPoint<Dim>> d(points.begin() + first, points.begin() + first + p + 1);
+  std::vector<std::decay_t<decltype(point(0))>> d;
+  d.reserve(p + 1);
+  for (int i = 0; i <= p; ++i) d.push_back(point(first + i));
   for (int level = 0; level < p; ++level) {
     for (int i = 0; i < p - level; ++i) {
       double const low = u[first + i + level];
@@ -87,6 +91,15 @@ WeightPoint<Dim> deBoor(Gk_Partition const& knots, Polygon<WeightPoint<Dim>> con
   return d[0];
 }
 
+}  // namespace
+
+template <int Dim>
+WeightPoint<Dim> deBoor(Gk_Partition const& knots, Polygon<WeightPoint<Dim>> const& points,
+                        double t, int order) {
+  auto const point = [&](int i) { return points[i]; };
+  return deBoorOn(flatKnots(knots), knots.degree(), t, order, point, points.size());
+}
+
 double answeredAt(Gk_Partition const& knots, double t) {
   Gk_Domain const domain = knots.domain();
   return t >= domain.low() && t <= domain.high() ? t : knots.settle(t);
@@ -95,10 +108,10 @@ double answeredAt(Gk_Partition const& knots, double t) {
 KVORPolygonWeight3D deBoor(KVORBSplineDefPolygon3D const& rows, double t, int order) {
   KVORPolygonWeight3D result;
   int const columns = rows.controlPoints().empty() ? 0 : rows.controlPoint(0).size();
+  std::vector<double> const u = flatKnots(rows.knots());
   for (int j = 0; j < columns; ++j) {
-    KVORPolygonWeight3D column;
-    for (KVORPolygonWeight3D const& row : rows.controlPoints()) column.add(row[j]);
-    result.add(deBoor(rows.knots(), column, t, order));
+    auto const point = [&](int i) { return rows.controlPoint(i)[j]; };
+    result.add(deBoorOn(u, rows.knots().degree(), t, order, point, rows.controlPoints().size()));
   }
   return result;
 }
