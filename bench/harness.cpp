@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  bench::warmHeap();
   bool allOk = true;
   if (!entries.empty()) {
     std::printf("%-44s %12s %12s %7s %7s %9s\n", "workload", "ns/op", "reference", "ratio",

@@ -64,6 +64,9 @@ void keep(T const& value) {
   benchmark::DoNotOptimize(value);
 }
 
+/// Brings malloc into the state that a converter's heap reaches once it has freed a large block.
+void warmHeap();
+
 /// The calls of `operator new` so far, and the bytes that they still hold.
 std::size_t allocationCount();
 std::size_t heapBytesInUse();

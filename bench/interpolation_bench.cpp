@@ -103,13 +103,14 @@ Samples samples(int count) {
 
 KVORWeightPoint3D weighted(Raw3 const& p) { return {toPoint(p), 1.0, true}; }
 
-/// The converter's side: the knots and the rows are made from its arrays, the tangents put into
-/// control-point form, and the system solved.
+/// The converter's side: the knots and the rows are made from its arrays, the rows in room that is
+/// sized once, the tangents put into control-point form, and the system solved.
 KVORBSplineDef3D converterInterpolation(Samples const& s) {
   int const count = static_cast<int>(s.points.size());
   Gk_Partition const knots(3, s.parameters.data(), count, s.multiplicities.data(), count, false,
                            Gk_Def::FuzzKnot);
   KVORPolygonWeight3D rows;
+  rows.array().reserve(count + 2);
   rows.add(weighted(s.points.front()));
   rows.add(KVORWeightPoint3D(toPoint(s.startTangent), 0.0, false));
   for (int i = 1; i < count - 1; ++i) rows.add(weighted(s.points[i]));

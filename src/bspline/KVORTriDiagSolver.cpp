@@ -56,6 +56,13 @@ struct BorderFactors {
   double lastPivot;
 };
 
+/// The pivots that `system` keeps, or else its pivots worked out into `own`.
+double const* pivotsOf(Gk_TriDiagSys const& system, Numbers& own) {
+  if (double const* const kept = system.pivots()) return kept;
+  own = BandFactors(system).pivot;
+  return own.data();
+}
+
 /// a − factor·b. Points take it coordinate by coordinate, which keeps them in registers.
 template <class Element>
 Element eliminated(Element const& a, Element const& b, double factor) {
@@ -108,23 +115,20 @@ auto TriDiagSolver<Kind>::solve(Polygon const& b, bool periodic) const -> Polygo
   if (periodic && size() > 1) return solve_corner(b);
   if (!hasWork(*this, b.size())) return Polygon(b.size(), Element());
 
-  // The Thomas algorithm: each row is factored as it is eliminated. A row x[0] shares its points
+  // The Thomas algorithm, on the pivots that the system keeps. Each way, the point just found is
+  // carried to the next row rather than read back from the result. A row x[0] shares its points
   // with b[0], so it is replaced and not edited.
   int const last = size() - 1;
-  Numbers pivot(size());
+  Numbers ownPivots;
   double const* const l = lower.data();
-  double const* const d = diagonal.data();
   double const* const u = upper.data();
-  double* const m = pivot.data();
-  m[0] = d[0];
-  Polygon x = madeInOrder<Polygon>(b.size(), size(), [&](int r, Element const* made) {
-    if (r == 0) return Element(b[0]);
-    double const factor = l[r] / m[r - 1];
-    m[r] = d[r] - factor * u[r - 1];
-    return eliminated(b[r], made[r - 1], factor);
+  double const* const m = pivotsOf(*this, ownPivots);
+  Element eliminatedRow = b[0];
+  Polygon x = madeInOrder<Polygon>(b.size(), size(), [&](int r, Element const*) {
+    if (r > 0) eliminatedRow = eliminated(b[r], eliminatedRow, l[r] / m[r - 1]);
+    return eliminatedRow;
   });
 
-  // The point just found is carried to the next row, rather than read back from the result.
   Element* const y = x.begin();
   Element found = y[last] * (1.0 / m[last]);
   y[last] = found;

@@ -43,7 +43,5 @@ void Gk_InterpPartition::reverse() {
   // The knot intervals, and so the system, are the same for a periodic curve.
   Gk_InterpPartition reversed(*this, false);
   rowOfBreak.swapElements(reversed.rowOfBreak);
-  system.upper.swapElements(reversed.system.upper);
-  system.diagonal.swapElements(reversed.system.diagonal);
-  system.lower.swapElements(reversed.system.lower);
+  system.swapRows(reversed.system);
 }

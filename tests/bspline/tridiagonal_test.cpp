@@ -22,6 +22,20 @@ void expectSame(KVORPolygonWeight3D const& actual, KVORPolygonWeight3D const& ex
   for (int i = 0; i < actual.size(); ++i) EXPECT_TRUE(isNear(actual[i], expected[i])) << i;
 }
 
+/// Clamped cubic knots with uneven spans and breaks of every multiplicity.
+Gk_Partition randomClampedKnots(Random& random, int inner) {
+  Gk_Partition knots = knotsOf(3, {{-1, 3}});
+  for (int i = 0; i <= inner; ++i) {
+    knots.append(knots.value(i) + random.real(0.2, 2.0), i == inner ? 3 : random.integer(1, 3));
+  }
+  return knots;
+}
+
+void expectIdentical(KVORPolygonWeight3D const& actual, KVORPolygonWeight3D const& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (int i = 0; i < actual.size(); ++i) EXPECT_EQ(actual[i], expected[i]) << i;
+}
+
 TEST(InterpolationSystem, LaysOutPointsAndTangentsByMultiplicity) {
   using Row = std::array<double, 3>;
   constexpr Row kI{0, 1, 0};
@@ -79,10 +93,7 @@ TEST(InterpolationSystem, WritesAStaircase) {
 TEST(TriDiagSolver, TakesControlPointsToCurvePointsAndBack) {
   Random random;
   for (int trial = 0; trial < 40; ++trial) {
-    Gk_Partition knots = knotsOf(3, {{-1, 3}});
-    for (int i = 0, last = 2 * trial; i <= last; ++i) {
-      knots.append(knots.value(i) + random.real(0.2, 2.0), i == last ? 3 : random.integer(1, 3));
-    }
+    Gk_Partition const knots = randomClampedKnots(random, 2 * trial);
     Gk_InterpPartition const partition(knots, false);
     ASSERT_EQ(partition.system.size(), partition.rowOfBreak.back() + 1);
 
@@ -94,6 +105,36 @@ TEST(TriDiagSolver, TakesControlPointsToCurvePointsAndBack) {
     }
     expectSame(solver.solve(b, false), x);
     expectSame(solver.solve(b, true), x);
+  }
+}
+
+// The pivots that a system keeps with its rows give to the bit what elimination of the rows alone
+// gives: after the rows were built from knots, added one by one, or reversed with their knots.
+TEST(TriDiagSolver, SolvesAlikeWithTheSystemsOwnPivotsOrWithout) {
+  Random random;
+  for (int trial = 0; trial < 20; ++trial) {
+    Gk_InterpPartition partition(randomClampedKnots(random, 3 * trial), false);
+    Gk_TriDiagSys const& built = partition.system;
+    ASSERT_NE(built.pivots(), nullptr);
+
+    KVORTriDiagSolverWeightPoint3D added, written;
+    for (int r = 0; r < built.size(); ++r) {
+      added.addEquation(built.lower[r], built.diagonal[r], built.upper[r]);
+      written.lower.add(built.lower[r]);
+      written.diagonal.add(built.diagonal[r]);
+      written.upper.add(built.upper[r]);
+    }
+    EXPECT_EQ(written.pivots(), nullptr);
+
+    KVORPolygonWeight3D const b = randomPoints(random, built.size());
+    KVORPolygonWeight3D const x = written.solve(b, false);
+    expectIdentical(KVORTriDiagSolverWeightPoint3D(built).solve(b, false), x);
+    expectIdentical(added.solve(b, false), x);
+
+    partition.reverse();
+    Gk_InterpPartition const fresh(partition.Copy(), false);
+    expectIdentical(KVORTriDiagSolverWeightPoint3D(partition.system).solve(b, false),
+                    KVORTriDiagSolverWeightPoint3D(fresh.system).solve(b, false));
   }
 }
 
