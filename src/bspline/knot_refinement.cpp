@@ -18,12 +18,17 @@ using Index = std::ptrdiff_t;
 void merge(std::span<Gk_BreakPt const> own, std::span<Gk_BreakPt const> wanted,
            PartitionBuilder& build) {
   auto next = own.begin();
+  double last = std::numeric_limits<double>::quiet_NaN();  // The value of the last break appended.
   for (Gk_BreakPt const& each : wanted) {
-    for (; next != own.end() && next->value <= each.value; ++next) build.append(*next);
-    if (build.lastValue() == each.value) {
+    for (; next != own.end() && next->value <= each.value; ++next) {
+      build.append(*next);
+      last = next->value;
+    }
+    if (last == each.value) {
       build.raiseLast(each.multiplicity);
     } else if (each.multiplicity > 0) {
       build.append(each);
+      last = each.value;
     }
   }
   for (; next != own.end(); ++next) build.append(*next);
