@@ -66,7 +66,8 @@ bool tidyBreaks(Gk_Partition& knots) {
   return true;
 }
 
-/// Inserts the knots that `ask` requests of a `KnotRefinement`, and passes on its answer.
+/// Inserts the knots that `ask` requests of a `KnotRefinement`, and passes on its answer; false,
+/// with no knot inserted, when the spline would have more knots than an array can count.
 template <class Kind, class Ask>
 bool refine(BSpline<Kind>& spline, bool periodic, int requests, Ask ask) {
   Gk_Domain const domain = spline.domain();
@@ -74,7 +75,7 @@ bool refine(BSpline<Kind>& spline, bool periodic, int requests, Ask ask) {
 
   KnotRefinement refinement(spline.knots(), periodic, requests);
   bool const answer = ask(refinement);
-  refinement.applyTo(spline);
+  if (!refinement.applyTo(spline)) return false;
 
   if (periodic) spline.makeOpen(domain.low(), domain.high());
   return answer;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <span>
 
@@ -18,22 +19,32 @@ using Index = std::ptrdiff_t;
 void merge(std::span<Gk_BreakPt const> own, std::span<Gk_BreakPt const> wanted,
            PartitionBuilder& build) {
   auto next = own.begin();
+  double last = std::numeric_limits<double>::quiet_NaN();  // The value of the last break appended.
   for (Gk_BreakPt const& each : wanted) {
-    for (; next != own.end() && next->value <= each.value; ++next) build.append(*next);
-    if (build.lastValue() == each.value) {
+    for (; next != own.end() && next->value <= each.value; ++next) {
+      build.append(*next);
+      last = next->value;
+    }
+    if (last == each.value) {
       build.raiseLast(each.multiplicity);
     } else if (each.multiplicity > 0) {
       build.append(each);
+      last = each.value;
     }
   }
   for (; next != own.end(); ++next) build.append(*next);
 }
 
-/// The knots of `own` and the `wanted` breaks.
-Gk_Partition united(Gk_Partition const& own, std::span<Gk_BreakPt const> wanted) {
+/// How many knots `own` and the `wanted` breaks have at most, together.
+std::int64_t mostKnots(Gk_Partition const& own, std::span<Gk_BreakPt const> wanted) {
+  std::int64_t most = own.n_knots();
+  for (Gk_BreakPt const& each : wanted) most += std::max(each.multiplicity, 0);
+  return most;
+}
+
+/// The knots of `own` and the `wanted` breaks, which have at most `mostKnots` knots.
+Gk_Partition united(Gk_Partition const& own, std::span<Gk_BreakPt const> wanted, int mostKnots) {
   Gk_Partition all(own.degree(), own.tolerance());
-  int mostKnots = own.n_knots();
-  for (Gk_BreakPt const& each : wanted) mostKnots += std::max(each.multiplicity, 0);
   {
     PartitionBuilder build(all, own.breakCount() + static_cast<int>(wanted.size()), mostKnots);
     merge(own.breaks(), wanted, build);
@@ -283,20 +294,23 @@ std::vector<Gk_BreakPt> KnotRefinement::wantedWithImages() {
 }
 
 template <class Kind>
-void KnotRefinement::applyTo(BSplineDef<Kind>& spline) {
-  if (std::ranges::none_of(wanted_, &Gk_BreakPt::multiplicity)) return;
+bool KnotRefinement::applyTo(BSplineDef<Kind>& spline) {
+  if (std::ranges::none_of(wanted_, &Gk_BreakPt::multiplicity)) return true;
   if (periodic_) wanted_ = wantedWithImages();
+  std::int64_t const most = mostKnots(knots_, wanted_);
+  if (most > std::numeric_limits<int>::max()) return false;
 
   // The fine knots are made on the side, so that the coarse ones stay as they are for the blends.
-  Gk_Partition fine = united(knots_, wanted_);
+  Gk_Partition fine = united(knots_, wanted_, static_cast<int>(most));
   auto& points = spline.controlPoints().array();
   auto refined = refinedPoints(points, knots_.degree(), knots_.knotValues(), fine.knotValues());
   knots_.swapBreaks(fine);
   points.swapElements(refined);
+  return true;
 }
 
-template void KnotRefinement::applyTo(BSplineDef<Weighted2D>&);
-template void KnotRefinement::applyTo(BSplineDef<Weighted3D>&);
-template void KnotRefinement::applyTo(BSplineDef<Rows3D>&);
+template bool KnotRefinement::applyTo(BSplineDef<Weighted2D>&);
+template bool KnotRefinement::applyTo(BSplineDef<Weighted3D>&);
+template bool KnotRefinement::applyTo(BSplineDef<Rows3D>&);
 
 }  // namespace norbel

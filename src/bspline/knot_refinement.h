@@ -25,9 +25,10 @@ class KnotRefinement {
   bool raiseEach(std::span<Gk_BreakPt const> requests, Gk_Domain const& admitted);
 
   /// Inserts the knots into the spline that they belong to. A periodic one also gets their images
-  /// among its outer knots, and must then be trimmed to its domain.
+  /// among its outer knots, and must then be trimmed to its domain. False, with the spline as it
+  /// was, when it would have more knots than an array can count.
   template <class Kind>
-  void applyTo(BSplineDef<Kind>& spline);
+  bool applyTo(BSplineDef<Kind>& spline);
 
  private:
   bool isInner(double t) const {

@@ -245,6 +245,29 @@ TEST(KnotInsertion, RefinementAnswersForItsLastBreak) {
   EXPECT_TRUE(hasBreaks(curve, {{0, 3}, {0.5, 1}, {1, 3}, {2, 1}, {2.5, 2}, {3, 1}, {4, 3}}));
 }
 
+// A multiplicity from a file may be any integer. One that would give a curve more knots than an
+// array counts is refused, where it once overran the storage of the knots.
+TYPED_TEST(KnotInsertionOf, RefusesMoreKnotsThanAnArrayCounts) {
+  using Spline = BSpline<TypeParam>;
+  constexpr int kMost = std::numeric_limits<int>::max();
+  auto const edits = std::to_array<std::pair<char const*, bool (*)(Spline&)>>({
+      {"insertKnot", [](Spline& s) { return s.insertKnot(s.domain().locate(0.37), kMost); }},
+      {"addKnot",
+       [](Spline& s) { return s.addKnot((s.knots().begin() + s.knots().end()) / 2, kMost); }},
+  });
+  for (auto const& [name, sample] : sampleSplines<TypeParam>()) {
+    // A closed curve, and a new break of a polyline, rise no further than the degree.
+    if (sample.isPeriodic() || sample.degree() == 1) continue;
+    for (auto const& [edit, apply] : edits) {
+      SCOPED_TRACE(testing::Message() << name << ", " << edit);
+      Spline spline = sample.Copy();
+      EXPECT_FALSE(apply(spline));
+      EXPECT_TRUE(hasBreaks(spline, breaksOf(sample.knots())));
+      EXPECT_EQ(spline.controlPoints().size(), sample.controlPoints().size());
+    }
+  }
+}
+
 TEST(KnotInsertion, LeavesRowsThatShareTheirPointsAlone) {
   KVORPolygonWeight3D const a{{{1, 2, 3}, 1.0, true}};
   KVORPolygonWeight3D const b{{{4, 0, 1}, 2.0, true}};

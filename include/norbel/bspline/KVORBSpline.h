@@ -49,7 +49,8 @@ class NORBEL_API BSpline : public BSplineDef<Kind> {
   /// Makes t a break, and raises it as `addKnot` does. A t within the knot tolerance of a break,
   /// or of the end of the domain, raises that break, which stays where it is, so that the shape
   /// stays to rounding on spans however short. True when a knot was added; false also for a t more
-  /// than `Gk_Def::FuzzReal` outside the domain.
+  /// than `Gk_Def::FuzzReal` outside the domain. Every edit here refuses, with no change, to give
+  /// the curve more knots than an array can count.
   bool insertKnot(double t, int times);
 
   /// Raises break i of the domain to the multiplicity `times`, which on an open curve may pass p.
