@@ -200,8 +200,13 @@ KVORPoint2D limited(KVORPoint2D const& step, Gk_Span const& span) {
   return step / std::max({1.0, std::abs(step[0]) / uLength, std::abs(step[1]) / vLength});
 }
 
-bool isNegligible(KVORPoint2D const& step) {
-  return !(std::abs(step[0]) + std::abs(step[1]) > Gk_Def::FuzzReal);
+/// Whether the step moves the surface point by no more than `closeEnough`, to first order. A
+/// test of the parameters alone would stop short of the foot where the surface runs fast, as
+/// beside a short steep span or where weights lie far apart.
+bool isNegligible(KVORPoint2D const& step, Gk_Flat3 const& at, double closeEnough) {
+  KVORPoint3D const move = step[0] * at.elem(1, 0) + step[1] * at.elem(0, 1);
+  return !(move.Length() > closeEnough) &&
+         !(std::abs(step[0]) + std::abs(step[1]) > Gk_Def::FuzzReal);
 }
 
 /// Walks downhill towards a foot of a point, keeping the frame evaluated where it stands.
@@ -226,7 +231,7 @@ class Descent {
   bool advance() {
     if (distance_ <= closeEnough_) return false;
     KVORPoint2D step = limited(descentStep(frame_, point_), span_);
-    if (isNegligible(step)) return false;
+    if (isNegligible(step, frame_, closeEnough_)) return false;
     KVORPoint2D const full = confined(seams_, span_, uv_ + step, wraps_);
     if (full == uv_) return false;
 
