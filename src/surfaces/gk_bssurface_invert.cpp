@@ -20,6 +20,8 @@ using Net = KVORBSplineNetDef3D;
 constexpr int kMaxHalvings = 12;
 constexpr double kSlowShrink = 0.5;
 constexpr int kMostSlowSteps = 4;
+/// The steps back across a valley that a step along it may take before it is halved instead.
+constexpr int kMostCorrections = 3;
 /// The walks of Newton's steps, each as long as the first try's, that take the best foot on when
 /// the search of the patches has given up.
 constexpr int kMostPolishingWalks = 16;
@@ -191,6 +193,33 @@ KVORPoint2D descentStep(Gk_Flat3 const& at, KVORPoint3D const& point) {
   return (full.isRegular() ? full : metric).solve(-slope);
 }
 
+/// Newton's step along the direction in which the surface runs fastest alone: the way back to the
+/// floor of a valley, across it. Zero without a tangent.
+KVORPoint2D stepAcross(Gk_Flat3 const& at, KVORPoint3D const& point) {
+  KVORPoint3D const r = at.elem(0, 0) - point;
+  KVORPoint3D const& su = at.elem(1, 0);
+  KVORPoint3D const& sv = at.elem(0, 1);
+  Hessian metric{su * su, su * sv, sv * sv};
+  double const scale = hessianScale(metric);
+  metric = {scale * metric.uu, scale * metric.uv, scale * metric.vv};
+  // The eigenvector of the larger eigenvalue of the metric, from the row that gives it best.
+  double const half = 0.5 * (metric.uu - metric.vv);
+  double const larger = 0.5 * (metric.uu + metric.vv) + std::hypot(half, metric.uv);
+  KVORPoint2D const direction = metric.uu >= metric.vv ? KVORPoint2D(larger - metric.vv, metric.uv)
+                                                       : KVORPoint2D(metric.uv, larger - metric.uu);
+  double const length = direction.Length();
+  if (!(length > 0.0) || !(larger > 0.0)) return {};
+  KVORPoint2D const e = direction / length;
+  KVORPoint2D const slope = scale * KVORPoint2D(r * su, r * sv);
+  KVORPoint3D const along = e[0] * su + e[1] * sv;
+  double const curvature =
+      scale * (along * along + r * (e[0] * e[0] * at.elem(2, 0) + 2 * e[0] * e[1] * at.elem(1, 1) +
+                                    e[1] * e[1] * at.elem(0, 2)));
+  double const second = curvature > 0.0 ? curvature : scale * (along * along);
+  if (!(second > 0.0)) return {};
+  return -((slope * e) / second) * e;
+}
+
 /// The step, shortened to the size of the span: beside a pole it can be too long for any halving.
 KVORPoint2D limited(KVORPoint2D const& step, Gk_Span const& span) {
   double const uLength = span.uDomain.length();
@@ -248,8 +277,31 @@ class Descent {
         distance_ = distance;
         return true;
       }
+      if (isFull && corrects(full)) return true;
     }
     surface_.eval(uv_, &frame_);
+    return false;
+  }
+
+  /// Whether a few steps across the valley from `full`, where the frame now stands, come nearer
+  /// than the present foot, and then takes the first that does. Along a narrow curved valley, as
+  /// where weights lie far apart or beside a short steep span, the full step leaves the floor of
+  /// the valley by the square of its length, which steps back across it mostly take back, while
+  /// halving the step would crawl along the valley.
+  bool corrects(KVORPoint2D const& full) {
+    KVORPoint2D at = full;
+    for (int k = 0; k < kMostCorrections; ++k) {
+      KVORPoint2D const step = limited(stepAcross(frame_, point_), span_);
+      KVORPoint2D const next = confined(seams_, span_, at + step, wraps_);
+      if (next == at) return false;
+      double const distance = surface_.eval(next, &frame_).DistanceTo(point_);
+      at = next;
+      if (distance < distance_) {
+        uv_ = next;
+        distance_ = distance;
+        return true;
+      }
+    }
     return false;
   }
 
