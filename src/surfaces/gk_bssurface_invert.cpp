@@ -22,6 +22,9 @@ constexpr double kSlowShrink = 0.5;
 constexpr int kMostSlowSteps = 4;
 /// The steps back across a valley that a step along it may take before it is halved instead.
 constexpr int kMostCorrections = 3;
+/// The descents of the search follow valleys, which the first try, mostly in none, need not pay
+/// for.
+constexpr bool kFollowsValleys = true;
 /// The walks of Newton's steps, each as long as the first try's, that take the best foot on when
 /// the search of the patches has given up.
 constexpr int kMostPolishingWalks = 16;
@@ -229,13 +232,17 @@ KVORPoint2D limited(KVORPoint2D const& step, Gk_Span const& span) {
   return step / std::max({1.0, std::abs(step[0]) / uLength, std::abs(step[1]) / vLength});
 }
 
-/// Whether the step moves the surface point by no more than `closeEnough`, to first order. A
-/// test of the parameters alone would stop short of the foot where the surface runs fast, as
-/// beside a short steep span or where weights lie far apart.
-bool isNegligible(KVORPoint2D const& step, Gk_Flat3 const& at, double closeEnough) {
-  KVORPoint3D const move = step[0] * at.elem(1, 0) + step[1] * at.elem(0, 1);
-  return !(move.Length() > closeEnough) &&
-         !(std::abs(step[0]) + std::abs(step[1]) > Gk_Def::FuzzReal);
+/// Whether the step, already small in parameters, would bring the surface point nearer to the
+/// point at `distance` by no more than `closeEnough`, to first order: a move m along the surface
+/// gains about m²/2d at a distance d beyond it, and up to m where the point lies on the surface. A
+/// test of the parameters alone would stop short of a point on the surface where the surface runs
+/// fast, as beside a short steep span or where weights lie far apart.
+bool isNegligible(KVORPoint2D const& step, Gk_Flat3 const& at, double distance,
+                  double closeEnough) {
+  if (std::abs(step[0]) + std::abs(step[1]) > Gk_Def::FuzzReal) return false;
+  double const move = (step[0] * at.elem(1, 0) + step[1] * at.elem(0, 1)).Length();
+  double const gain = move < 2.0 * distance ? move * move / (2.0 * distance) : move;
+  return !(gain > closeEnough);
 }
 
 /// Walks downhill towards a foot of a point, keeping the frame evaluated where it stands.
@@ -243,12 +250,13 @@ class Descent {
  public:
   /// Within `span`, which is a seam of a closed direction only when `wraps`.
   Descent(Gk_BSSurface3 const& surface, KVORPoint3D const& point, Gk_Flat3& frame,
-          KVORPoint2D const& start, Gk_Span const& span, bool wraps)
+          KVORPoint2D const& start, Gk_Span const& span, bool wraps, bool followsValleys)
       : surface_(surface),
         span_(span),
         point_(point),
         frame_(frame),
         wraps_(wraps),
+        followsValleys_(followsValleys),
         seams_(surface),
         uv_(confined(seams_, span_, start, wraps)),
         distance_(distanceAt(uv_)),
@@ -260,7 +268,7 @@ class Descent {
   bool advance() {
     if (distance_ <= closeEnough_) return false;
     KVORPoint2D step = limited(descentStep(frame_, point_), span_);
-    if (isNegligible(step, frame_, closeEnough_)) return false;
+    if (isNegligible(step, frame_, distance_, closeEnough_)) return false;
     KVORPoint2D const full = confined(seams_, span_, uv_ + step, wraps_);
     if (full == uv_) return false;
 
@@ -277,30 +285,35 @@ class Descent {
         distance_ = distance;
         return true;
       }
-      if (isFull && corrects(full)) return true;
+      if (isFull && followsValleys_ && corrects(full, distance)) return true;
     }
     surface_.eval(uv_, &frame_);
     return false;
   }
 
-  /// Whether a few steps across the valley from `full`, where the frame now stands, come nearer
-  /// than the present foot, and then takes the first that does. Along a narrow curved valley, as
-  /// where weights lie far apart or beside a short steep span, the full step leaves the floor of
-  /// the valley by the square of its length, which steps back across it mostly take back, while
-  /// halving the step would crawl along the valley.
-  bool corrects(KVORPoint2D const& full) {
+  /// Whether a few steps across the valley from `full`, at `atFull` from the point and where the
+  /// frame now stands, each nearer than the one before, come nearer than the present foot, and then
+  /// takes the first that does. Along a narrow curved valley, as where weights lie far apart or
+  /// beside a short steep span, the full step leaves the floor of the valley by the square of its
+  /// length, which steps back across it mostly take back, while halving the step would crawl along
+  /// the valley.
+  bool corrects(KVORPoint2D const& full, double atFull) {
     KVORPoint2D at = full;
+    double last = atFull;
     for (int k = 0; k < kMostCorrections; ++k) {
       KVORPoint2D const step = limited(stepAcross(frame_, point_), span_);
       KVORPoint2D const next = confined(seams_, span_, at + step, wraps_);
       if (next == at) return false;
       double const distance = surface_.eval(next, &frame_).DistanceTo(point_);
-      at = next;
       if (distance < distance_) {
         uv_ = next;
         distance_ = distance;
         return true;
       }
+      // Steps that gain nothing lead back to no valley.
+      if (!(distance < last)) return false;
+      at = next;
+      last = distance;
     }
     return false;
   }
@@ -313,6 +326,7 @@ class Descent {
   KVORPoint3D point_;
   Gk_Flat3& frame_;
   bool wraps_;
+  bool followsValleys_;
   Seams seams_;
   KVORPoint2D uv_;
   double distance_;
@@ -323,8 +337,8 @@ class Descent {
 
 KVORPoint2D descend(Gk_BSSurface3 const& surface, KVORPoint3D const& point, Gk_Flat3& frame,
                     KVORPoint2D const& start, Gk_Span const& span, bool wraps,
-                    bool stopsWhenSlow = false) {
-  Descent descent(surface, point, frame, start, span, wraps);
+                    bool stopsWhenSlow = false, bool followsValleys = false) {
+  Descent descent(surface, point, frame, start, span, wraps, followsValleys);
   int slowSteps = 0;
   double lastStep = std::numeric_limits<double>::infinity();
   for (int taken = 0; taken < norbel::kMaxNewtonSteps; ++taken) {
@@ -410,8 +424,9 @@ KVORPoint2D Gk_BSSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) cons
   bool hasRefined = false;
   auto const refine = [&](KVORPoint2D const& start, Gk_Span const& cell) {
     hasRefined = true;
-    KVORPoint2D const inCell = descend(*this, target, frame, start, cell, false, true);
-    return descend(*this, target, frame, inCell, span(), true, true);
+    KVORPoint2D const inCell =
+        descend(*this, target, frame, start, cell, false, true, kFollowsValleys);
+    return descend(*this, target, frame, inCell, span(), true, true, kFollowsValleys);
   };
   // Walk after walk of Newton's steps, none cut short for being slow, until one gains nothing or
   // the foot lies on the point.
@@ -420,7 +435,8 @@ KVORPoint2D Gk_BSSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) cons
     KVORPoint2D uv = start;
     double distance = std::numeric_limits<double>::infinity();
     for (int walk = 0; walk < kMostPolishingWalks && distance > tol; ++walk) {
-      KVORPoint2D const next = descend(*this, target, frame, uv, span(), true);
+      KVORPoint2D const next =
+          descend(*this, target, frame, uv, span(), true, false, kFollowsValleys);
       double const reached = frame.elem(0, 0).DistanceTo(target);
       if (!(reached < distance)) break;
       uv = next;

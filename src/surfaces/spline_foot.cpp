@@ -296,36 +296,32 @@ Taylor taylorAt(Coefficients const& g, int m, int n, double s, double t) {
   return at;
 }
 
-/// The share of the length of a control polygon that counts as its reach where its chord is
-/// shorter.
-constexpr double kLoopShare = 0.5;
-/// Weights of the two ends of a patch less than this many times apart per degree leave it halved
-/// at its middle.
-constexpr double kEvenWeights = 2.0;
+/// Weights of the two ends of a patch less than 2 to the power of this times its degree apart
+/// leave it halved at its middle.
+constexpr int kEvenWeightsExponent = 1;
 /// The least share of a patch's parameters that a cut leaves on either side.
 constexpr double kLeastCutShare = 0x1p-20;
 
 /// Where to cut the patch of `rows` × `columns` homogeneous points across its rows, or across its
-/// columns: at the middle, unless its weights at one end outweigh those at the other. Weights
-/// w_ij·c^i give the same surface at the parameter σ with s = cσ / (1 − σ + cσ); the c that makes
-/// the ends weigh alike puts the middle of σ, where the surface's own middle lies, at s = c/(1 +
-/// c). Halving the patch at s = 1/2 instead would shrink its hull by little more than one point a
-/// time, for as many times as the weights are powers of two apart.
+/// columns: at the middle, unless the weights at one end, in sum, outweigh those at the other.
+/// Weights w_ij·c^i give the same surface at the parameter σ with s = cσ / (1 − σ + cσ); the c that
+/// makes the ends weigh alike puts the middle of σ, where the surface's own middle lies, at s =
+/// c/(1 + c). Halving the patch at s = 1/2 instead would shrink its hull by little more than one
+/// point a time, for as many times as the weights are powers of two apart.
 double cutShare(double const* points, int rows, int columns, bool acrossRows) {
   int const degree = (acrossRows ? rows : columns) - 1;
   int const across = acrossRows ? columns : rows;
-  double logFirst = 0.0;
-  double logLast = 0.0;
+  double first = 0.0;
+  double last = 0.0;
   for (int k = 0; k < across; ++k) {
-    int const first = acrossRows ? k : k * columns;
-    int const last = acrossRows ? degree * columns + k : k * columns + degree;
-    logFirst += std::log(points[first * kComponents + 3]);
-    logLast += std::log(points[last * kComponents + 3]);
+    first += points[(acrossRows ? k : k * columns) * kComponents + 3];
+    last += points[(acrossRows ? degree * columns + k : k * columns + degree) * kComponents + 3];
   }
-  double const logC = (logFirst - logLast) / (across * degree);
-  // Weights that are not positive leave the middle.
-  if (!std::isfinite(logC) || !(std::abs(logC) > std::log(kEvenWeights))) return 0.5;
-  double const c = std::exp(logC);
+  double const even = std::ldexp(1.0, kEvenWeightsExponent * degree);
+  if (first < even * last && last < even * first) return 0.5;
+  // Weights that are not positive leave the middle too.
+  if (!(first > 0.0 && last > 0.0 && std::isfinite(first / last))) return 0.5;
+  double const c = std::pow(first / last, 1.0 / degree);
   return std::clamp(c / (1.0 + c), kLeastCutShare, 1.0 - kLeastCutShare);
 }
 
@@ -760,27 +756,29 @@ class PatchSearch {
   }
 
   /// Whether the patch reaches farther along its columns, from row to row, than along its rows: by
-  /// the chords from end to end of its control polygons in each direction, or by half their lengths
-  /// where those are longer. The chord alone would take a polygon that comes back to its start, as
-  /// a loop over a short span does, for no length at all, and the patch would be cut the other way
-  /// for ever.
+  /// how far the control points of each polygon in a direction get from its first. The chord from
+  /// end to end would take a polygon that comes back to its start, as a loop over a short span
+  /// does, for no length at all, and the patch would be cut the other way for ever.
   bool splitsAcrossRows(double const* points) const {
-    auto const cartesian = [&](int i, int j) {
-      double const* const h = points + (i * columns_ + j) * kComponents;
-      return KVORPoint3D(h[0], h[1], h[2]) / h[3];
+    auto const cartesian = [&](int k) {
+      double const* const h = points + k * kComponents;
+      double const inverse = 1.0 / h[3];
+      return KVORPoint3D(h[0] * inverse, h[1] * inverse, h[2] * inverse);
     };
-    auto const reach = [&](int count, auto const& at) {
-      double length = 0.0;
-      for (int k = 1; k < count; ++k) length += at(k).DistanceTo(at(k - 1));
-      return std::max(at(0).DistanceTo(at(count - 1)), kLoopShare * length);
+    auto const squared = [](KVORPoint3D const& a, KVORPoint3D const& b) {
+      return (a - b) * (a - b);
     };
+    SmallArray<KVORPoint3D, kMostCertifiedDegree + 1> firstRow(columns_);
     double alongU = 0.0;
     double alongV = 0.0;
-    for (int j = 0; j < columns_; ++j) {
-      alongU = std::max(alongU, reach(rows_, [&](int i) { return cartesian(i, j); }));
-    }
     for (int i = 0; i < rows_; ++i) {
-      alongV = std::max(alongV, reach(columns_, [&](int j) { return cartesian(i, j); }));
+      KVORPoint3D const first = cartesian(i * columns_);
+      for (int j = 0; j < columns_; ++j) {
+        KVORPoint3D const q = j == 0 ? first : cartesian(i * columns_ + j);
+        if (i == 0) firstRow[j] = q;
+        alongV = std::max(alongV, squared(q, first));
+        alongU = std::max(alongU, squared(q, firstRow[j]));
+      }
     }
     return alongU >= alongV;
   }
