@@ -526,14 +526,18 @@ class PatchSearch {
     }
   }
 
-  /// The waiting patch of the least bound, the shallowest among equals. Taking the deepest first
-  /// would let one span, whose points crowd around a near foot that is not the nearest, use up
-  /// the search before a span that holds the point is opened.
+  /// Whether `a` waits behind `b`: by a greater bound, or a deeper one among equals. Taking the
+  /// deepest first would let one span, whose points crowd around a near foot that is not the
+  /// nearest, use up the search before a span that holds the point is opened.
+  static bool waitsBehind(Patch const& a, Patch const& b) {
+    return a.bound > b.bound || (a.bound == b.bound && a.depth > b.depth);
+  }
+
+  /// The waiting patch of the least bound, the shallowest among equals. The waiting patches form a
+  /// heap: where the surface crowds around the point, thousands of them wait, and a scan of all of
+  /// them for each would cost more than the rest of the search.
   Patch takeLeastBound() {
-    Patch* const least = std::min_element(stack_.begin(), stack_.end(), [](auto& a, auto& b) {
-      return a.bound < b.bound || (a.bound == b.bound && a.depth < b.depth);
-    });
-    std::swap(*least, *(stack_.end() - 1));
+    std::pop_heap(stack_.begin(), stack_.end(), waitsBehind);
     return stack_.pop();
   }
 
@@ -708,6 +712,7 @@ class PatchSearch {
   void offer(Patch patch) {
     if (mayHoldNearer(patch)) {
       stack_.add(patch);
+      std::push_heap(stack_.begin(), stack_.end(), waitsBehind);
     } else {
       free_.add(patch.slot);
     }
