@@ -180,31 +180,39 @@ double hessianScale(Hessian const& metric) {
   return norbel::exactScaleBelow(largest, kLargestExponent);
 }
 
+/// The second-order model of ½|S − point|² at the frame, in units that keep the products of two
+/// entries of its Hessians finite: the metric of the first derivatives, the full Hessian with the
+/// second derivatives, and the slope.
+struct LocalModel {
+  LocalModel(Gk_Flat3 const& at, KVORPoint3D const& point) {
+    KVORPoint3D const r = at.elem(0, 0) - point;
+    KVORPoint3D const& su = at.elem(1, 0);
+    KVORPoint3D const& sv = at.elem(0, 1);
+    Hessian const plain{su * su, su * sv, sv * sv};
+    double const scale = hessianScale(plain);
+    metric = {scale * plain.uu, scale * plain.uv, scale * plain.vv};
+    full = {metric.uu + scale * (r * at.elem(2, 0)), metric.uv + scale * (r * at.elem(1, 1)),
+            metric.vv + scale * (r * at.elem(0, 2))};
+    slope = scale * KVORPoint2D(r * su, r * sv);
+  }
+
+  Hessian metric;
+  Hessian full;
+  KVORPoint2D slope;
+};
+
 /// Newton's step, or Gauss–Newton's where that would not lead downhill.
 KVORPoint2D descentStep(Gk_Flat3 const& at, KVORPoint3D const& point) {
-  KVORPoint3D const r = at.elem(0, 0) - point;
-  KVORPoint3D const& su = at.elem(1, 0);
-  KVORPoint3D const& sv = at.elem(0, 1);
-  Hessian metric{su * su, su * sv, sv * sv};
-  double const scale = hessianScale(metric);
-  metric = {scale * metric.uu, scale * metric.uv, scale * metric.vv};
-  Hessian const full{metric.uu + scale * (r * at.elem(2, 0)),
-                     metric.uv + scale * (r * at.elem(1, 1)),
-                     metric.vv + scale * (r * at.elem(0, 2))};
-  KVORPoint2D const slope = scale * KVORPoint2D(r * su, r * sv);
-  if (!metric.isRegular()) return stepAlongOne(metric, slope);
-  return (full.isRegular() ? full : metric).solve(-slope);
+  LocalModel const model(at, point);
+  if (!model.metric.isRegular()) return stepAlongOne(model.metric, model.slope);
+  return (model.full.isRegular() ? model.full : model.metric).solve(-model.slope);
 }
 
 /// Newton's step along the direction in which the surface runs fastest alone: the way back to the
 /// floor of a valley, across it. Zero without a tangent.
 KVORPoint2D stepAcross(Gk_Flat3 const& at, KVORPoint3D const& point) {
-  KVORPoint3D const r = at.elem(0, 0) - point;
-  KVORPoint3D const& su = at.elem(1, 0);
-  KVORPoint3D const& sv = at.elem(0, 1);
-  Hessian metric{su * su, su * sv, sv * sv};
-  double const scale = hessianScale(metric);
-  metric = {scale * metric.uu, scale * metric.uv, scale * metric.vv};
+  LocalModel const model(at, point);
+  Hessian const& metric = model.metric;
   // The eigenvector of the larger eigenvalue of the metric, from the row that gives it best.
   double const half = 0.5 * (metric.uu - metric.vv);
   double const larger = 0.5 * (metric.uu + metric.vv) + std::hypot(half, metric.uv);
@@ -213,14 +221,15 @@ KVORPoint2D stepAcross(Gk_Flat3 const& at, KVORPoint3D const& point) {
   double const length = direction.Length();
   if (!(length > 0.0) || !(larger > 0.0)) return {};
   KVORPoint2D const e = direction / length;
-  KVORPoint2D const slope = scale * KVORPoint2D(r * su, r * sv);
-  KVORPoint3D const along = e[0] * su + e[1] * sv;
+  // The second derivative along e, of the full Hessian where that is positive, else of the metric.
+  Hessian const& full = model.full;
   double const curvature =
-      scale * (along * along + r * (e[0] * e[0] * at.elem(2, 0) + 2 * e[0] * e[1] * at.elem(1, 1) +
-                                    e[1] * e[1] * at.elem(0, 2)));
-  double const second = curvature > 0.0 ? curvature : scale * (along * along);
+      e[0] * e[0] * full.uu + 2 * e[0] * e[1] * full.uv + e[1] * e[1] * full.vv;
+  double const plain =
+      e[0] * e[0] * metric.uu + 2 * e[0] * e[1] * metric.uv + e[1] * e[1] * metric.vv;
+  double const second = curvature > 0.0 ? curvature : plain;
   if (!(second > 0.0)) return {};
-  return -((slope * e) / second) * e;
+  return -((model.slope * e) / second) * e;
 }
 
 /// The step, shortened to the size of the span: beside a pole it can be too long for any halving.

@@ -3,20 +3,18 @@
 #include <norbel/surfaces/gk_bssurface.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <span>
+#include <utility>
+
+#include "support/read_nets.h"
 
 namespace {
 
 constexpr int kMostPoints = 16;
 constexpr double kWeightSpread = 7.0;
-
-struct Breaks {
-  std::vector<double> values;
-  std::vector<int> multiplicities;
-
-  int count() const { return static_cast<int>(values.size()); }
-};
 
 /// A gap of 1e-9 to 1e-6.
 double crowdedGap(Random& random) { return std::exp(random.real(std::log(1e-9), std::log(1e-6))); }
@@ -62,12 +60,6 @@ Breaks periodicBreaks(Random& random, int degree) {
     breaks.multiplicities.push_back(1);
   }
   return breaks;
-}
-
-Gk_Partition partitionOf(int degree, Breaks const& breaks) {
-  return {
-      degree, breaks.values.data(), breaks.count(), breaks.multiplicities.data(), breaks.count(),
-      false,  Gk_Def::FuzzKnot};
 }
 
 /// A low degree more often than a high one, as files have them.
@@ -127,54 +119,23 @@ KVORBSplineNetDef3D crowdedWeightedNet(Random& random) {
       uPeriodic ? periodicBreaks(random, p) : clampedBreaks(random, p, random.integer(p + 1, 16));
   Breaks const v =
       vPeriodic ? periodicBreaks(random, q) : clampedBreaks(random, q, random.integer(q + 1, 16));
-  Gk_Partition const uKnots = partitionOf(p, u);
-  Gk_Partition const vKnots = partitionOf(q, v);
-  int const rows = uKnots.pointCount();
-  int const columns = vKnots.pointCount();
-  int const uPeriod = uPeriodic ? uKnots.pointPeriod() : rows;
-  int const vPeriod = vPeriodic ? vKnots.pointPeriod() : columns;
-
   double const size = std::exp(random.real(std::log(1e-3), std::log(1e6)));
   KVORPoint3D const centre =
       std::exp(random.real(0.0, std::log(1e3))) * size * random.point<3>(1.0);
   int const weights = random.integer(0, 2);
-  // The points and weights of one period; a periodic direction repeats its first ones at its end.
-  std::vector<KVORPoint3D> points;
-  std::vector<double> periodWeights;
-  for (int i = 0; i < uPeriod; ++i) {
-    for (int j = 0; j < vPeriod; ++j) {
-      double const s =
-          (i + random.real(-0.15, 0.15)) / (uPeriodic ? uPeriod : std::max(1, rows - 1));
+  // Each point of a period is drawn once, when first asked for.
+  std::map<std::pair<int, int>, std::array<double, 4>> drawn;
+  return readNet(p, q, u, v, uPeriodic, vPeriodic, [&](int i, int j, int rows, int columns) {
+    auto [place, isNew] = drawn.try_emplace({i, j});
+    if (isNew) {
+      double const s = (i + random.real(-0.15, 0.15)) / (uPeriodic ? rows : std::max(1, rows - 1));
       double const t =
-          (j + random.real(-0.15, 0.15)) / (vPeriodic ? vPeriod : std::max(1, columns - 1));
-      points.push_back(centre + size * shapeAt(s, t, uPeriodic, vPeriodic));
-      periodWeights.push_back(weightAt(random, weights, i, j));
+          (j + random.real(-0.15, 0.15)) / (vPeriodic ? columns : std::max(1, columns - 1));
+      KVORPoint3D const point = centre + size * shapeAt(s, t, uPeriodic, vPeriodic);
+      place->second = {point[0], point[1], point[2], weightAt(random, weights, i, j)};
     }
-  }
-  std::vector<double> coordinates;
-  std::vector<double> ws;
-  for (int i = 0; i < rows; ++i) {
-    for (int j = 0; j < columns; ++j) {
-      int const k = (i % uPeriod) * vPeriod + j % vPeriod;
-      coordinates.insert(coordinates.end(), {points[k][0], points[k][1], points[k][2]});
-      ws.push_back(periodWeights[k]);
-    }
-  }
-  return {p,
-          q,
-          rows,
-          columns,
-          coordinates.data(),
-          ws.data(),
-          u.count(),
-          u.values.data(),
-          u.multiplicities.data(),
-          v.count(),
-          v.values.data(),
-          v.multiplicities.data(),
-          uPeriodic,
-          vPeriodic,
-          false};
+    return place->second;
+  });
 }
 
 namespace {
