@@ -7,6 +7,7 @@
 
 #include "file_nets.h"
 #include "harness.h"
+#include "support/crowded_nets.h"
 #include "support/random.h"
 #include "surface_workload.h"
 
@@ -94,6 +95,25 @@ std::shared_ptr<Set> setOf(std::vector<FileNet> const& nets,
   return set;
 }
 
+/// Nets whose breaks crowd and whose weights lie e^±7 apart, and points on, near and far from each.
+std::shared_ptr<Set> crowdedWeightedSet() {
+  constexpr int kNets = 60;
+  constexpr int kPointsPerNet = 12;
+  auto set = std::make_shared<Set>();
+  Random random(29);
+  for (int k = 0; k < kNets; ++k) {
+    KVORBSplineNetDef3D const net = crowdedWeightedNet(random);
+    if (net.isEmpty()) continue;
+    int const index = static_cast<int>(set->surfaces.size());
+    set->surfaces.push_back(new Gk_BSSurface3(net));
+    set->raws.emplace_back(net);
+    for (auto const& [point, within] : pointsByCrowdedNet(net, random, kPointsPerNet)) {
+      set->queries.push_back({index, point, within});
+    }
+  }
+  return set;
+}
+
 Queries compared(std::shared_ptr<Set> const& set) {
   Queries queries{true, static_cast<int>(set->queries.size()), {}, {}, {}};
   for (Query const& query : set->queries) {
@@ -134,6 +154,9 @@ QueryRow const crowdedRow("surfaces/invert-crowded-bilinear", kSpread, [] {
   return compared(setOf(crowdedBilinears(), {KVORPoint3D(150, 150, 150), KVORPoint3D(150, 151, 150),
                                              KVORPoint3D(149, 150, 151)}));
 });
+
+QueryRow const crowdedWeightedRow("surfaces/invert-crowded-weighted", kSpread,
+                                  [] { return compared(crowdedWeightedSet()); });
 
 }  // namespace
 }  // namespace bench

@@ -28,4 +28,7 @@ void applyBezierMatrix(double const* matrix, int order, double* points, int stri
 /// half stays, and the second half goes to `second`.
 void halve(double* points, double* second, int order, int stride, int components);
 
+/// The same at the fraction `at` of its parameters instead of its middle.
+void split(double* points, double* second, int order, int stride, int components, double at);
+
 }  // namespace norbel

@@ -141,7 +141,33 @@ void halveEach(double* points, double* second, int order, int stride, int dynami
   }
 }
 
+/// De Casteljau's split at `at`, as `halveEach` is at the middle.
+template <int kFixed>
+void splitEach(double* points, double* second, int order, int stride, int dynamic, double at) {
+  int const components = kFixed > 0 ? kFixed : dynamic;
+  int const last = (order - 1) * stride;
+  double const before = 1.0 - at;
+  for (int c = 0; c < components; ++c) second[last + c] = points[last + c];
+  for (int r = 1; r < order; ++r) {
+    for (int j = order - 1; j >= r; --j) {
+      double* const into = points + j * stride;
+      double const* const previous = into - stride;
+      for (int c = 0; c < components; ++c) into[c] = before * previous[c] + at * into[c];
+    }
+    for (int c = 0; c < components; ++c) second[(order - 1 - r) * stride + c] = points[last + c];
+  }
+}
+
 }  // namespace
+
+void split(double* points, double* second, int order, int stride, int components, double at) {
+  switch (components) {
+    case 1: return splitEach<1>(points, second, order, stride, components, at);
+    case 2: return splitEach<2>(points, second, order, stride, components, at);
+    case 4: return splitEach<4>(points, second, order, stride, components, at);
+    default: return splitEach<0>(points, second, order, stride, components, at);
+  }
+}
 
 void halve(double* points, double* second, int order, int stride, int components) {
   switch (components) {

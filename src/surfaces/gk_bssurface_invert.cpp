@@ -20,6 +20,11 @@ using Net = KVORBSplineNetDef3D;
 constexpr int kMaxHalvings = 12;
 constexpr double kSlowShrink = 0.5;
 constexpr int kMostSlowSteps = 4;
+/// The steps back across a valley that a step along it may take before it is halved instead.
+constexpr int kMostCorrections = 3;
+/// The descents of the search follow valleys, which the first try, mostly in none, need not pay
+/// for.
+constexpr bool kFollowsValleys = true;
 /// The walks of Newton's steps, each as long as the first try's, that take the best foot on when
 /// the search of the patches has given up.
 constexpr int kMostPolishingWalks = 16;
@@ -175,20 +180,56 @@ double hessianScale(Hessian const& metric) {
   return norbel::exactScaleBelow(largest, kLargestExponent);
 }
 
+/// The second-order model of ½|S − point|² at the frame, in units that keep the products of two
+/// entries of its Hessians finite: the metric of the first derivatives, the full Hessian with the
+/// second derivatives, and the slope.
+struct LocalModel {
+  LocalModel(Gk_Flat3 const& at, KVORPoint3D const& point) {
+    KVORPoint3D const r = at.elem(0, 0) - point;
+    KVORPoint3D const& su = at.elem(1, 0);
+    KVORPoint3D const& sv = at.elem(0, 1);
+    Hessian const plain{su * su, su * sv, sv * sv};
+    double const scale = hessianScale(plain);
+    metric = {scale * plain.uu, scale * plain.uv, scale * plain.vv};
+    full = {metric.uu + scale * (r * at.elem(2, 0)), metric.uv + scale * (r * at.elem(1, 1)),
+            metric.vv + scale * (r * at.elem(0, 2))};
+    slope = scale * KVORPoint2D(r * su, r * sv);
+  }
+
+  Hessian metric;
+  Hessian full;
+  KVORPoint2D slope;
+};
+
 /// Newton's step, or Gauss–Newton's where that would not lead downhill.
 KVORPoint2D descentStep(Gk_Flat3 const& at, KVORPoint3D const& point) {
-  KVORPoint3D const r = at.elem(0, 0) - point;
-  KVORPoint3D const& su = at.elem(1, 0);
-  KVORPoint3D const& sv = at.elem(0, 1);
-  Hessian metric{su * su, su * sv, sv * sv};
-  double const scale = hessianScale(metric);
-  metric = {scale * metric.uu, scale * metric.uv, scale * metric.vv};
-  Hessian const full{metric.uu + scale * (r * at.elem(2, 0)),
-                     metric.uv + scale * (r * at.elem(1, 1)),
-                     metric.vv + scale * (r * at.elem(0, 2))};
-  KVORPoint2D const slope = scale * KVORPoint2D(r * su, r * sv);
-  if (!metric.isRegular()) return stepAlongOne(metric, slope);
-  return (full.isRegular() ? full : metric).solve(-slope);
+  LocalModel const model(at, point);
+  if (!model.metric.isRegular()) return stepAlongOne(model.metric, model.slope);
+  return (model.full.isRegular() ? model.full : model.metric).solve(-model.slope);
+}
+
+/// Newton's step along the direction in which the surface runs fastest alone: the way back to the
+/// floor of a valley, across it. Zero without a tangent.
+KVORPoint2D stepAcross(Gk_Flat3 const& at, KVORPoint3D const& point) {
+  LocalModel const model(at, point);
+  Hessian const& metric = model.metric;
+  // The eigenvector of the larger eigenvalue of the metric, from the row that gives it best.
+  double const half = 0.5 * (metric.uu - metric.vv);
+  double const larger = 0.5 * (metric.uu + metric.vv) + std::hypot(half, metric.uv);
+  KVORPoint2D const direction = metric.uu >= metric.vv ? KVORPoint2D(larger - metric.vv, metric.uv)
+                                                       : KVORPoint2D(metric.uv, larger - metric.uu);
+  double const length = direction.Length();
+  if (!(length > 0.0) || !(larger > 0.0)) return {};
+  KVORPoint2D const e = direction / length;
+  // The second derivative along e, of the full Hessian where that is positive, else of the metric.
+  Hessian const& full = model.full;
+  double const curvature =
+      e[0] * e[0] * full.uu + 2 * e[0] * e[1] * full.uv + e[1] * e[1] * full.vv;
+  double const plain =
+      e[0] * e[0] * metric.uu + 2 * e[0] * e[1] * metric.uv + e[1] * e[1] * metric.vv;
+  double const second = curvature > 0.0 ? curvature : plain;
+  if (!(second > 0.0)) return {};
+  return -((model.slope * e) / second) * e;
 }
 
 /// The step, shortened to the size of the span: beside a pole it can be too long for any halving.
@@ -200,8 +241,17 @@ KVORPoint2D limited(KVORPoint2D const& step, Gk_Span const& span) {
   return step / std::max({1.0, std::abs(step[0]) / uLength, std::abs(step[1]) / vLength});
 }
 
-bool isNegligible(KVORPoint2D const& step) {
-  return !(std::abs(step[0]) + std::abs(step[1]) > Gk_Def::FuzzReal);
+/// Whether the step, already small in parameters, would bring the surface point nearer to the
+/// point at `distance` by no more than `closeEnough`, to first order: a move m along the surface
+/// gains about m²/2d at a distance d beyond it, and up to m where the point lies on the surface. A
+/// test of the parameters alone would stop short of a point on the surface where the surface runs
+/// fast, as beside a short steep span or where weights lie far apart.
+bool isNegligible(KVORPoint2D const& step, Gk_Flat3 const& at, double distance,
+                  double closeEnough) {
+  if (std::abs(step[0]) + std::abs(step[1]) > Gk_Def::FuzzReal) return false;
+  double const move = (step[0] * at.elem(1, 0) + step[1] * at.elem(0, 1)).Length();
+  double const gain = move < 2.0 * distance ? move * move / (2.0 * distance) : move;
+  return !(gain > closeEnough);
 }
 
 /// Walks downhill towards a foot of a point, keeping the frame evaluated where it stands.
@@ -209,12 +259,13 @@ class Descent {
  public:
   /// Within `span`, which is a seam of a closed direction only when `wraps`.
   Descent(Gk_BSSurface3 const& surface, KVORPoint3D const& point, Gk_Flat3& frame,
-          KVORPoint2D const& start, Gk_Span const& span, bool wraps)
+          KVORPoint2D const& start, Gk_Span const& span, bool wraps, bool followsValleys)
       : surface_(surface),
         span_(span),
         point_(point),
         frame_(frame),
         wraps_(wraps),
+        followsValleys_(followsValleys),
         seams_(surface),
         uv_(confined(seams_, span_, start, wraps)),
         distance_(distanceAt(uv_)),
@@ -226,7 +277,7 @@ class Descent {
   bool advance() {
     if (distance_ <= closeEnough_) return false;
     KVORPoint2D step = limited(descentStep(frame_, point_), span_);
-    if (isNegligible(step)) return false;
+    if (isNegligible(step, frame_, distance_, closeEnough_)) return false;
     KVORPoint2D const full = confined(seams_, span_, uv_ + step, wraps_);
     if (full == uv_) return false;
 
@@ -243,8 +294,36 @@ class Descent {
         distance_ = distance;
         return true;
       }
+      if (isFull && followsValleys_ && corrects(full, distance)) return true;
     }
     surface_.eval(uv_, &frame_);
+    return false;
+  }
+
+  /// Whether a few steps across the valley from `full`, at `atFull` from the point and where the
+  /// frame now stands, each nearer than the one before, come nearer than the present foot, and then
+  /// takes the first that does. Along a narrow curved valley, as where weights lie far apart or
+  /// beside a short steep span, the full step leaves the floor of the valley by the square of its
+  /// length, which steps back across it mostly take back, while halving the step would crawl along
+  /// the valley.
+  bool corrects(KVORPoint2D const& full, double atFull) {
+    KVORPoint2D at = full;
+    double last = atFull;
+    for (int k = 0; k < kMostCorrections; ++k) {
+      KVORPoint2D const step = limited(stepAcross(frame_, point_), span_);
+      KVORPoint2D const next = confined(seams_, span_, at + step, wraps_);
+      if (next == at) return false;
+      double const distance = surface_.eval(next, &frame_).DistanceTo(point_);
+      if (distance < distance_) {
+        uv_ = next;
+        distance_ = distance;
+        return true;
+      }
+      // Steps that gain nothing lead back to no valley.
+      if (!(distance < last)) return false;
+      at = next;
+      last = distance;
+    }
     return false;
   }
 
@@ -256,6 +335,7 @@ class Descent {
   KVORPoint3D point_;
   Gk_Flat3& frame_;
   bool wraps_;
+  bool followsValleys_;
   Seams seams_;
   KVORPoint2D uv_;
   double distance_;
@@ -266,8 +346,8 @@ class Descent {
 
 KVORPoint2D descend(Gk_BSSurface3 const& surface, KVORPoint3D const& point, Gk_Flat3& frame,
                     KVORPoint2D const& start, Gk_Span const& span, bool wraps,
-                    bool stopsWhenSlow = false) {
-  Descent descent(surface, point, frame, start, span, wraps);
+                    bool stopsWhenSlow = false, bool followsValleys = false) {
+  Descent descent(surface, point, frame, start, span, wraps, followsValleys);
   int slowSteps = 0;
   double lastStep = std::numeric_limits<double>::infinity();
   for (int taken = 0; taken < norbel::kMaxNewtonSteps; ++taken) {
@@ -353,8 +433,9 @@ KVORPoint2D Gk_BSSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) cons
   bool hasRefined = false;
   auto const refine = [&](KVORPoint2D const& start, Gk_Span const& cell) {
     hasRefined = true;
-    KVORPoint2D const inCell = descend(*this, target, frame, start, cell, false, true);
-    return descend(*this, target, frame, inCell, span(), true, true);
+    KVORPoint2D const inCell =
+        descend(*this, target, frame, start, cell, false, true, kFollowsValleys);
+    return descend(*this, target, frame, inCell, span(), true, true, kFollowsValleys);
   };
   // Walk after walk of Newton's steps, none cut short for being slow, until one gains nothing or
   // the foot lies on the point.
@@ -363,7 +444,8 @@ KVORPoint2D Gk_BSSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) cons
     KVORPoint2D uv = start;
     double distance = std::numeric_limits<double>::infinity();
     for (int walk = 0; walk < kMostPolishingWalks && distance > tol; ++walk) {
-      KVORPoint2D const next = descend(*this, target, frame, uv, span(), true);
+      KVORPoint2D const next =
+          descend(*this, target, frame, uv, span(), true, false, kFollowsValleys);
       double const reached = frame.elem(0, 0).DistanceTo(target);
       if (!(reached < distance)) break;
       uv = next;

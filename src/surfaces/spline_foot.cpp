@@ -94,6 +94,7 @@ namespace {
 
 constexpr int kComponents = 4;
 constexpr int kMostPatches = 4000;
+constexpr int kPatchesBeforeWalk = 256;
 constexpr int kMostDepth = 60;
 constexpr int kPointsOnStack = 4096;
 constexpr int kPatchesOnStack = 128;
@@ -295,6 +296,44 @@ Taylor taylorAt(Coefficients const& g, int m, int n, double s, double t) {
   return at;
 }
 
+/// Weights of the two ends of a patch less than 2 to the power of this times its degree apart
+/// leave it halved at its middle.
+constexpr int kEvenWeightsExponent = 1;
+/// The least share of a patch's parameters that a cut leaves on either side.
+constexpr double kLeastCutShare = 0x1p-20;
+
+/// Where to cut the patch of `rows` × `columns` homogeneous points across its rows, or across its
+/// columns: at the middle, unless the weights at one end, in sum, outweigh those at the other.
+/// Weights w_ij·c^i give the same surface at the parameter σ with s = cσ / (1 − σ + cσ); the c that
+/// makes the ends weigh alike puts the middle of σ, where the surface's own middle lies, at s =
+/// c/(1 + c). Halving the patch at s = 1/2 instead would shrink its hull by little more than one
+/// point a time, for as many times as the weights are powers of two apart.
+double cutShare(double const* points, int rows, int columns, bool acrossRows) {
+  int const degree = (acrossRows ? rows : columns) - 1;
+  int const across = acrossRows ? columns : rows;
+  double first = 0.0;
+  double last = 0.0;
+  for (int k = 0; k < across; ++k) {
+    first += points[(acrossRows ? k : k * columns) * kComponents + 3];
+    last += points[(acrossRows ? degree * columns + k : k * columns + degree) * kComponents + 3];
+  }
+  double const even = std::ldexp(1.0, kEvenWeightsExponent * degree);
+  if (first < even * last && last < even * first) return 0.5;
+  // Weights that are not positive leave the middle too.
+  if (!(first > 0.0 && last > 0.0 && std::isfinite(first / last))) return 0.5;
+  double const c = std::pow(first / last, 1.0 / degree);
+  return std::clamp(c / (1.0 + c), kLeastCutShare, 1.0 - kLeastCutShare);
+}
+
+/// De Casteljau's cut at `share`, which at the middle is exact.
+void cut(double* points, double* second, int order, int stride, int components, double share) {
+  if (share == 0.5) {
+    halve(points, second, order, stride, components);
+  } else {
+    split(points, second, order, stride, components, share);
+  }
+}
+
 struct Patch {
   Gk_Span range;
   int depth;
@@ -353,9 +392,24 @@ class PatchSearch {
     offer({span.range, 0, slot, 0.0, -1});
   }
 
+  /// Takes the best foot downhill as far as it goes: where many patches have not found a nearer one
+  /// than the best, the surface mostly crowds around the point in a valley that steps cut short for
+  /// being slow do not follow to its end, and no halving resolves soon.
+  void walkOn(Refiner const& polish) {
+    KVORPoint2D const walked = polish(best_.uv, net_.span());
+    double const distance = surface_.eval(walked).DistanceTo(point_);
+    if (distance < best_.distance) {
+      best_ = {walked, distance};
+      aim();
+    }
+  }
+
   Foot run(Refiner const& polish) {
     int processed = 0;
-    for (; stack_.size() > 0 && processed < kMostPatches; ++processed) visit(takeLeastBound());
+    for (; stack_.size() > 0 && processed < kMostPatches; ++processed) {
+      if (processed == kPatchesBeforeWalk) walkOn(polish);
+      visit(takeLeastBound());
+    }
     // Where the budget runs out, the surface mostly crowds around the point in a narrow curved
     // valley, which the halving of patches resolves slowly and a long walk of Newton's steps from
     // the best foot follows to its end.
@@ -448,9 +502,9 @@ class PatchSearch {
     }
   }
 
-  /// Halves the polynomials of the patch in `slot`, if it has them, as its control points were:
-  /// the first half stays, the second goes to `other`.
-  void halvePolynomial(int slot, int other, bool acrossRows) {
+  /// Cuts the polynomials of the patch in `slot`, if it has them, as its control points were: the
+  /// first part stays, the second goes to `other`.
+  void cutPolynomial(int slot, int other, bool acrossRows, double share) {
     if (polynomialSize_ == 0) return;
     double* const poly = polynomial(slot);
     double* const second = polynomial(other);
@@ -464,22 +518,26 @@ class PatchSearch {
     double* const terms = poly + kPolynomialHeader;
     double* const into = second + kPolynomialHeader;
     if (acrossRows) {
-      halve(terms, into, gRows, 2 * gColumns, 2 * gColumns);
+      cut(terms, into, gRows, 2 * gColumns, 2 * gColumns, share);
       return;
     }
     for (int k = 0; k < gRows; ++k) {
-      halve(terms + 2 * k * gColumns, into + 2 * k * gColumns, gColumns, 2, 2);
+      cut(terms + 2 * k * gColumns, into + 2 * k * gColumns, gColumns, 2, 2, share);
     }
   }
 
-  /// The waiting patch of the least bound, the shallowest among equals. Taking the deepest first
-  /// would let one span, whose points crowd around a near foot that is not the nearest, use up
-  /// the search before a span that holds the point is opened.
+  /// Whether `a` waits behind `b`: by a greater bound, or a deeper one among equals. Taking the
+  /// deepest first would let one span, whose points crowd around a near foot that is not the
+  /// nearest, use up the search before a span that holds the point is opened.
+  static bool waitsBehind(Patch const& a, Patch const& b) {
+    return a.bound > b.bound || (a.bound == b.bound && a.depth > b.depth);
+  }
+
+  /// The waiting patch of the least bound, the shallowest among equals. The waiting patches form a
+  /// heap: where the surface crowds around the point, thousands of them wait, and a scan of all of
+  /// them for each would cost more than the rest of the search.
   Patch takeLeastBound() {
-    Patch* const least = std::min_element(stack_.begin(), stack_.end(), [](auto& a, auto& b) {
-      return a.bound < b.bound || (a.bound == b.bound && a.depth < b.depth);
-    });
-    std::swap(*least, *(stack_.end() - 1));
+    std::pop_heap(stack_.begin(), stack_.end(), waitsBehind);
     return stack_.pop();
   }
 
@@ -654,6 +712,7 @@ class PatchSearch {
   void offer(Patch patch) {
     if (mayHoldNearer(patch)) {
       stack_.add(patch);
+      std::push_heap(stack_.begin(), stack_.end(), waitsBehind);
     } else {
       free_.add(patch.slot);
     }
@@ -701,19 +760,30 @@ class PatchSearch {
             corner & 2 ? std::nextafter(v.high(), -kInfinity) : std::nextafter(v.low(), kInfinity)};
   }
 
-  /// Whether the rows spread wider from the first to the last than the columns.
+  /// Whether the patch reaches farther along its columns, from row to row, than along its rows: by
+  /// how far the control points of each polygon in a direction get from its first. The chord from
+  /// end to end would take a polygon that comes back to its start, as a loop over a short span
+  /// does, for no length at all, and the patch would be cut the other way for ever.
   bool splitsAcrossRows(double const* points) const {
-    auto const cartesian = [&](int i, int j) {
-      double const* const h = points + (i * columns_ + j) * kComponents;
-      return KVORPoint3D(h[0], h[1], h[2]) / h[3];
+    auto const cartesian = [&](int k) {
+      double const* const h = points + k * kComponents;
+      double const inverse = 1.0 / h[3];
+      return KVORPoint3D(h[0] * inverse, h[1] * inverse, h[2] * inverse);
     };
+    auto const squared = [](KVORPoint3D const& a, KVORPoint3D const& b) {
+      return (a - b) * (a - b);
+    };
+    SmallArray<KVORPoint3D, kMostCertifiedDegree + 1> firstRow(columns_);
     double alongU = 0.0;
     double alongV = 0.0;
-    for (int j = 0; j < columns_; ++j) {
-      alongU = std::max(alongU, cartesian(0, j).DistanceTo(cartesian(rows_ - 1, j)));
-    }
     for (int i = 0; i < rows_; ++i) {
-      alongV = std::max(alongV, cartesian(i, 0).DistanceTo(cartesian(i, columns_ - 1)));
+      KVORPoint3D const first = cartesian(i * columns_);
+      for (int j = 0; j < columns_; ++j) {
+        KVORPoint3D const q = j == 0 ? first : cartesian(i * columns_ + j);
+        if (i == 0) firstRow[j] = q;
+        alongV = std::max(alongV, squared(q, first));
+        alongU = std::max(alongU, squared(q, firstRow[j]));
+      }
     }
     return alongU >= alongV;
   }
@@ -734,20 +804,22 @@ class PatchSearch {
     Gk_Span first = patch.range;
     Gk_Span next = patch.range;
     bool const acrossRows = splitsAcrossRows(points);
-    halvePolynomial(patch.slot, other, acrossRows);
+    double const share = cutShare(points, rows_, columns_, acrossRows);
+    cutPolynomial(patch.slot, other, acrossRows, share);
+    Gk_Domain& firstRange = acrossRows ? first.uDomain : first.vDomain;
+    Gk_Domain& nextRange = acrossRows ? next.uDomain : next.vDomain;
+    Gk_Domain const whole = firstRange;
+    double const middle =
+        share == 0.5 ? 0.5 * (whole.low() + whole.high()) : whole.low() + share * whole.length();
+    firstRange = {whole.low(), middle};
+    nextRange = {middle, whole.high()};
     if (acrossRows) {
-      double const middle = 0.5 * (patch.range.uDomain.low() + patch.range.uDomain.high());
-      first.uDomain = {patch.range.uDomain.low(), middle};
-      next.uDomain = {middle, patch.range.uDomain.high()};
-      // The rows lie one after another, so all their components halve at once.
-      halve(points, second, rows_, columns_ * kComponents, columns_ * kComponents);
+      // The rows lie one after another, so all their components are cut at once.
+      cut(points, second, rows_, columns_ * kComponents, columns_ * kComponents, share);
     } else {
-      double const middle = 0.5 * (patch.range.vDomain.low() + patch.range.vDomain.high());
-      first.vDomain = {patch.range.vDomain.low(), middle};
-      next.vDomain = {middle, patch.range.vDomain.high()};
       for (int i = 0; i < rows_; ++i) {
         int const row = i * columns_ * kComponents;
-        halve(points + row, second + row, columns_, kComponents, kComponents);
+        cut(points + row, second + row, columns_, kComponents, kComponents, share);
       }
     }
     Patch halves[2] = {{first, patch.depth + 1, patch.slot, 0.0, -1},

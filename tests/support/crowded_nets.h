@@ -2,6 +2,8 @@
 
 #include <norbel/nets/KVORBSplineNetDef3D.h>
 
+#include <vector>
+
 #include "support/random.h"
 
 /// A rational bilinear net of 2 × 8 points about 100 wide, with weights from 0.2 to 5, read from
@@ -9,3 +11,19 @@
 /// break of multiplicity 2: there the surface jumps, and the edge of the span before the break is
 /// a limit that no parameter gives.
 KVORBSplineNetDef3D crowdedBilinearNet(Random& random);
+
+/// A net read from arrays as a file holds it: degrees 1 to 9, at most 16 × 16 control points,
+/// breaks that crowd 1e-9 to 1e-6 apart in places and now and then repeat, weights from e^-7 to
+/// e^7, a size from 1e-3 to 1e6 up to a thousand times that size from the origin; a sheet, or a
+/// tube or a torus where a direction is periodic.
+KVORBSplineNetDef3D crowdedWeightedNet(Random& random);
+
+/// A point by a surface, and how near the surface comes to it at the foot that it was made from.
+struct PointBy {
+  KVORPoint3D point;
+  double within;
+};
+
+/// Points by the surface of such a net, their feet about half of them within its shortest spans:
+/// on the surface, off it along the normal by 1e-8 to 1e-2 of its size, and far from it.
+std::vector<PointBy> pointsByCrowdedNet(KVORBSplineNetDef3D const& net, Random& random, int count);

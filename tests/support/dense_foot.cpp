@@ -110,12 +110,15 @@ class Distance {
 };
 
 /// The least distance that steps along u and v reach from (u, v): a step that helps is doubled, so
-/// that a foot far from a crowd of samples is reached, and all are halved when none helps.
+/// that a foot far from a crowd of samples is reached, and all are halved when none helps. In a
+/// narrow valley across both directions the steps crawl: after so many the least found so far is
+/// the answer, which a point of the surface still reaches.
 double compassSearch(Distance const& distance, double u, double v, double du, double dv) {
+  constexpr int kMostSteps = 100000;
   double best = distance(u, v);
   double const uLeast = 1e-15 * (std::abs(u) + du);
   double const vLeast = 1e-15 * (std::abs(v) + dv);
-  while (du > uLeast || dv > vLeast) {
+  for (int steps = 0; (du > uLeast || dv > vLeast) && steps < kMostSteps; ++steps) {
     bool moved = false;
     for (auto const& [su, sv] : {std::pair(1, 0), {-1, 0}, {0, 1}, {0, -1}}) {
       double const value = distance(u + su * du, v + sv * dv);

@@ -235,3 +235,53 @@ TEST(FaceInversion, FindsTheNearestFootOfPointsNearTheEdgesOfFaces) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A foot within the position tolerance of the net's extent, and of its coordinates where those
+/// exceed 1, is taken as on the point.
+double onPointOf(Net const& net) {
+  KVORBox3D box;
+  for (auto const& row : net.controlNet()) {
+    for (auto const& q : row) box.ExtendTo(q.GetCoords());
+  }
+  double const coordinates = roundingOf(net) / (1e-3 * Gk_Def::FuzzPos);
+  return Gk_Def::FuzzPos * std::min(box.low().DistanceTo(box.high()), coordinates);
+}
+
+/// Samples of the oracle a span, about this many in each direction in all.
+int samplesPerSpan(Gk_Partition const& knots) {
+  constexpr int kSamples = 36;
+  int const spans = std::max(1, knots.breakCount() - 1);
+  return std::max(3, kSamples / spans);
+}
+
+}  // namespace
+
+TEST(FaceInversion, FindsTheNearestFootOnNetsWithCrowdedBreaksAndWeightsFarApart) {
+  // Two as a converter met them, and then the class.
+  constexpr int kNets = 20;
+  constexpr int kPointsPerCrowdedNet = 9;
+  Random random(53);
+  int misses = 0;
+  for (int k = 0; k < kNets; ++k) {
+    Net const net = crowdedWeightedNet(random);
+    ASSERT_FALSE(net.isEmpty());
+    Gk_BSSurface3 const surface(net);
+    double const onPoint = onPointOf(net);
+    for (auto const& [point, within] : pointsByCrowdedNet(net, random, kPointsPerCrowdedNet)) {
+      double const nearest =
+          within <= onPoint
+              ? within
+              : std::min(within, denseNearest(net, point, samplesPerSpan(net.uKnots()),
+                                              samplesPerSpan(net.vKnots())));
+      double const allowed = nearest + (nearest <= onPoint ? onPoint : roundingOf(net));
+      double const distance = pointOn(net, surface.invert(point)).DistanceTo(point);
+      if (!(distance <= allowed) && ++misses <= 5) {
+        ADD_FAILURE() << "net " << k << ": the foot of " << point << " is " << distance
+                      << " away, not " << nearest;
+      }
+    }
+  }
+  EXPECT_EQ(misses, 0);
+}

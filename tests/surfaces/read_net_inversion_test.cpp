@@ -14,6 +14,7 @@
 
 #include "support/matchers.h"
 #include "support/nets.h"
+#include "support/read_nets.h"
 
 // Inversion on nets as a converter reads them from a file: raw arrays of coordinates, weights and
 // breaks in short form, of any degree, with crowded and uneven breaks, strongly uneven weights,
@@ -25,11 +26,6 @@ using Net = KVORBSplineNetDef3D;
 
 /// Rational nets have weights from e^-5 to e^5.
 constexpr double kWeightSpread = 5.0;
-
-struct Breaks {
-  std::vector<double> values;
-  std::vector<int> multiplicities;
-};
 
 /// Clamped ends of multiplicity `degree` around inner breaks that crowd near 0 and spread out
 /// unevenly, of multiplicities from 1 up to the degree.
@@ -55,50 +51,6 @@ Breaks periodicBreaks(int degree, int spans) {
     breaks.multiplicities.push_back(1);
   }
   return breaks;
-}
-
-Gk_Partition partitionOf(int degree, Breaks const& breaks) {
-  int const count = static_cast<int>(breaks.values.size());
-  return {degree, breaks.values.data(), count, breaks.multiplicities.data(), count,
-          false,  Gk_Def::FuzzKnot};
-}
-
-/// A control point (x, y, z) and its weight at row i of `rows` and column j of `columns`.
-using PointAt = std::function<std::array<double, 4>(int i, int j, int rows, int columns)>;
-
-/// The net of these arrays; a periodic direction repeats its first points at its end.
-Net readNet(int p, int q, Breaks const& u, Breaks const& v, bool uPeriodic, bool vPeriodic,
-            PointAt const& pointAt) {
-  Gk_Partition const uKnots = partitionOf(p, u);
-  Gk_Partition const vKnots = partitionOf(q, v);
-  int const rows = uKnots.pointCount();
-  int const columns = vKnots.pointCount();
-  int const uPeriod = uPeriodic ? uKnots.pointPeriod() : rows;
-  int const vPeriod = vPeriodic ? vKnots.pointPeriod() : columns;
-  std::vector<double> coordinates;
-  std::vector<double> weights;
-  for (int i = 0; i < rows; ++i) {
-    for (int j = 0; j < columns; ++j) {
-      auto const point = pointAt(i % uPeriod, j % vPeriod, uPeriod, vPeriod);
-      coordinates.insert(coordinates.end(), point.begin(), point.begin() + 3);
-      weights.push_back(point[3]);
-    }
-  }
-  return {p,
-          q,
-          rows,
-          columns,
-          coordinates.data(),
-          weights.data(),
-          static_cast<int>(u.values.size()),
-          u.values.data(),
-          u.multiplicities.data(),
-          static_cast<int>(v.values.size()),
-          v.values.data(),
-          v.multiplicities.data(),
-          uPeriodic,
-          vPeriodic,
-          false};
 }
 
 /// A wavy sheet `size` across about `centre`, with weights that spread widely when rational.

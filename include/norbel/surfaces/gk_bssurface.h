@@ -54,12 +54,15 @@ class NORBEL_API Gk_BSSurface3 : public Gk_BaseSurface3, public Gk_BSSurface3Def
   /// control point. Its answer stands when it lies that near `point`. Otherwise every span whose
   /// control points' box and Bézier points' box come nearer than it, and whose control points do
   /// not lie wholly beyond the plane touching that sphere at the answer, becomes a Bézier patch;
-  /// patches are halved, that of the least bound first, while the hull of one may hold a nearer
+  /// patches are cut in two, that of the least bound first, while the hull of one may hold a nearer
   /// point and the Bernstein coefficients of the squared distance over it do not show it farther
-  /// than the best, and a corner nearer than the best so far starts a new descent. Points are
+  /// than the best, and a corner nearer than the best so far starts a new descent. A patch is cut
+  /// across the direction in which its control polygons reach farther, at the middle of its
+  /// parameters, or where weights far apart at its two ends put the middle of its shape. Points are
   /// measured where evaluation gives them, at the parameters themselves however short their span.
-  /// The search gives up after 4000 patches and walks up to 800 Newton's steps on from the
-  /// best found, until they gain nothing: no farther than the first try, but then possibly farther
+  /// After 256 patches the best foot so far is walked on by up to 800 Newton's steps, until they
+  /// gain nothing, and the search goes on from there. It gives up after 4000 patches and walks on
+  /// from the best found once more: no farther than the first try, but then possibly farther
   /// than the nearest point, and rarely, where the surface crowds around a point of its own in a
   /// narrow curved valley (weights some 1e5 apart), away from it. The nearest control point and the
   /// spans near a point are found through boxes over the net, worked out on the first call and
