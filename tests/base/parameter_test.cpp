@@ -22,6 +22,10 @@ TEST(Func, ComparisonsIncludeTheToleranceAndRefuseNaN) {
   EXPECT_EQ(Gk_Func::atan2(0.0, -0.0), 0.0);
 }
 
+bool isSame(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
 /// The angles whose value the standard fixes exactly, sign of zero included.
 TEST(ArcTangent, GivesTheStandardAnswerAtZerosInfinitiesAndNaN) {
   double const inf = std::numeric_limits<double>::infinity();
@@ -42,8 +46,7 @@ TEST(ArcTangent, GivesTheStandardAnswerAtZerosInfinitiesAndNaN) {
           if (std::isnan(y) || std::isnan(x)) {
             EXPECT_TRUE(std::isnan(angle));
           } else {
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(angle),
-                      std::bit_cast<std::uint64_t>(std::atan2(b, a)));
+            EXPECT_TRUE(isSame(angle, std::atan2(b, a))) << angle;
           }
         }
       }
@@ -80,11 +83,17 @@ double ulpsFrom(double value, long double exact) {
   return static_cast<double>(std::abs(static_cast<long double>(value) - exact) / ulp);
 }
 
-TEST(ArcTangent, IsWithinAnUlpOfTheExactAngleAndTwoOfTheStandardOne) {
+TEST(ArcTangent, IsWithinAnUlpOfTheExactAngleAndTwoOfTheStandardOneOnEveryMachine) {
   double worstExact = 0.0;
   double worstStandard = 0.0;
+  int unlike = 0;
+  bool const canFuse = norbel::arc_tangent::canFuse();
   for (auto const& [y, x] : anglePairs()) {
     double const angle = norbel::arcTangent(y, x);
+    double const plain = norbel::arc_tangent::plain(y, x);
+    if (!isSame(angle, plain) || (canFuse && !isSame(plain, norbel::arc_tangent::fused(y, x)))) {
+      ++unlike;
+    }
     worstStandard = std::max(worstStandard, ulpsFrom(angle, std::atan2(y, x)));
     if constexpr (std::numeric_limits<long double>::digits >= 64) {
       worstExact = std::max(worstExact, ulpsFrom(angle, std::atan2(static_cast<long double>(y),
@@ -93,6 +102,7 @@ TEST(ArcTangent, IsWithinAnUlpOfTheExactAngleAndTwoOfTheStandardOne) {
   }
   EXPECT_LE(worstStandard, 2.0);
   EXPECT_LE(worstExact, 1.0);
+  EXPECT_EQ(unlike, 0) << "the builds with and without fused steps differ";
 }
 
 TEST(Func, BinomialsArePascalsTriangle) {
