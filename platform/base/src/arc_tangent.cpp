@@ -178,6 +178,7 @@ NORBEL_FUSED double fused(double y, double x) {
 
 bool canFuse() {
 #if NORBEL_CAN_FUSE
+  __builtin_cpu_init();  // Asked once, perhaps while other libraries are still being loaded.
   return __builtin_cpu_supports("fma");
 #else
   return false;
