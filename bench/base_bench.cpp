@@ -1,7 +1,9 @@
 #include <norbel/base/KVORDynamicArray.h>
 #include <norbel/base/KVORPoint.h>
+#include <norbel/base/arc_tangent.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "harness.h"
@@ -53,6 +55,29 @@ Row const weightedSumRow("base/weighted-sum", 1.3, Heap::kNone, [] {
     for (int i = 0; i < kSums; ++i) keep(rawSum(components, factors));
   };
   return Workload{error < 1e-10, {kPoints * kSums, library}, {kPoints * kSums, reference}};
+});
+
+/// The angles of points spread over every octant, more of them than a branch predictor learns: the
+/// library's own arc tangent against the C library's.
+Row const arcTangentRow("base/arc-tangent", 1.0, Heap::kNone, [] {
+  constexpr int kPairs = 1 << 16;
+  Random random(11);
+  Numbers ys, xs;
+  for (int i = 0; i < kPairs; ++i) {
+    ys.push_back(random.real(-1.0, 1.0));
+    xs.push_back(random.real(-1.0, 1.0));
+  }
+  bool agree = true;
+  for (int i = 0; i < kPairs; ++i) {
+    agree &= std::abs(norbel::arcTangent(ys[i], xs[i]) - std::atan2(ys[i], xs[i])) <= 1e-15;
+  }
+  auto const library = [=] {
+    for (int i = 0; i < kPairs; ++i) keep(norbel::arcTangent(ys[i], xs[i]));
+  };
+  auto const reference = [=] {
+    for (int i = 0; i < kPairs; ++i) keep(std::atan2(ys[i], xs[i]));
+  };
+  return Workload{agree, {kPairs, library}, {kPairs, reference}};
 });
 
 }  // namespace

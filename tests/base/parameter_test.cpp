@@ -1,9 +1,14 @@
+#include <norbel/base/arc_tangent.h>
 #include <norbel/base/gk_domain.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
 #include "support/matchers.h"
+#include "support/random.h"
 
 namespace {
 
@@ -15,6 +20,89 @@ TEST(Func, ComparisonsIncludeTheToleranceAndRefuseNaN) {
   EXPECT_FALSE(Gk_Func::equal(kNaN, kNaN, 1.0));
   EXPECT_FALSE(Gk_Func::lesseq(kNaN, 0.0, 1.0));
   EXPECT_EQ(Gk_Func::atan2(0.0, -0.0), 0.0);
+}
+
+bool isSame(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+/// The angles whose value the standard fixes exactly, sign of zero included.
+TEST(ArcTangent, GivesTheStandardAnswerAtZerosInfinitiesAndNaN) {
+  double const inf = std::numeric_limits<double>::infinity();
+  double const tiny = std::numeric_limits<double>::denorm_min();
+  double const huge = std::numeric_limits<double>::max();
+  std::vector<double> const sides{0.0, tiny, 1.0, 0x1p-1000, 0x1p1000, huge, inf, kNaN};
+  for (double const y : sides) {
+    for (double const x : sides) {
+      for (double const ySign : {1.0, -1.0}) {
+        for (double const xSign : {1.0, -1.0}) {
+          double const b = std::copysign(y, ySign);
+          double const a = std::copysign(x, xSign);
+          bool const isExact = y == x || y == 0.0 || x == 0.0 || std::isinf(y) || std::isinf(x) ||
+                               y == tiny || std::isnan(y) || std::isnan(x);
+          if (!isExact) continue;
+          SCOPED_TRACE(testing::Message() << b << ", " << a);
+          double const angle = norbel::arcTangent(b, a);
+          if (std::isnan(y) || std::isnan(x)) {
+            EXPECT_TRUE(std::isnan(angle));
+          } else {
+            EXPECT_TRUE(isSame(angle, std::atan2(b, a))) << angle;
+          }
+        }
+      }
+    }
+  }
+}
+
+/// Pairs of every size and sign, crowded where the octants and the choice of quotient change.
+std::vector<std::pair<double, double>> anglePairs() {
+  Random random(27);
+  std::vector<std::pair<double, double>> pairs;
+  for (int i = 0; i < 100'000; ++i) pairs.emplace_back(random.real(-1, 1), random.real(-1, 1));
+  for (double const share : {1.0, 0.5, 2.0}) {
+    for (int i = 0; i < 20'000; ++i) {
+      double const x = random.real(-1, 1);
+      pairs.emplace_back(share * x * (1 + random.real(-1e-3, 1e-3)), x);
+      pairs.emplace_back(share * x * (1 + random.real(-1e-12, 1e-12)), -x);
+    }
+  }
+  for (int i = 0; i < 50'000; ++i) {
+    pairs.emplace_back(std::ldexp(random.real(-1, 1), random.integer(-1074, 1024)),
+                       std::ldexp(random.real(-1, 1), random.integer(-1074, 1024)));
+    double const x = std::ldexp(random.real(-1, 1), random.integer(-1074, 1024));
+    pairs.emplace_back(x * std::ldexp(random.real(-1, 1), -random.integer(0, 70)), x);
+  }
+  return pairs;
+}
+
+/// Distance in units in the last place of `exact` rounded.
+double ulpsFrom(double value, long double exact) {
+  double const rounded = static_cast<double>(exact);
+  double const ulp = std::nextafter(std::abs(rounded), std::numeric_limits<double>::infinity()) -
+                     std::abs(rounded);
+  return static_cast<double>(std::abs(static_cast<long double>(value) - exact) / ulp);
+}
+
+TEST(ArcTangent, IsWithinAnUlpOfTheExactAngleAndTwoOfTheStandardOneOnEveryMachine) {
+  double worstExact = 0.0;
+  double worstStandard = 0.0;
+  int unlike = 0;
+  bool const canFuse = norbel::arc_tangent::canFuse();
+  for (auto const& [y, x] : anglePairs()) {
+    double const angle = norbel::arcTangent(y, x);
+    double const plain = norbel::arc_tangent::plain(y, x);
+    if (!isSame(angle, plain) || (canFuse && !isSame(plain, norbel::arc_tangent::fused(y, x)))) {
+      ++unlike;
+    }
+    worstStandard = std::max(worstStandard, ulpsFrom(angle, std::atan2(y, x)));
+    if constexpr (std::numeric_limits<long double>::digits >= 64) {
+      worstExact = std::max(worstExact, ulpsFrom(angle, std::atan2(static_cast<long double>(y),
+                                                                   static_cast<long double>(x))));
+    }
+  }
+  EXPECT_LE(worstStandard, 2.0);
+  EXPECT_LE(worstExact, 1.0);
+  EXPECT_EQ(unlike, 0) << "the builds with and without fused steps differ";
 }
 
 TEST(Func, BinomialsArePascalsTriangle) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <norbel/base/arc_tangent.h>
 #include <norbel/base/export.h>
 
 #include <cmath>
@@ -28,7 +29,9 @@ struct KVOR_BASE_API Gk_Func {
   static constexpr bool notInRange(double lo, double x, double hi) { return x < lo || x > hi; }
 
   /// The angle of (x, y) in [−π, π]; 0 at the origin, whatever the signs of its zeros.
-  static double atan2(double y, double x) { return x == 0.0 && y == 0.0 ? 0.0 : std::atan2(y, x); }
+  static double atan2(double y, double x) {
+    return x == 0.0 && y == 0.0 ? 0.0 : norbel::arcTangent(y, x);
+  }
 
   /// n choose k, exact whenever a double can hold it; 0 for k outside 0 … n.
   static double binCoeff(int n, int k);
