@@ -31,6 +31,7 @@ struct FullTurn {
   double tilt;    ///< Of the plane that cuts the turn; 0 for a circle.
   Edge edge;
   Carrier carrier;
+  bool acrossSeam = false;  ///< Whether a turn on the net runs across its seam, or from it.
 };
 
 /// An orthonormal frame at random, and a point within `size` of the origin.
@@ -76,7 +77,8 @@ Gk_RegionHandle bandOf(FullTurn const& turn, Random& random) {
     return std::pair{f.origin - u * cosine * f.z, (1.0 + u * k) * turn.radius};
   };
   double const low = 0.2 * turn.radius, high = 1.2 * turn.radius;
-  double const start = turn.carrier == Carrier::kNet ? 0.0 : random.real(0, kTurn);
+  double const start =
+      turn.carrier == Carrier::kNet && !turn.acrossSeam ? 0.0 : random.real(0.1, kTurn - 0.1);
   Gk_Surface3Handle surface;
   if (turn.carrier == Carrier::kCone) {
     surface = Gk_Surface3::Create(exact, true, {});
@@ -174,5 +176,43 @@ TEST(FullTurns, TakeNoMorePointsThanTheirCurvatureAsks) {
   }
 }
 
+/// Whether the net of the region's surface is periodic in u and in v.
+std::pair<bool, bool> periodsOf(Gk_Region const& region) {
+  KVORBSplineNetDef3D const net = netOf(region);
+  return {net.isUPeriodic(), net.isVPeriodic()};
+}
+
+// The exact net of a full turn closes on itself without a period. A turn that crosses its seam
+// inside its domain has no parameter curve that stays in the domain; on the same net taken as
+// periodic across the seam, it has one. A turn that starts on the seam keeps the net as it is.
+TEST(FullTurns, AcrossTheSeamOfAClosedNetConvert) {
+  std::vector<FullTurn> turns = {
+      {"circle", 1, 0, 0, Edge::kEllipse, Carrier::kNet, true},
+      {"ellipse", 1000, 0, 0.5, Edge::kEllipse, Carrier::kNet, true},
+      {"spline ellipse", 1e4, 0, 0.3, Edge::kSpline, Carrier::kNet, true},
+      {"circle on a cone", 1e-3, 0.4, 0, Edge::kEllipse, Carrier::kNet, true},
+      {"from the seam", 100, 0, 0.4, Edge::kEllipse, Carrier::kNet, false},
+  };
+  Random random(31);
+  for (int i = 0; i < 16; ++i) {
+    bool const isCone = i % 4 == 3;
+    turns.push_back({"generated", std::pow(10.0, random.real(-3, 4)),
+                     isCone ? random.real(0.1, 0.6) : 0.0, isCone ? 0.0 : random.real(0, 0.6),
+                     i % 2 ? Edge::kSpline : Edge::kEllipse, Carrier::kNet, i % 8 != 7});
+  }
+  for (FullTurn const& turn : turns) {
+    SCOPED_TRACE(testing::Message() << turn.name << ", radius " << turn.radius << ", tilt "
+                                    << turn.tilt << ", sine " << turn.sine);
+    Gk_RegionHandle const face = bandOf(turn, random);
+    Conversion const conversion(face, false, 1e-6);
+    if (!conversion.result) {
+      ADD_FAILURE() << "refused";
+      continue;
+    }
+    EXPECT_LE(densestError(*conversion.region, 400), 1e-6);
+    EXPECT_EQ(periodsOf(*conversion.region), std::pair(false, turn.acrossSeam));
+    EXPECT_EQ(periodsOf(*face), std::pair(false, false));
+  }
+}
 }  // namespace
 }  // namespace faces
