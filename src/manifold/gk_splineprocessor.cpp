@@ -52,7 +52,9 @@ bool closesOnItself(KVORBSplineNetDef3D const& net, int direction) {
 
 /// Whether an arc runs across the seam of the net's direction `direction`, whose domain is
 /// `domain`: where inversion gives the other end of the domain, two neighbouring samples lie more
-/// than half of it apart; where it follows the net beyond its end, a sample lies outside it.
+/// than half of it apart; where it follows the net beyond its end, a sample lies outside it. A
+/// sample on the seam lies at both ends: it is taken at the one nearer the sample before it, and
+/// passed over where none is before it.
 bool runsAcross(Gk_ManiRegion const& region, Gk_BiLinMap const& toRegion, int direction,
                 Gk_Domain const& domain) {
   double const half = 0.5 * domain.length();
@@ -63,9 +65,14 @@ bool runsAcross(Gk_ManiRegion const& region, Gk_BiLinMap const& toRegion, int di
       double before = std::numeric_limits<double>::quiet_NaN();
       for (int i = 0; i < polygon.size(); ++i) {
         if (i == 1 || i == polygon.size() - 2) continue;
-        double const at = toRegion.invert(polygon[i].GetCoords())[direction];
+        double at = toRegion.invert(polygon[i].GetCoords())[direction];
         if (!std::isfinite(at)) continue;  // A place that is not known says nothing of the seam.
-        if (!domain.isContained(at) || std::abs(at - before) > half) return true;
+        if (!domain.isContained(at)) return true;
+        if (domain.isBoundary(at)) {
+          if (!std::isfinite(before)) continue;
+          at = before - domain.low() < domain.high() - before ? domain.low() : domain.high();
+        }
+        if (std::abs(at - before) > half) return true;
         before = at;
       }
     }

@@ -214,5 +214,25 @@ TEST(FullTurns, AcrossTheSeamOfAClosedNetConvert) {
     EXPECT_EQ(periodsOf(*face), std::pair(false, false));
   }
 }
+// The whole of a closed net, bounded by two full turns and its seam run both ways: its edges stay
+// inside its domain, and it keeps its flags. The end of a turn that inverts to the wrong end of the
+// closed direction goes back to the other end of that direction alone, though it also lies on the
+// end of the open one.
+TEST(FullTurns, AFaceBoundedByTheSeamOfAClosedNetKeepsItsFlags) {
+  for (double const radius : {1e-3, 0.05, 1.0, 1e3, 1e4}) {
+    SCOPED_TRACE(radius);
+    Gk_BaseSurface3Handle const cone =
+        new Gk_Cone3(KVOREllipseDef3D({1, 2, 3}, {0, radius, 0}, {0, 0, radius}), 1, 0, 1);
+    Gk_BaseSurface3Handle const net =
+        new Gk_BSSurface3(cone->bspline({{0, radius}, {0, kTurn}}, nullptr, nullptr));
+    Gk_Span const whole = static_cast<Gk_BSSurface3 const&>(*net).span();
+    Gk_RegionHandle const face = faceOn(net, {rectangle(whole)});
+    Conversion const conversion(face, false, 1e-6);
+    ASSERT_TRUE(conversion.result);
+    EXPECT_LE(densestError(*conversion.region), 1e-6);
+    EXPECT_EQ(periodsOf(*conversion.region), std::pair(false, false));
+  }
+}
+
 }  // namespace
 }  // namespace faces
