@@ -477,9 +477,13 @@ double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
     }
     if (samples.size() + std::ssize(failing) > kMostSamples) return largest;
 
-    // Cuts each failing step into as many as the fourth power of the steps says it needs.
+    // Cuts each failing step into as many as the fourth power of the steps says it needs. Below a
+    // tolerance that is not positive no step can pass, and none is cut.
     std::vector<double> parts(samples.size(), 1.0);
-    for (int const i : failing) parts[i] = std::pow(bounds[i] / tolerance_, 0.25);
+    for (int const i : failing) {
+      double const ratio = bounds[i] / tolerance_;
+      parts[i] = ratio > 1.0 ? std::pow(ratio, 0.25) : 1.0;
+    }
     bool halved = false;
     KVORBSCurve2D const coarse{KVORBSCurveDef2D(cubic)};
     Samples finer;

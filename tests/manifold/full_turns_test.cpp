@@ -124,7 +124,7 @@ std::vector<FullTurn> fullTurns(Random& random, int count) {
 // What a cubic through equal steps needs on each quarter-turn piece, a bound that a fit whose
 // steps follow the curve must not pass. On the conic net the circle of radius r runs along
 // v = tan((φ − m)/2) in the arc parameter of each quarter, and a cubic through steps h misses by
-// about h⁴·|S_v·v|/384; the largest of 2r·cos²((φ − m)/2)·|v| over a quarter asks for
+// about h⁴·|S_v·v⁗|/384; the largest of 2r·cos²((φ − m)/2)·|v⁗| over a quarter asks for
 // 0.359·(r/tol)^(1/4) equal steps in it. The tilted turn also runs along u by lean·cos φ: by angle
 // that asks for 2π·(lean/384·tol)^(1/4) = 1.42·(lean/tol)^(1/4) steps a turn, and along the
 // parameter of the ellipse's own rational quarters, whose fourth derivative peaks higher, for
