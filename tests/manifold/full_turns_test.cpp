@@ -10,6 +10,7 @@
 
 #include "manifold/conversion.h"
 #include "manifold/faces.h"
+#include "manifold/model_faces.h"
 #include "support/random.h"
 #include "support/reports.h"
 
@@ -34,18 +35,6 @@ struct FullTurn {
   bool acrossSeam = false;  ///< Whether a turn on the net runs across its seam, or from it.
 };
 
-/// An orthonormal frame at random, and a point within `size` of the origin.
-struct Frame {
-  KVORPoint3D origin, x, y, z;
-};
-
-Frame randomFrame(Random& random, double size) {
-  KVORPoint3D const x = random.point<3>(1.0).Normalize();
-  KVORPoint3D y = random.point<3>(1.0);
-  y = (y - x * (x * y)).Normalize();
-  return {random.point<3>(size), x, y, KVORPoint3D::VectorProduct(x, y)};
-}
-
 /// A curve and the domain of its edge.
 struct Turn {
   KVORCurve3DHandle curve;
@@ -67,7 +56,7 @@ Turn turnEdge(KVORPoint3D const& centre, KVORPoint3D const& major, KVORPoint3D c
 /// A band of the turn's cone between two full turns from the same angle: a circle, and the section
 /// of a plane tilted by the turn's tilt about the frame's y, which only a cylinder has.
 Gk_RegionHandle bandOf(FullTurn const& turn, Random& random) {
-  Frame const f = randomFrame(random, 10 * turn.radius);
+  model::Frame const f = model::randomFrame(random, 10 * turn.radius);
   double const cosine = std::sqrt(1.0 - turn.sine * turn.sine);
   auto* const cone = new Gk_Cone3(KVOREllipseDef3D(f.origin, turn.radius * f.x, turn.radius * f.y),
                                   cosine, turn.sine, 1.0);
