@@ -165,6 +165,23 @@ TEST(FullTurns, TakeNoMorePointsThanTheirCurvatureAsks) {
   }
 }
 
+// A circle given as its own rational B-spline runs over the quarter turns of the cone's exact net
+// at the net's own parameter, which a full turn splits into four arcs however its ends round: each
+// piece of its parameter curve is a line, and the curve takes four cubic pieces.
+TEST(FullTurns, CirclesOfRationalQuartersFollowTheNet) {
+  Random random(17);
+  for (int i = 0; i < 12; ++i) {
+    FullTurn const turn{"",
+                        std::pow(10.0, random.real(-3, 4)),
+                        i % 2 ? random.real(0.1, 0.6) : 0.0,
+                        0.0,
+                        Edge::kSpline,
+                        Carrier::kCone};
+    SCOPED_TRACE(testing::Message() << "radius " << turn.radius << ", sine " << turn.sine);
+    EXPECT_TRUE(convertsCompactly(turn, random, 4 * 3 + 1));
+  }
+}
+
 /// Whether the net of the region's surface is periodic in u and in v.
 std::pair<bool, bool> periodsOf(Gk_Region const& region) {
   KVORBSplineNetDef3D const net = netOf(region);
