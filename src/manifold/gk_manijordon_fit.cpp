@@ -64,7 +64,8 @@ constexpr double kTightAim = 0.8;
 constexpr double kAimAfterMiss = 0.9;
 constexpr int kTightAttempts = 5;
 
-/// A new spacing is tried only where it promises to save this part of the samples at least.
+/// A new spacing is tried only where it promises to save this part of the samples at least, against
+/// the samples that the curve holds so far.
 constexpr double kLeastSaving = 0.05;
 
 /// Steps in finding where an edge crosses a line of the net.
@@ -531,7 +532,7 @@ double Fitter::tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss) {
   bool passed = false;
   for (int attempt = 0; attempt < kTightAttempts; ++attempt) {
     std::vector<double> const parameters = spacing(basis, bounds, aim);
-    double const saving = attempt == 0 ? kLeastSaving : 0.0;
+    double const saving = kLeastSaving;
     if (parameters.empty() || std::ssize(parameters) >= (1.0 - saving) * samples.size()) break;
     Samples tight = resampled(basis, basisCubic, parameters);
     KVORBSplineDef2D const tightCubic = curveThrough(tight);

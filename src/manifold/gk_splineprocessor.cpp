@@ -86,10 +86,11 @@ bool runsAcross(Gk_ManiRegion const& region, Gk_BiLinMap const& toRegion, int di
 bool wrapAcrossSeams(KVORBSplineNetDef3D& net, Gk_ManiRegion const& region,
                      Gk_BiLinMap const& toRegion) {
   Gk_Span const span = net.span();
+  // Most edges stay inside; whether the net closes asks for all of its control points.
   bool const u =
-      !net.isUPeriodic() && closesOnItself(net, 0) && runsAcross(region, toRegion, 0, span.uDomain);
+      !net.isUPeriodic() && runsAcross(region, toRegion, 0, span.uDomain) && closesOnItself(net, 0);
   bool const v =
-      !net.isVPeriodic() && closesOnItself(net, 1) && runsAcross(region, toRegion, 1, span.vDomain);
+      !net.isVPeriodic() && runsAcross(region, toRegion, 1, span.vDomain) && closesOnItself(net, 1);
   if (u) net.setPeriodicFlag(true);
   if (v) net.setVPeriodicFlag(true);
   return u || v;
