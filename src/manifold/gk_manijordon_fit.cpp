@@ -56,17 +56,17 @@ constexpr int kMostCuts = 4;
 /// No arc takes more samples than this.
 constexpr int kMostSamples = 1024 * (norbel::kSamplesPerArc - 1) + 1;
 
-/// What a new spacing of the samples aims at, as a part of the tolerance, and how many are tried.
-/// The bounds of halved steps overrate what a coarser spacing gains; a spacing that misses says by
-/// how much, and the next aims lower by as much.
+/// What a new spacing of the samples aims at first, as a part of the tolerance, and how many are
+/// tried. Each spacing is measured, and its own bounds place the next: the bounds of halved steps
+/// overrate what a coarser spacing gains, those of the spacing itself say where it falls short.
+/// After a spacing that misses, the next also aims a little lower, so that the tries settle.
 constexpr double kTightAim = 0.8;
-constexpr int kTightAttempts = 3;
+constexpr double kAimAfterMiss = 0.9;
+constexpr int kTightAttempts = 5;
 
-/// A spacing that passes is squeezed once more where it stays within this part of the tolerance.
-constexpr double kRoomToSqueeze = 0.5;
-
-/// A new spacing is tried only where it promises to save this part of the samples at least.
-constexpr double kLeastSaving = 0.2;
+/// A new spacing is tried only where it promises to save this part of the samples at least, against
+/// the samples that the curve holds so far.
+constexpr double kLeastSaving = 0.05;
 
 /// Steps in finding where an edge crosses a line of the net.
 constexpr int kCrossingSteps = 40;
@@ -478,9 +478,13 @@ double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
     }
     if (samples.size() + std::ssize(failing) > kMostSamples) return largest;
 
-    // Cuts each failing step into as many as the fourth power of the steps says it needs.
+    // Cuts each failing step into as many as the fourth power of the steps says it needs. Below a
+    // tolerance that is not positive no step can pass, and none is cut.
     std::vector<double> parts(samples.size(), 1.0);
-    for (int const i : failing) parts[i] = std::pow(bounds[i] / tolerance_, 0.25);
+    for (int const i : failing) {
+      double const ratio = bounds[i] / tolerance_;
+      parts[i] = ratio > 1.0 ? std::pow(ratio, 0.25) : 1.0;
+    }
     bool halved = false;
     KVORBSCurve2D const coarse{KVORBSCurveDef2D(cubic)};
     Samples finer;
@@ -517,8 +521,9 @@ std::vector<double> Fitter::stepBounds(Samples const& samples,
 
 // Between samples the miss of a cubic through them falls with the fourth power of the step, so a
 // step of length h that may miss by b needs (b / aim)^(1/4) steps to come to `aim`. The new
-// samples spread those needs evenly over each piece. The bounds of a spacing that fails tell the
-// next how far it fell short.
+// samples spread those needs evenly over each piece. Every spacing tried is measured, and its own
+// bounds place the next: where one falls short, the next is denser there, and where one passes, the
+// next tries fewer samples until one misses or no more are saved. The last that passed is kept.
 double Fitter::tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss) {
   Samples basis = samples;
   KVORBSplineDef2D basisCubic = cubic;
@@ -527,7 +532,7 @@ double Fitter::tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss) {
   bool passed = false;
   for (int attempt = 0; attempt < kTightAttempts; ++attempt) {
     std::vector<double> const parameters = spacing(basis, bounds, aim);
-    double const saving = attempt == 0 ? kLeastSaving : 0.0;
+    double const saving = kLeastSaving;
     if (parameters.empty() || std::ssize(parameters) >= (1.0 - saving) * samples.size()) break;
     Samples tight = resampled(basis, basisCubic, parameters);
     KVORBSplineDef2D const tightCubic = curveThrough(tight);
@@ -539,10 +544,10 @@ double Fitter::tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss) {
       samples = tight;
       cubic = tightCubic;
       miss = tightMiss;
-      if (std::exchange(passed, true) || tightMiss > kRoomToSqueeze * tolerance_) break;
+      passed = true;
     } else {
       if (passed) break;
-      aim *= kTightAim * tolerance_ / tightMiss;
+      aim *= kAimAfterMiss;
     }
     basis = std::move(tight);
     basisCubic = tightCubic;

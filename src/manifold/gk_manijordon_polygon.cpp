@@ -128,14 +128,15 @@ Gk_Span netSpan(Gk_Surface3 const& surface) {
   return span;
 }
 
-/// The parameters at the other end of each direction of `span` on whose boundary `uv` lies: where
-/// a net closes on itself without a period, the same point on the other side of its seam.
-KVORPoint2D acrossEnds(Gk_Span const& span, KVORPoint2D const& uv) {
+/// The parameters at the other end of the directions of `span` that `directions` names (1 u, 2 v,
+/// 3 both) and on whose boundary `uv` lies: where a net closes on itself without a period, the same
+/// point on the other side of its seam.
+KVORPoint2D acrossEnds(Gk_Span const& span, KVORPoint2D const& uv, int directions) {
   KVORPoint2D across = uv;
   Gk_Domain const* const domains[] = {&span.uDomain, &span.vDomain};
   for (int d = 0; d < 2; ++d) {
     Gk_Domain const& domain = *domains[d];
-    if (!domain.isFinite() || domain.isDegenerate()) continue;
+    if (!(directions & (1 << d)) || !domain.isFinite() || domain.isDegenerate()) continue;
     if (domain.isLow(uv[d])) across[d] = domain.high();
     if (domain.isHigh(uv[d])) across[d] = domain.low();
   }
@@ -213,10 +214,16 @@ void Gk_ManiJordon::mendJumps() {
             region()->periodicAdjust(inner, surface_->invertNewton(point, nullptr, inner));
         if (std::isfinite(again[0] + again[1]) && misfit(again) < kJumpSlack * before) {
           polygon_[i] = {again, 1.0, true};
-        } else if (KVORPoint2D const across = acrossEnds(span, uv);
-                   misfit(across) < kJumpSlack * before) {
-          // Newton's steps run off the end of an open domain; the other end holds the point.
-          polygon_[i] = {across, 1.0, true};
+        } else {
+          // Newton's steps run off the end of an open domain; the other end holds the point. A
+          // point on the end of a direction that does not close stays at that end.
+          KVORPoint2D best = uv;
+          double least = kJumpSlack * before;
+          for (int const directions : {1, 2, 3}) {
+            KVORPoint2D const across = acrossEnds(span, uv, directions);
+            if (double const miss = misfit(across); miss < least) best = across, least = miss;
+          }
+          polygon_[i] = {best, 1.0, true};
         }
       }
       from = i;

@@ -5,6 +5,7 @@
 
 #include "PrivateInterfaces/profile.h"
 #include "manifold/covering_spline.h"
+#include "manifold/periods.h"
 #include "manifold/refusal.h"
 
 using namespace norbel;
@@ -20,6 +21,7 @@ void Gk_SpunProcessor::traverseParPoint(KVORWeightPoint2D* point) {
 Gk_SplineProcessorHandle Gk_SpunProcessor::convertToBSpline(double tolerance) {
   Gk_SpunSurface3Handle const spun = new Gk_SpunSurface3(definition_);
   if (!sampleOn(spun, tolerance)) return {};
+  span_.vDomain = norbel::wholeTurn(span_.vDomain);
   double const allowed = std::max(tolerance, Gk_Def::FuzzPos);
   double miss = 0.0;
   KVORBSplineNetDef3D const net = buildNet(*spun, tolerance, &miss);

@@ -14,9 +14,10 @@ namespace norbel {
 struct NetBreaks {
   /// From the parameters of the region to those of the net.
   Gk_BiLinMap toNet;
-  /// The inner knots of multiplicity at least the degree, in u and in v, ascending.
+  /// The inner knots of multiplicity at least the degree, in u and in v, ascending, and the seam of
+  /// a periodic direction whose ends are clamped.
   std::array<std::vector<double>, 2> lines;
-  /// Every distinct inner knot, in u and in v, ascending.
+  /// Every distinct inner knot, in u and in v, ascending, and such a seam.
   std::array<std::vector<double>, 2> knots;
   /// The period of each direction, or 0 where it has none.
   std::array<double, 2> periods{0.0, 0.0};

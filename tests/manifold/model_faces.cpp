@@ -17,16 +17,6 @@
 #include "trimmed_face.h"
 
 namespace model {
-namespace {
-
-constexpr double kTurn = Gk_Def::KVOR2PI;
-
-using Arcs = KVORDynamicArray<Gk_JordonHandle>;
-
-/// An orthonormal frame turned at random, and placed at random within `reach`.
-struct Frame {
-  KVORPoint3D origin, x, y, z;
-};
 
 Frame randomFrame(Random& random, double reach) {
   KVORPoint3D const a = random.point<3>(1.0).Normalize();
@@ -34,6 +24,12 @@ Frame randomFrame(Random& random, double reach) {
   b = (b - a * (a * b)).Normalize();
   return {random.point<3>(reach), a, b, KVORPoint3D::VectorProduct(a, b)};
 }
+
+namespace {
+
+constexpr double kTurn = Gk_Def::KVOR2PI;
+
+using Arcs = KVORDynamicArray<Gk_JordonHandle>;
 
 /// The arc of `curve` from `from` to `to`, which it passes through; over `turn` of its parameter
 /// where it closes on itself, forwards or backwards as it reaches `to`. A circle becomes its

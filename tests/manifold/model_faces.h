@@ -5,10 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "support/random.h"
+
 // Faces such as a CAD model holds, in random frames and sizes: planes with round holes, walls and
 // patches of cylinders, cones, tori and spheres, and B-spline patches, trimmed by lines, circles
 // and B-spline curves that lie on them. The same seed gives the same faces.
 namespace model {
+
+/// An orthonormal frame turned at random, and placed at random within `reach`.
+struct Frame {
+  KVORPoint3D origin, x, y, z;
+};
+
+Frame randomFrame(Random& random, double reach);
 
 struct ModelFace {
   std::string kind;

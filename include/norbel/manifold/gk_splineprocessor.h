@@ -13,8 +13,11 @@ class NORBEL_API Gk_SplineProcessor : public Gk_TypedRegionProcessor {
   Gk_SplineProcessor(Gk_BSSurface3Def const& net, Gk_BiLinMap const& map, bool sense)
       : Gk_TypedRegionProcessor(map, sense), net_(net) {}
 
-  /// Rebuilds the parameter curves on the surface that the region has. The result is never null,
-  /// and is not attached: its net is the source face's, which must not be edited.
+  /// Rebuilds the parameter curves on the surface that the region has. Where a direction of the net
+  /// closes on itself without a period and an edge runs across its seam, the region gets the same
+  /// net flagged periodic in that direction, and the result carries it. The result is not attached:
+  /// its net shares the storage of the source face's, which must not be edited. Null, after a
+  /// report, where a curve cannot be fitted.
   Gk_SplineProcessorHandle convertToBSpline(double tolerance) override;
 
   /// Pulls the net, for all its holders, onto `sampleCount` evenly spaced points of each arc, from
