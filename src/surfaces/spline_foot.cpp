@@ -295,6 +295,252 @@ Taylor taylorAt(Coefficients const& g, int m, int n, double s, double t) {
   return at;
 }
 
+/// A symmetric 2 × 2 matrix.
+struct Symmetric {
+  double uu, uv, vv;
+
+  double least() const {
+    return 0.5 * (uu + vv) - std::sqrt(0.25 * (uu - vv) * (uu - vv) + uv * uv);
+  }
+  double greatest() const {
+    return 0.5 * (uu + vv) + std::sqrt(0.25 * (uu - vv) * (uu - vv) + uv * uv);
+  }
+};
+
+/// The inverse [[p, 0], [q, r]] of the lower Cholesky factor of a 2 × 2 matrix G: it takes a
+/// symmetric matrix to what it is in parameters η = Lᵀ·Δ, in which G is the identity.
+struct Unscale {
+  Symmetric of(Symmetric const& s) const {
+    return {p * p * s.uu, p * (q * s.uu + r * s.uv),
+            q * q * s.uu + 2.0 * q * r * s.uv + r * r * s.vv};
+  }
+
+  double lengthOf(double u, double v) const {
+    double const a = p * u;
+    double const b = q * u + r * v;
+    return std::sqrt(a * a + b * b);
+  }
+
+  /// The largest factor by which it may lengthen a matrix's entries.
+  double gain() const { return p * p + q * q + r * r; }
+
+  double p, q, r;
+};
+
+constexpr int kPatchSide = kMostCertifiedDegree + 1;
+using PatchScalars = double[kPatchSide + 1][kPatchSide + 1];
+
+/// Raises each of `rows` rows of `count` coefficients, `stride` apart along a row and `rowStride`
+/// from row to row, by `times` degrees.
+void raiseRows(double* c, int rows, int count, int rowStride, int stride, int times) {
+  for (int k = 0; k < rows; ++k) {
+    for (int step = 0; step < times; ++step) raiseDegree(c + k * rowStride, count + step, stride);
+  }
+}
+
+/// A Bézier patch of degrees m and n around the parameters (s0, t0) of a foot F of a point: the
+/// offsets H = W − w·F of its homogeneous points, and what they give at (s0, t0).
+class FootPatch {
+ public:
+  FootPatch(double const* points, int m, int n, double s0, double t0, KVORPoint3D const& foot)
+      : m_(m), n_(n) {
+    for (int i = 0; i <= m; ++i) {
+      for (int j = 0; j <= n; ++j) {
+        double const* const q = points + (i * (n + 1) + j) * kComponents;
+        wLeast_ = std::min(wLeast_, q[3]);
+        wMost_ = std::max(wMost_, q[3]);
+        for (int c = 0; c < 3; ++c) {
+          h_[i][j][c] = q[c] - q[3] * foot[c];
+          largest_ = std::max(largest_, std::abs(q[c]) + std::abs(q[3] * foot[c]));
+        }
+      }
+    }
+    double uValues[kPatchSide], uSlopes[kPatchSide], uCurvatures[kPatchSide];
+    double vValues[kPatchSide], vSlopes[kPatchSide], vCurvatures[kPatchSide];
+    bernstein(m, s0, uValues, uSlopes, uCurvatures);
+    bernstein(n, t0, vValues, vSlopes, vCurvatures);
+    for (int i = 0; i <= m; ++i) {
+      for (int j = 0; j <= n; ++j) {
+        KVORPoint3D const q(h_[i][j][0], h_[i][j][1], h_[i][j][2]);
+        at_ += (uValues[i] * vValues[j]) * q;
+        alongU_ += (uSlopes[i] * vValues[j]) * q;
+        alongV_ += (uValues[i] * vSlopes[j]) * q;
+      }
+    }
+  }
+
+  int m() const { return m_; }
+  int n() const { return n_; }
+  double wLeast() const { return wLeast_; }
+  double wMost() const { return wMost_; }
+  /// H at (s0, t0), and its slopes there.
+  KVORPoint3D const& at() const { return at_; }
+  KVORPoint3D const& alongU() const { return alongU_; }
+  KVORPoint3D const& alongV() const { return alongV_; }
+  /// The rounding of a coefficient of H, and so of a sum of them with weights that sum to 1.
+  double rounding() const { return 2.0 * std::numeric_limits<double>::epsilon() * largest_; }
+  double degrees() const { return m_ + n_ + 2.0; }
+
+  /// The coefficients of a·H.
+  void along(KVORPoint3D const& a, PatchScalars& into) const {
+    for (int i = 0; i <= m_; ++i) {
+      for (int j = 0; j <= n_; ++j) {
+        into[i][j] = a[0] * h_[i][j][0] + a[1] * h_[i][j][1] + a[2] * h_[i][j][2];
+      }
+    }
+  }
+
+ private:
+  int m_, n_;
+  double h_[kPatchSide][kPatchSide][3];
+  double wLeast_ = std::numeric_limits<double>::infinity();
+  double wMost_ = 0.0;
+  double largest_ = 0.0;
+  KVORPoint3D at_, alongU_, alongV_;
+};
+
+/// The Bernstein coefficients, of degrees m − 1 and n, of the slope along u of the polynomial of
+/// `c`, of degrees m and n; then the same along v.
+void slopeAlongU(PatchScalars const& c, int m, int n, PatchScalars& into) {
+  for (int i = 0; i < m; ++i) {
+    for (int j = 0; j <= n; ++j) into[i][j] = m * (c[i + 1][j] - c[i][j]);
+  }
+}
+
+void slopeAlongV(PatchScalars const& c, int m, int n, PatchScalars& into) {
+  for (int i = 0; i <= m; ++i) {
+    for (int j = 0; j < n; ++j) into[i][j] = n * (c[i][j + 1] - c[i][j]);
+  }
+}
+
+/// The least eigenvalue over the patch, in the parameters η, of the symmetric part of Rᵀ·H', from
+/// the Bernstein coefficients of the matrix raised to degrees m and n.
+double leastGrowth(FootPatch const& patch, KVORPoint3D const& ru, KVORPoint3D const& rv,
+                   Unscale const& unscale) {
+  int const m = patch.m();
+  int const n = patch.n();
+  PatchScalars a[2] = {};
+  patch.along(ru, a[0]);
+  patch.along(rv, a[1]);
+  PatchScalars slopes[2][2] = {};  // By reading, then by direction.
+  for (int k = 0; k < 2; ++k) {
+    slopeAlongU(a[k], m, n, slopes[k][0]);
+    slopeAlongV(a[k], m, n, slopes[k][1]);
+    raiseRows(&slopes[k][0][0][0], n + 1, m, 1, kPatchSide + 1, 1);
+    raiseRows(&slopes[k][1][0][0], m + 1, n, kPatchSide + 1, 1, 1);
+  }
+  double least = std::numeric_limits<double>::infinity();
+  for (int i = 0; i <= m; ++i) {
+    for (int j = 0; j <= n; ++j) {
+      Symmetric const s{slopes[0][0][i][j], 0.5 * (slopes[0][1][i][j] + slopes[1][0][i][j]),
+                        slopes[1][1][i][j]};
+      least = std::min(least, unscale.of(s).least());
+    }
+  }
+  return least;
+}
+
+/// The greatest eigenvalue over the patch, in the parameters η, of the Hessian of e·H.
+double greatestBend(FootPatch const& patch, KVORPoint3D const& e, Unscale const& unscale) {
+  int const m = patch.m();
+  int const n = patch.n();
+  PatchScalars z = {};
+  patch.along(e, z);
+  PatchScalars uu = {}, uv = {}, vv = {};
+  for (int i = 0; i + 1 < m; ++i) {
+    for (int j = 0; j <= n; ++j)
+      uu[i][j] = m * (m - 1.0) * (z[i + 2][j] - 2.0 * z[i + 1][j] + z[i][j]);
+  }
+  for (int i = 0; i < m; ++i) {
+    for (int j = 0; j < n; ++j) {
+      uv[i][j] =
+          m * static_cast<double>(n) * (z[i + 1][j + 1] - z[i + 1][j] - z[i][j + 1] + z[i][j]);
+    }
+  }
+  for (int i = 0; i <= m; ++i) {
+    for (int j = 0; j + 1 < n; ++j)
+      vv[i][j] = n * (n - 1.0) * (z[i][j + 2] - 2.0 * z[i][j + 1] + z[i][j]);
+  }
+  constexpr int kStride = kPatchSide + 1;
+  if (m >= 2) raiseRows(&uu[0][0], n + 1, m - 1, 1, kStride, 2);
+  if (n >= 2) raiseRows(&vv[0][0], m + 1, n - 1, kStride, 1, 2);
+  raiseRows(&uv[0][0], n, m, 1, kStride, 1);
+  raiseRows(&uv[0][0], m + 1, n, kStride, 1, 1);
+  double greatest = -std::numeric_limits<double>::infinity();
+  for (int i = 0; i <= m; ++i) {
+    for (int j = 0; j <= n; ++j) {
+      greatest = std::max(greatest, unscale.of({uu[i][j], uv[i][j], vv[i][j]}).greatest());
+    }
+  }
+  return greatest;
+}
+
+/// Whether the Bézier patch of `points`, of degrees m and n in homogeneous coordinates, holds no
+/// point nearer to `point` than `foot`, at the parameters (s0, t0) of the patch, by more than
+/// `margin`, shown without halving the patch.
+///
+/// With e the unit vector from the foot F to the point at distance d, and H = W − w·F, the patch
+/// comes nearer than r = d − margin just where |H − w·d·e|² < r²w². Split H into Z = e·H and its
+/// part Y across e. Take parameters η in which R·Δ has the length of η, R being H' at the foot's
+/// parameters x0 with its part along e taken off. Along the segment from x0 to x = x0 + Δ, Y then
+/// grows at least by the least eigenvalue λ of the symmetric part of Rᵀ·H', and Z at most by its
+/// slope γ at x0 and half the greatest eigenvalue μ of its Hessian. The eigenvalues are bounded
+/// over the patch by those of the Bernstein coefficients of the matrices, and w by its own. With
+/// h the offsets at x0 and ρ = |η|, |H − w·d·e|² − r²w² is at least
+///   (λρ − h_Y)² − 2d·w_max·(h_Z + γρ + ½μρ²) + (d² − r²)·w_min²,
+/// a quadratic in ρ whose least value is enough to look at. That holds on the patch around a foot
+/// wherever the patch does not fold back across the tangent plane there and curves less than the
+/// point is far, and its weights do not vary much: mostly on whole spans.
+bool isNearestOnPatch(double const* points, int m, int n, double s0, double t0,
+                      KVORPoint3D const& point, KVORPoint3D const& foot, double margin) {
+  if (m < 1 || n < 1 || m > kMostCertifiedDegree || n > kMostCertifiedDegree) return false;
+  KVORPoint3D const away = point - foot;
+  double const d = away.Length();
+  double const r = d - margin;
+  if (!(r > 0.0)) return false;
+  KVORPoint3D const e = away / d;
+  FootPatch const patch(points, m, n, s0, t0, foot);
+  if (!(patch.wLeast() > 0.0)) return false;
+
+  KVORPoint3D const ru = patch.alongU() - (patch.alongU() * e) * e;
+  KVORPoint3D const rv = patch.alongV() - (patch.alongV() * e) * e;
+  double const l11 = std::sqrt(ru * ru);
+  if (!(l11 > 0.0)) return false;
+  double const l21 = (ru * rv) / l11;
+  double const l22Square = rv * rv - l21 * l21;
+  if (!(l22Square > 1e-12 * (rv * rv))) return false;
+  double const l22 = std::sqrt(l22Square);
+  Unscale const unscale{1.0 / l11, -l21 / (l11 * l22), 1.0 / l22};
+
+  // The roundings of the coefficients, of their differences and of their products.
+  double const rounding = patch.rounding();
+  double const degrees = patch.degrees();
+  double const lengths = std::sqrt(ru * ru) + std::sqrt(rv * rv);
+  double const wLeast = patch.wLeast();
+  double const wMost = patch.wMost();
+  double const lambda = leastGrowth(patch, ru, rv, unscale) -
+                        unscale.gain() * 8.0 * degrees * degrees * rounding * lengths;
+  if (!(lambda > 0.0)) return false;
+  double const mu = std::max(0.0, greatestBend(patch, e, unscale) +
+                                      unscale.gain() * 8.0 * std::pow(degrees, 4) * rounding);
+
+  double const offsetRounding = 4.0 * degrees * rounding;
+  double const offsetY = patch.at().Length() + offsetRounding;
+  double const offsetZ = std::abs(patch.at() * e) + offsetRounding;
+  double const gamma = unscale.lengthOf(patch.alongU() * e, patch.alongV() * e) +
+                       offsetRounding * std::sqrt(unscale.gain());
+  double const spare = margin * (d + r) * wLeast * wLeast;
+  double const pull = 2.0 * d * wMost;
+  // Below ρ = h_Y/λ, where Y may vanish, and beyond, where the quadratic is least.
+  double const within = offsetY / lambda;
+  if (!(spare > pull * (offsetZ + gamma * within + 0.5 * mu * within * within))) return false;
+  double const a2 = lambda * lambda - 0.5 * pull * mu;
+  if (!(a2 > 1e-6 * lambda * lambda)) return false;
+  double const a1 = lambda * offsetY + 0.5 * pull * gamma;
+  double const a0 = offsetY * offsetY - pull * offsetZ + spare;
+  return a0 - a1 * a1 / a2 > 0.0;
+}
+
 struct Patch {
   Gk_Span range;
   int depth;
@@ -350,7 +596,13 @@ class PatchSearch {
       toBezier(net.uKnots(), span.row, points, columns_ * kComponents, kComponents, columns_,
                kComponents);
     }
-    offer({span.range, 0, slot, 0.0, -1});
+    // Near a foot that is the nearest point, the span around it mostly needs no halving.
+    Patch const whole{span.range, 0, slot, 0.0, -1};
+    if (isNearestAroundBest(whole)) {
+      free_.add(slot);
+      return;
+    }
+    offer(whole);
   }
 
   Foot run(Refiner const& polish) {
@@ -369,6 +621,11 @@ class PatchSearch {
 
  private:
   double* at(int slot) { return pool_.begin() + slot * size_; }
+
+  /// The parameter of a patch over `range` at which the net has `t`.
+  static double patch(Gk_Domain const& range, double t) {
+    return std::clamp((t - range.low()) / range.length(), 0.0, 1.0);
+  }
 
   double* polynomial(int slot) { return polynomials_.begin() + slot * polynomialSize_; }
 
@@ -494,7 +751,8 @@ class PatchSearch {
   /// The frame of the line from the point to the best foot, when there is one.
   void aim() {
     ++aims_;
-    KVORPoint3D const away = surface_.eval(best_.uv) - point_;
+    foot_ = surface_.eval(best_.uv);
+    KVORPoint3D const away = foot_ - point_;
     hasAim_ = best_.distance > 0.0 && away.Length() > 0.0;
     if (!hasAim_) return;
     along_ = away / away.Length();
@@ -642,6 +900,15 @@ class PatchSearch {
     return lowest > 4.0 * (m + n + 2) * noise;
   }
 
+  /// Whether the patch holds the best foot and is shown to hold no point nearer than it.
+  bool isNearestAroundBest(Patch const& patch) const {
+    return holdsBest(patch.range) &&
+           isNearestOnPatch(pool_.begin() + patch.slot * size_, rows_ - 1, columns_ - 1,
+                            PatchSearch::patch(patch.range.uDomain, best_.uv[0]),
+                            PatchSearch::patch(patch.range.vDomain, best_.uv[1]), point_, foot_,
+                            margin_);
+  }
+
   /// Whether the patch may hold a nearer point, with its bound brought up to the present aim.
   bool mayHoldNearer(Patch& patch) const {
     if (patch.aim != aims_) {
@@ -724,7 +991,8 @@ class PatchSearch {
       return;
     }
     tryCorners(patch);
-    if (patch.depth >= kMostDepth || !mayHoldNearer(patch) || isCertifiedBeyond(patch)) {
+    if (patch.depth >= kMostDepth || !mayHoldNearer(patch) || isNearestAroundBest(patch) ||
+        isCertifiedBeyond(patch)) {
       free_.add(patch.slot);
       return;
     }
@@ -771,6 +1039,7 @@ class PatchSearch {
   Refiner const& refine_;
   bool hasAim_ = false;
   int aims_ = 0;
+  KVORPoint3D foot_;
   KVORPoint3D along_;
   KVORPoint3D across_;
   KVORPoint3D beside_;
