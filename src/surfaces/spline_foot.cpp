@@ -414,15 +414,16 @@ void slopeAlongV(PatchScalars const& c, int m, int n, PatchScalars& into) {
 }
 
 /// The least eigenvalue over the patch, in the parameters η, of the symmetric part of Rᵀ·H', from
-/// the Bernstein coefficients of the matrix raised to degrees m and n.
+/// the Bernstein coefficients of the matrix raised to degrees m and n; as soon as one of them lies
+/// below `floor`, that one.
 double leastGrowth(FootPatch const& patch, KVORPoint3D const& ru, KVORPoint3D const& rv,
-                   Unscale const& unscale) {
+                   Unscale const& unscale, double floor) {
   int const m = patch.m();
   int const n = patch.n();
-  PatchScalars a[2] = {};
+  PatchScalars a[2];
   patch.along(ru, a[0]);
   patch.along(rv, a[1]);
-  PatchScalars slopes[2][2] = {};  // By reading, then by direction.
+  PatchScalars slopes[2][2];  // By reading, then by direction.
   for (int k = 0; k < 2; ++k) {
     slopeAlongU(a[k], m, n, slopes[k][0]);
     slopeAlongV(a[k], m, n, slopes[k][1]);
@@ -435,6 +436,7 @@ double leastGrowth(FootPatch const& patch, KVORPoint3D const& ru, KVORPoint3D co
       Symmetric const s{slopes[0][0][i][j], 0.5 * (slopes[0][1][i][j] + slopes[1][0][i][j]),
                         slopes[1][1][i][j]};
       least = std::min(least, unscale.of(s).least());
+      if (!(least > floor)) return least;
     }
   }
   return least;
@@ -444,9 +446,14 @@ double leastGrowth(FootPatch const& patch, KVORPoint3D const& ru, KVORPoint3D co
 double greatestBend(FootPatch const& patch, KVORPoint3D const& e, Unscale const& unscale) {
   int const m = patch.m();
   int const n = patch.n();
-  PatchScalars z = {};
+  PatchScalars z;
   patch.along(e, z);
-  PatchScalars uu = {}, uv = {}, vv = {};
+  // Of degrees m − 2 and n, m − 1 and n − 1, m and n − 2; a degree below 0 is the polynomial 0.
+  PatchScalars uu;
+  PatchScalars uv;
+  PatchScalars vv;
+  if (m < 2) std::fill(&uu[0][0], &uu[0][0] + (m + 1) * (kPatchSide + 1), 0.0);
+  if (n < 2) std::fill(&vv[0][0], &vv[0][0] + (m + 1) * (kPatchSide + 1), 0.0);
   for (int i = 0; i + 1 < m; ++i) {
     for (int j = 0; j <= n; ++j)
       uu[i][j] = m * (m - 1.0) * (z[i + 2][j] - 2.0 * z[i + 1][j] + z[i][j]);
@@ -518,8 +525,8 @@ bool isNearestOnPatch(double const* points, int m, int n, double s0, double t0,
   double const lengths = std::sqrt(ru * ru) + std::sqrt(rv * rv);
   double const wLeast = patch.wLeast();
   double const wMost = patch.wMost();
-  double const lambda = leastGrowth(patch, ru, rv, unscale) -
-                        unscale.gain() * 8.0 * degrees * degrees * rounding * lengths;
+  double const growthRounding = unscale.gain() * 8.0 * degrees * degrees * rounding * lengths;
+  double const lambda = leastGrowth(patch, ru, rv, unscale, growthRounding) - growthRounding;
   if (!(lambda > 0.0)) return false;
   double const mu = std::max(0.0, greatestBend(patch, e, unscale) +
                                       unscale.gain() * 8.0 * std::pow(degrees, 4) * rounding);
@@ -552,7 +559,8 @@ struct Patch {
 class PatchSearch {
  public:
   PatchSearch(Gk_BaseSurface3 const& surface, KVORBSplineNetDef3D const& net,
-              KVORPoint3D const& point, Foot best, double tol, Refiner const& refine)
+              KVORPoint3D const& point, Foot best, KVORPoint3D const& bestPoint, double tol,
+              Refiner const& refine)
       : surface_(surface),
         net_(net),
         point_(point),
@@ -564,8 +572,9 @@ class PatchSearch {
                             : kPolynomialHeader + 2 * (2 * rows_ - 1) * (2 * columns_ - 1)),
         best_(best),
         margin_(kNearerShare * tol),
-        refine_(refine) {
-    aim();
+        refine_(refine),
+        foot_(bestPoint) {
+    aimAtFoot();
   }
 
   void add(KVORBSplineNetDef3D const& net, NetSpan const& span) {
@@ -749,9 +758,8 @@ class PatchSearch {
   }
 
   /// The frame of the line from the point to the best foot, when there is one.
-  void aim() {
+  void aimAtFoot() {
     ++aims_;
-    foot_ = surface_.eval(best_.uv);
     KVORPoint3D const away = foot_ - point_;
     hasAim_ = best_.distance > 0.0 && away.Length() > 0.0;
     if (!hasAim_) return;
@@ -953,7 +961,8 @@ class PatchSearch {
       Foot const nearer = distance < atCorner ? Foot{found, distance} : Foot{uv, atCorner};
       if (nearer.distance < best_.distance) {
         best_ = nearer;
-        aim();
+        foot_ = surface_.eval(best_.uv);
+        aimAtFoot();
       }
     }
   }
@@ -1037,9 +1046,9 @@ class PatchSearch {
   Foot best_;
   double margin_;
   Refiner const& refine_;
+  KVORPoint3D foot_;  ///< The surface point of the best foot.
   bool hasAim_ = false;
   int aims_ = 0;
-  KVORPoint3D foot_;
   KVORPoint3D along_;
   KVORPoint3D across_;
   KVORPoint3D beside_;
@@ -1053,9 +1062,10 @@ class PatchSearch {
 }  // namespace
 
 Foot searchPatches(Gk_BaseSurface3 const& surface, KVORBSplineNetDef3D const& net,
-                   KVORPoint3D const& point, NetSpans& spans, Foot best, double tol,
-                   Refiner const& refine, Refiner const& polish) {
-  PatchSearch search(surface, net, point, best, tol, refine);
+                   KVORPoint3D const& point, NetSpans& spans, Foot best,
+                   KVORPoint3D const& bestPoint, double tol, Refiner const& refine,
+                   Refiner const& polish) {
+  PatchSearch search(surface, net, point, best, bestPoint, tol, refine);
   for (NetSpan const& span : spans) search.add(net, span);
   return search.run(polish);
 }

@@ -57,16 +57,17 @@ class Refiner {
   KVORPoint2D (*call_)(void const*, KVORPoint2D const&, Gk_Span const&);
 };
 
-/// The nearest foot of `point` over `spans` of the net, or `best` when none is nearer by more than
-/// a thousandth of `tol`, the tolerance of positions. Each span becomes its Bézier patch, and
-/// patches are halved, least bound first, while the hull of one may hold a point nearer than the
-/// best: its box, or its extent along and across the line from the point to the best foot, says
-/// when none can; so does a proof that the squared distance less that of the best, times the
-/// squared weight, is positive over the patch: by its Bernstein coefficients, or by its being
-/// convex there, so above its tangent plane at the parameters of the patch nearest to the best
-/// foot, moved by a Newton step towards its least value, and that plane positive over it. The
-/// corners of the patches lie on the surface but where it jumps; one that evaluation puts nearer
-/// than the best is taken to a foot by `refine`. Allocates only for high degrees or many patches.
+/// The nearest foot of `point` over `spans` of the net, or `best`, whose surface point is
+/// `bestPoint`, when none is nearer by more than a thousandth of `tol`, the tolerance of positions.
+/// Each span becomes its Bézier patch, and patches are halved, least bound first, while the hull of
+/// one may hold a point nearer than the best: its box, or its extent along and across the line from
+/// the point to the best foot, says when none can; so does a proof that the squared distance less
+/// that of the best, times the squared weight, is positive over the patch: by its Bernstein
+/// coefficients, or by its being convex there, so above its tangent plane at the parameters of the
+/// patch nearest to the best foot, moved by a Newton step towards its least value, and that plane
+/// positive over it. The corners of the patches lie on the surface but where it jumps; one that
+/// evaluation puts nearer than the best is taken to a foot by `refine`. Allocates only for high
+/// degrees or many patches.
 ///
 /// After some thousands of patches the search gives up: `polish` takes the best foot found so far
 /// downhill as far as it goes, and the nearer of the two is the answer. That is never farther than
@@ -74,7 +75,8 @@ class Refiner {
 /// lies on the surface may come back away from itself: where the surface crowds around the point in
 /// a narrow curved valley, as between weights some 1e5 apart.
 Foot searchPatches(Gk_BaseSurface3 const& surface, KVORBSplineNetDef3D const& net,
-                   KVORPoint3D const& point, NetSpans& spans, Foot best, double tol,
-                   Refiner const& refine, Refiner const& polish);
+                   KVORPoint3D const& point, NetSpans& spans, Foot best,
+                   KVORPoint3D const& bestPoint, double tol, Refiner const& refine,
+                   Refiner const& polish);
 
 }  // namespace norbel
