@@ -343,30 +343,32 @@ void raiseRows(double* c, int rows, int count, int rowStride, int stride, int ti
 class FootPatch {
  public:
   FootPatch(double const* points, int m, int n, double s0, double t0, KVORPoint3D const& foot)
-      : m_(m), n_(n) {
-    for (int i = 0; i <= m; ++i) {
-      for (int j = 0; j <= n; ++j) {
-        double const* const q = points + (i * (n + 1) + j) * kComponents;
-        wLeast_ = std::min(wLeast_, q[3]);
-        wMost_ = std::max(wMost_, q[3]);
-        for (int c = 0; c < 3; ++c) {
-          h_[i][j][c] = q[c] - q[3] * foot[c];
-          largest_ = std::max(largest_, std::abs(q[c]) + std::abs(q[3] * foot[c]));
-        }
-      }
-    }
+      : points_(points), m_(m), n_(n), foot_(foot) {
     double uValues[kPatchSide], uSlopes[kPatchSide], uCurvatures[kPatchSide];
     double vValues[kPatchSide], vSlopes[kPatchSide], vCurvatures[kPatchSide];
     bernstein(m, s0, uValues, uSlopes, uCurvatures);
     bernstein(n, t0, vValues, vSlopes, vCurvatures);
+    double at[3] = {}, alongU[3] = {}, alongV[3] = {};
     for (int i = 0; i <= m; ++i) {
       for (int j = 0; j <= n; ++j) {
-        KVORPoint3D const q(h_[i][j][0], h_[i][j][1], h_[i][j][2]);
-        at_ += (uValues[i] * vValues[j]) * q;
-        alongU_ += (uSlopes[i] * vValues[j]) * q;
-        alongV_ += (uValues[i] * vSlopes[j]) * q;
+        double const* const q = point(i, j);
+        wLeast_ = std::min(wLeast_, q[3]);
+        wMost_ = std::max(wMost_, q[3]);
+        double const value = uValues[i] * vValues[j];
+        double const slopeU = uSlopes[i] * vValues[j];
+        double const slopeV = uValues[i] * vSlopes[j];
+        for (int c = 0; c < 3; ++c) {
+          double const h = q[c] - q[3] * foot[c];
+          largest_ = std::max(largest_, std::abs(q[c]) + std::abs(q[3] * foot[c]));
+          at[c] += value * h;
+          alongU[c] += slopeU * h;
+          alongV[c] += slopeV * h;
+        }
       }
     }
+    at_ = {at[0], at[1], at[2]};
+    alongU_ = {alongU[0], alongU[1], alongU[2]};
+    alongV_ = {alongV[0], alongV[1], alongV[2]};
   }
 
   int m() const { return m_; }
@@ -381,18 +383,24 @@ class FootPatch {
   double rounding() const { return 2.0 * std::numeric_limits<double>::epsilon() * largest_; }
   double degrees() const { return m_ + n_ + 2.0; }
 
-  /// The coefficients of a·H.
+  /// The coefficients of a·H, which are a·W − w·(a·F).
   void along(KVORPoint3D const& a, PatchScalars& into) const {
+    double const a0 = a[0], a1 = a[1], a2 = a[2];
+    double const atFoot = a0 * foot_[0] + a1 * foot_[1] + a2 * foot_[2];
     for (int i = 0; i <= m_; ++i) {
       for (int j = 0; j <= n_; ++j) {
-        into[i][j] = a[0] * h_[i][j][0] + a[1] * h_[i][j][1] + a[2] * h_[i][j][2];
+        double const* const q = point(i, j);
+        into[i][j] = a0 * q[0] + a1 * q[1] + a2 * q[2] - q[3] * atFoot;
       }
     }
   }
 
  private:
+  double const* point(int i, int j) const { return points_ + (i * (n_ + 1) + j) * kComponents; }
+
+  double const* points_;
   int m_, n_;
-  double h_[kPatchSide][kPatchSide][3];
+  KVORPoint3D foot_;
   double wLeast_ = std::numeric_limits<double>::infinity();
   double wMost_ = 0.0;
   double largest_ = 0.0;
@@ -528,8 +536,9 @@ bool isNearestOnPatch(double const* points, int m, int n, double s0, double t0,
   double const growthRounding = unscale.gain() * 8.0 * degrees * degrees * rounding * lengths;
   double const lambda = leastGrowth(patch, ru, rv, unscale, growthRounding) - growthRounding;
   if (!(lambda > 0.0)) return false;
-  double const mu = std::max(0.0, greatestBend(patch, e, unscale) +
-                                      unscale.gain() * 8.0 * std::pow(degrees, 4) * rounding);
+  double const mu =
+      std::max(0.0, greatestBend(patch, e, unscale) + unscale.gain() * 8.0 * (degrees * degrees) *
+                                                          (degrees * degrees) * rounding);
 
   double const offsetRounding = 4.0 * degrees * rounding;
   double const offsetY = patch.at().Length() + offsetRounding;
