@@ -810,7 +810,7 @@ class PatchSearch {
   bool mayHoldNearer(int slot) const { return bound(slot) < best_.distance - margin_; }
 
   /// The distance from the point to the middle of the patch, which lies on the surface; 0 where
-  /// its weight is not positive.
+  /// its weight is not positive. For degrees up to the highest that is certified.
   double middleDistance(int slot) const {
     double const* const points = pool_.begin() + slot * size_;
     double uHalf[kMostCertifiedDegree + 1];
@@ -919,7 +919,9 @@ class PatchSearch {
 
   /// Whether the patch holds the best foot and is shown to hold no point nearer than it.
   bool isNearestAroundBest(Patch const& patch) const {
-    return holdsBest(patch.range) &&
+    if (rows_ > kMostCertifiedDegree + 1 || columns_ > kMostCertifiedDegree + 1) return false;
+    // The middle of the patch lies on the surface, and a middle nearer than the best refutes it.
+    return holdsBest(patch.range) && !(middleDistance(patch.slot) < best_.distance - margin_) &&
            isNearestOnPatch(pool_.begin() + patch.slot * size_, rows_ - 1, columns_ - 1,
                             PatchSearch::patch(patch.range.uDomain, best_.uv[0]),
                             PatchSearch::patch(patch.range.vDomain, best_.uv[1]), point_, foot_,
