@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "PrivateInterfaces/bezier_pieces.h"
@@ -490,6 +491,58 @@ double greatestBend(FootPatch const& patch, KVORPoint3D const& e, Unscale const&
   return greatest;
 }
 
+/// The slopes R of H at the foot with their parts along e taken off, and what takes matrices to
+/// the parameters η in which R·Δ has the length of η.
+struct Reading {
+  KVORPoint3D u;
+  KVORPoint3D v;
+  Unscale unscale;
+};
+
+/// None where the slopes across e are parallel, as at a pole.
+std::optional<Reading> readingAcross(FootPatch const& patch, KVORPoint3D const& e) {
+  KVORPoint3D const ru = patch.alongU() - (patch.alongU() * e) * e;
+  KVORPoint3D const rv = patch.alongV() - (patch.alongV() * e) * e;
+  double const l11 = std::sqrt(ru * ru);
+  if (!(l11 > 0.0)) return std::nullopt;
+  double const l21 = (ru * rv) / l11;
+  double const l22Square = rv * rv - l21 * l21;
+  if (!(l22Square > 1e-12 * (rv * rv))) return std::nullopt;
+  double const l22 = std::sqrt(l22Square);
+  return Reading{ru, rv, {1.0 / l11, -l21 / (l11 * l22), 1.0 / l22}};
+}
+
+/// How the part of the offsets across e grows along a step of length ρ in the parameters η: at
+/// least by `growth`·ρ less `offset`; and what weighs the depth towards the point against it,
+/// `pull` times the depth, with `spare` to spare.
+struct Lateral {
+  double growth;
+  double offset;
+  double pull;
+  double spare;
+};
+
+/// How deep towards the point the offsets come at most: `offset` + `slope`·ρ + ½·`bend`·ρ².
+struct Depth {
+  double offset;
+  double slope;
+  double bend;
+};
+
+/// Whether (growth·ρ − offset)₊² − pull·depth(ρ) + spare stays positive for every ρ ≥ 0: below
+/// ρ = offset/growth, where the growth may not show yet, and beyond, where it is a quadratic
+/// whose least value is enough to look at.
+bool staysOutsideBall(Lateral const& lateral, Depth const& depth) {
+  double const within = lateral.offset / lateral.growth;
+  double const deepest = depth.offset + depth.slope * within + 0.5 * depth.bend * within * within;
+  if (!(lateral.spare > lateral.pull * deepest)) return false;
+  double const a2 = lateral.growth * lateral.growth - 0.5 * lateral.pull * depth.bend;
+  if (!(a2 > 1e-6 * lateral.growth * lateral.growth)) return false;
+  double const a1 = lateral.growth * lateral.offset + 0.5 * lateral.pull * depth.slope;
+  double const a0 = lateral.offset * lateral.offset - lateral.pull * depth.offset + lateral.spare;
+  return a0 - a1 * a1 / a2 > 0.0;
+}
+
 /// Whether the Bézier patch of `points`, of degrees m and n in homogeneous coordinates, holds no
 /// point nearer to `point` than `foot`, at the parameters (s0, t0) of the patch, by more than
 /// `margin`, shown without halving the patch.
@@ -516,45 +569,27 @@ bool isNearestOnPatch(double const* points, int m, int n, double s0, double t0,
   KVORPoint3D const e = away / d;
   FootPatch const patch(points, m, n, s0, t0, foot);
   if (!(patch.wLeast() > 0.0)) return false;
+  std::optional<Reading> const reading = readingAcross(patch, e);
+  if (!reading) return false;
 
-  KVORPoint3D const ru = patch.alongU() - (patch.alongU() * e) * e;
-  KVORPoint3D const rv = patch.alongV() - (patch.alongV() * e) * e;
-  double const l11 = std::sqrt(ru * ru);
-  if (!(l11 > 0.0)) return false;
-  double const l21 = (ru * rv) / l11;
-  double const l22Square = rv * rv - l21 * l21;
-  if (!(l22Square > 1e-12 * (rv * rv))) return false;
-  double const l22 = std::sqrt(l22Square);
-  Unscale const unscale{1.0 / l11, -l21 / (l11 * l22), 1.0 / l22};
-
-  // The roundings of the coefficients, of their differences and of their products.
+  // The roundings of the coefficients and of their differences, in the parameters η.
+  Unscale const& unscale = reading->unscale;
   double const rounding = patch.rounding();
   double const degrees = patch.degrees();
-  double const lengths = std::sqrt(ru * ru) + std::sqrt(rv * rv);
-  double const wLeast = patch.wLeast();
-  double const wMost = patch.wMost();
-  double const growthRounding = unscale.gain() * 8.0 * degrees * degrees * rounding * lengths;
-  double const lambda = leastGrowth(patch, ru, rv, unscale, growthRounding) - growthRounding;
+  double const growthRounding = unscale.gain() * 8.0 * degrees * degrees * rounding *
+                                (reading->u.Length() + reading->v.Length());
+  double const lambda =
+      leastGrowth(patch, reading->u, reading->v, unscale, growthRounding) - growthRounding;
   if (!(lambda > 0.0)) return false;
-  double const mu =
-      std::max(0.0, greatestBend(patch, e, unscale) + unscale.gain() * 8.0 * (degrees * degrees) *
-                                                          (degrees * degrees) * rounding);
-
+  double const bendRounding = unscale.gain() * 8.0 * (degrees * degrees) * (degrees * degrees);
   double const offsetRounding = 4.0 * degrees * rounding;
-  double const offsetY = patch.at().Length() + offsetRounding;
-  double const offsetZ = std::abs(patch.at() * e) + offsetRounding;
-  double const gamma = unscale.lengthOf(patch.alongU() * e, patch.alongV() * e) +
-                       offsetRounding * std::sqrt(unscale.gain());
-  double const spare = margin * (d + r) * wLeast * wLeast;
-  double const pull = 2.0 * d * wMost;
-  // Below ρ = h_Y/λ, where Y may vanish, and beyond, where the quadratic is least.
-  double const within = offsetY / lambda;
-  if (!(spare > pull * (offsetZ + gamma * within + 0.5 * mu * within * within))) return false;
-  double const a2 = lambda * lambda - 0.5 * pull * mu;
-  if (!(a2 > 1e-6 * lambda * lambda)) return false;
-  double const a1 = lambda * offsetY + 0.5 * pull * gamma;
-  double const a0 = offsetY * offsetY - pull * offsetZ + spare;
-  return a0 - a1 * a1 / a2 > 0.0;
+  Depth const depth{std::abs(patch.at() * e) + offsetRounding,
+                    unscale.lengthOf(patch.alongU() * e, patch.alongV() * e) +
+                        offsetRounding * std::sqrt(unscale.gain()),
+                    std::max(0.0, greatestBend(patch, e, unscale) + bendRounding * rounding)};
+  return staysOutsideBall({lambda, patch.at().Length() + offsetRounding, 2.0 * d * patch.wMost(),
+                           margin * (d + r) * patch.wLeast() * patch.wLeast()},
+                          depth);
 }
 
 struct Patch {
