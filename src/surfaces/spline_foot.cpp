@@ -592,6 +592,39 @@ bool isNearestOnPatch(double const* points, int m, int n, double s0, double t0,
                           depth);
 }
 
+/// The same as `isNearestOnPatch`, on the patch with its weights evened out. The surface over the
+/// patch stays as it is when each weight w_ij and its point are multiplied by α^i·β^j and the
+/// parameters s taken to s / (s + α(1 − s)), t likewise. With α and β against the change of the
+/// corner weights along each direction, the weights vary less, and so does their slope, which in
+/// homogeneous coordinates hides the growth of the surface across the normal. The offsets at the
+/// foot are measured afresh, so that rounding in the change only makes the proof more cautious.
+bool isNearestOnEvenedPatch(double const* points, int m, int n, double s0, double t0,
+                            KVORPoint3D const& point, KVORPoint3D const& foot, double margin) {
+  if (m < 1 || n < 1 || m > kMostCertifiedDegree || n > kMostCertifiedDegree) return false;
+  auto const weight = [&](int i, int j) { return points[(i * (n + 1) + j) * kComponents + 3]; };
+  double const w00 = weight(0, 0);
+  double const wm0 = weight(m, 0);
+  double const w0n = weight(0, n);
+  double const wmn = weight(m, n);
+  if (!(std::min({w00, wm0, w0n, wmn}) > 0.0)) return false;
+  if (w00 == wm0 && w00 == w0n && w00 == wmn) {
+    return isNearestOnPatch(points, m, n, s0, t0, point, foot, margin);
+  }
+  double const alpha = std::pow(w00 * w0n / (wm0 * wmn), 0.5 / m);
+  double const beta = std::pow(w00 * wm0 / (w0n * wmn), 0.5 / n);
+  double evened[kPatchSide * kPatchSide * kComponents];
+  double alongU = 1.0;
+  for (int i = 0; i <= m; ++i, alongU *= alpha) {
+    double factor = alongU;
+    for (int j = 0; j <= n; ++j, factor *= beta) {
+      int const at = (i * (n + 1) + j) * kComponents;
+      for (int c = 0; c < kComponents; ++c) evened[at + c] = factor * points[at + c];
+    }
+  }
+  return isNearestOnPatch(evened, m, n, s0 / (s0 + alpha * (1.0 - s0)),
+                          t0 / (t0 + beta * (1.0 - t0)), point, foot, margin);
+}
+
 struct Patch {
   Gk_Span range;
   int depth;
@@ -957,10 +990,10 @@ class PatchSearch {
     if (rows_ > kMostCertifiedDegree + 1 || columns_ > kMostCertifiedDegree + 1) return false;
     // The middle of the patch lies on the surface, and a middle nearer than the best refutes it.
     return holdsBest(patch.range) && !(middleDistance(patch.slot) < best_.distance - margin_) &&
-           isNearestOnPatch(pool_.begin() + patch.slot * size_, rows_ - 1, columns_ - 1,
-                            PatchSearch::patch(patch.range.uDomain, best_.uv[0]),
-                            PatchSearch::patch(patch.range.vDomain, best_.uv[1]), point_, foot_,
-                            margin_);
+           isNearestOnEvenedPatch(pool_.begin() + patch.slot * size_, rows_ - 1, columns_ - 1,
+                                  PatchSearch::patch(patch.range.uDomain, best_.uv[0]),
+                                  PatchSearch::patch(patch.range.vDomain, best_.uv[1]), point_,
+                                  foot_, margin_);
   }
 
   /// Whether the patch may hold a nearer point, with its bound brought up to the present aim.
