@@ -103,6 +103,9 @@ constexpr int kMostCertifiedDegree = 9;
 /// near as it. Distances change slowly about a foot, so one that is farther by the tolerance
 /// itself may lie far from the nearest foot, at another on the surface.
 constexpr double kNearerShare = 1e-3;
+/// The halvings of a patch around a foot inside the net's span before the proof by convexity is
+/// tried on it too.
+constexpr int kInnerFootDepth = 6;
 /// The steps that bring the tangent plane of a convex patch to its lowest place.
 constexpr int kPlaneSteps = 1;
 constexpr double kCertifiedReach = 0.5;
@@ -996,6 +999,21 @@ class PatchSearch {
                                   foot_, margin_);
   }
 
+  /// Whether the patch holds the best foot, which lies inside the net's span, and is one of the
+  /// first few halvings. About a foot where the distance has no slope, the proof by the growth of
+  /// the offsets mostly holds on patches as large as that by convexity, which then costs more than
+  /// it saves; but not where the surface is as far from the point all round the foot, as about
+  /// the centre of a sphere, which the Bernstein coefficients of the squared distance show.
+  bool isAroundInnerFoot(Patch const& patch) const {
+    if (patch.depth >= kInnerFootDepth) return false;
+    Gk_Span const span = net_.span();
+    auto const isInside = [](Gk_Domain const& domain, double t) {
+      return domain.low() < t && t < domain.high();
+    };
+    return holdsBest(patch.range) && isInside(span.uDomain, best_.uv[0]) &&
+           isInside(span.vDomain, best_.uv[1]);
+  }
+
   /// Whether the patch may hold a nearer point, with its bound brought up to the present aim.
   bool mayHoldNearer(Patch& patch) const {
     if (patch.aim != aims_) {
@@ -1080,7 +1098,7 @@ class PatchSearch {
     }
     tryCorners(patch);
     if (patch.depth >= kMostDepth || !mayHoldNearer(patch) || isNearestAroundBest(patch) ||
-        isCertifiedBeyond(patch)) {
+        (!isAroundInnerFoot(patch) && isCertifiedBeyond(patch))) {
       free_.add(patch.slot);
       return;
     }
