@@ -561,7 +561,7 @@ bool staysOutsideBall(Lateral const& lateral, Depth const& depth) {
 ///   (λρ − h_Y)² − 2d·w_max·(h_Z + γρ + ½μρ²) + (d² − r²)·w_min²,
 /// a quadratic in ρ whose least value is enough to look at. That holds on the patch around a foot
 /// wherever the patch does not fold back across the tangent plane there and curves less than the
-/// point is far, and its weights do not vary much: mostly on whole spans.
+/// point is far, and its weights do not vary much: often on whole spans.
 bool isNearestOnPatch(double const* points, int m, int n, double s0, double t0,
                       KVORPoint3D const& point, KVORPoint3D const& foot, double margin) {
   if (m < 1 || n < 1 || m > kMostCertifiedDegree || n > kMostCertifiedDegree) return false;

@@ -65,9 +65,11 @@ class Refiner {
 /// that of the best, times the squared weight, is positive over the patch: by its Bernstein
 /// coefficients, or by its being convex there, so above its tangent plane at the parameters of the
 /// patch nearest to the best foot, moved by a Newton step towards its least value, and that plane
-/// positive over it. The corners of the patches lie on the surface but where it jumps; one that
-/// evaluation puts nearer than the best is taken to a foot by `refine`. Allocates only for high
-/// degrees or many patches.
+/// positive over it. On a patch around the best foot, often a whole span, a bound of how fast the
+/// surface leaves the foot across the line to the point, against how fast it bends towards the
+/// point, shows the same without the squared distance. The corners of the patches lie on the
+/// surface but where it jumps; one that evaluation puts nearer than the best is taken to a foot by
+/// `refine`. Allocates only for high degrees or many patches.
 ///
 /// After some thousands of patches the search gives up: `polish` takes the best foot found so far
 /// downhill as far as it goes, and the nearer of the two is the answer. That is never farther than
