@@ -453,8 +453,9 @@ KVORPoint2D Gk_BSSurface3::invert(KVORPoint3D const& point, Gk_Flat3* flat) cons
     }
     return uv;
   };
-  norbel::Foot const nearest = norbel::searchPatches(
-      *this, *this, target, spans, local, tol, norbel::Refiner(refine), norbel::Refiner(polish));
+  norbel::Foot const nearest =
+      norbel::searchPatches(*this, *this, target, spans, local, foot, tol, norbel::Refiner(refine),
+                            norbel::Refiner(polish));
   // Without a descent of its own the search keeps the first foot, where the frame still stands.
   if (hasRefined) eval(nearest.uv, &frame);
   return nearest.uv;

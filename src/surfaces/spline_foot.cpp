@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "PrivateInterfaces/bezier_pieces.h"
@@ -103,6 +104,9 @@ constexpr int kMostCertifiedDegree = 9;
 /// near as it. Distances change slowly about a foot, so one that is farther by the tolerance
 /// itself may lie far from the nearest foot, at another on the surface.
 constexpr double kNearerShare = 1e-3;
+/// The halvings of a patch around a foot inside the net's span before the proof by convexity is
+/// tried on it too.
+constexpr int kInnerFootDepth = 6;
 /// The steps that bring the tangent plane of a convex patch to its lowest place.
 constexpr int kPlaneSteps = 1;
 constexpr double kCertifiedReach = 0.5;
@@ -334,6 +338,335 @@ void cut(double* points, double* second, int order, int stride, int components, 
   }
 }
 
+/// A symmetric 2 × 2 matrix.
+struct Symmetric {
+  double uu, uv, vv;
+
+  double least() const {
+    return 0.5 * (uu + vv) - std::sqrt(0.25 * (uu - vv) * (uu - vv) + uv * uv);
+  }
+  double greatest() const {
+    return 0.5 * (uu + vv) + std::sqrt(0.25 * (uu - vv) * (uu - vv) + uv * uv);
+  }
+};
+
+/// The inverse [[p, 0], [q, r]] of the lower Cholesky factor of a 2 × 2 matrix G: it takes a
+/// symmetric matrix to what it is in parameters η = Lᵀ·Δ, in which G is the identity.
+struct Unscale {
+  Symmetric of(Symmetric const& s) const {
+    return {p * p * s.uu, p * (q * s.uu + r * s.uv),
+            q * q * s.uu + 2.0 * q * r * s.uv + r * r * s.vv};
+  }
+
+  double lengthOf(double u, double v) const {
+    double const a = p * u;
+    double const b = q * u + r * v;
+    return std::sqrt(a * a + b * b);
+  }
+
+  /// The largest factor by which it may lengthen a matrix's entries.
+  double gain() const { return p * p + q * q + r * r; }
+
+  double p, q, r;
+};
+
+constexpr int kPatchSide = kMostCertifiedDegree + 1;
+using PatchScalars = double[kPatchSide + 1][kPatchSide + 1];
+
+/// Raises each of `rows` rows of `count` coefficients, `stride` apart along a row and `rowStride`
+/// from row to row, by `times` degrees.
+void raiseRows(double* c, int rows, int count, int rowStride, int stride, int times) {
+  for (int k = 0; k < rows; ++k) {
+    for (int step = 0; step < times; ++step) raiseDegree(c + k * rowStride, count + step, stride);
+  }
+}
+
+/// A Bézier patch of degrees m and n around the parameters (s0, t0) of a foot F of a point: the
+/// offsets H = W − w·F of its homogeneous points, and what they give at (s0, t0).
+class FootPatch {
+ public:
+  FootPatch(double const* points, int m, int n, double s0, double t0, KVORPoint3D const& foot)
+      : points_(points), m_(m), n_(n), foot_(foot) {
+    double uValues[kPatchSide], uSlopes[kPatchSide], uCurvatures[kPatchSide];
+    double vValues[kPatchSide], vSlopes[kPatchSide], vCurvatures[kPatchSide];
+    bernstein(m, s0, uValues, uSlopes, uCurvatures);
+    bernstein(n, t0, vValues, vSlopes, vCurvatures);
+    double at[3] = {}, alongU[3] = {}, alongV[3] = {};
+    for (int i = 0; i <= m; ++i) {
+      for (int j = 0; j <= n; ++j) {
+        double const* const q = point(i, j);
+        wLeast_ = std::min(wLeast_, q[3]);
+        wMost_ = std::max(wMost_, q[3]);
+        double const value = uValues[i] * vValues[j];
+        double const slopeU = uSlopes[i] * vValues[j];
+        double const slopeV = uValues[i] * vSlopes[j];
+        for (int c = 0; c < 3; ++c) {
+          double const h = q[c] - q[3] * foot[c];
+          largest_ = std::max(largest_, std::abs(q[c]) + std::abs(q[3] * foot[c]));
+          at[c] += value * h;
+          alongU[c] += slopeU * h;
+          alongV[c] += slopeV * h;
+        }
+      }
+    }
+    at_ = {at[0], at[1], at[2]};
+    alongU_ = {alongU[0], alongU[1], alongU[2]};
+    alongV_ = {alongV[0], alongV[1], alongV[2]};
+  }
+
+  int m() const { return m_; }
+  int n() const { return n_; }
+  double wLeast() const { return wLeast_; }
+  double wMost() const { return wMost_; }
+  /// H at (s0, t0), and its slopes there.
+  KVORPoint3D const& at() const { return at_; }
+  KVORPoint3D const& alongU() const { return alongU_; }
+  KVORPoint3D const& alongV() const { return alongV_; }
+  /// The rounding of a coefficient of H, and so of a sum of them with weights that sum to 1.
+  double rounding() const { return 2.0 * std::numeric_limits<double>::epsilon() * largest_; }
+  double degrees() const { return m_ + n_ + 2.0; }
+
+  /// The coefficients of a·H, which are a·W − w·(a·F).
+  void along(KVORPoint3D const& a, PatchScalars& into) const {
+    double const a0 = a[0], a1 = a[1], a2 = a[2];
+    double const atFoot = a0 * foot_[0] + a1 * foot_[1] + a2 * foot_[2];
+    for (int i = 0; i <= m_; ++i) {
+      for (int j = 0; j <= n_; ++j) {
+        double const* const q = point(i, j);
+        into[i][j] = a0 * q[0] + a1 * q[1] + a2 * q[2] - q[3] * atFoot;
+      }
+    }
+  }
+
+ private:
+  double const* point(int i, int j) const { return points_ + (i * (n_ + 1) + j) * kComponents; }
+
+  double const* points_;
+  int m_, n_;
+  KVORPoint3D foot_;
+  double wLeast_ = std::numeric_limits<double>::infinity();
+  double wMost_ = 0.0;
+  double largest_ = 0.0;
+  KVORPoint3D at_, alongU_, alongV_;
+};
+
+/// The Bernstein coefficients, of degrees m − 1 and n, of the slope along u of the polynomial of
+/// `c`, of degrees m and n; then the same along v.
+void slopeAlongU(PatchScalars const& c, int m, int n, PatchScalars& into) {
+  for (int i = 0; i < m; ++i) {
+    for (int j = 0; j <= n; ++j) into[i][j] = m * (c[i + 1][j] - c[i][j]);
+  }
+}
+
+void slopeAlongV(PatchScalars const& c, int m, int n, PatchScalars& into) {
+  for (int i = 0; i <= m; ++i) {
+    for (int j = 0; j < n; ++j) into[i][j] = n * (c[i][j + 1] - c[i][j]);
+  }
+}
+
+/// The least eigenvalue over the patch, in the parameters η, of the symmetric part of Rᵀ·H', from
+/// the Bernstein coefficients of the matrix raised to degrees m and n; as soon as one of them lies
+/// below `floor`, that one.
+double leastGrowth(FootPatch const& patch, KVORPoint3D const& ru, KVORPoint3D const& rv,
+                   Unscale const& unscale, double floor) {
+  int const m = patch.m();
+  int const n = patch.n();
+  PatchScalars a[2];
+  patch.along(ru, a[0]);
+  patch.along(rv, a[1]);
+  PatchScalars slopes[2][2];  // By reading, then by direction.
+  for (int k = 0; k < 2; ++k) {
+    slopeAlongU(a[k], m, n, slopes[k][0]);
+    slopeAlongV(a[k], m, n, slopes[k][1]);
+    raiseRows(&slopes[k][0][0][0], n + 1, m, 1, kPatchSide + 1, 1);
+    raiseRows(&slopes[k][1][0][0], m + 1, n, kPatchSide + 1, 1, 1);
+  }
+  double least = std::numeric_limits<double>::infinity();
+  for (int i = 0; i <= m; ++i) {
+    for (int j = 0; j <= n; ++j) {
+      Symmetric const s{slopes[0][0][i][j], 0.5 * (slopes[0][1][i][j] + slopes[1][0][i][j]),
+                        slopes[1][1][i][j]};
+      least = std::min(least, unscale.of(s).least());
+      if (!(least > floor)) return least;
+    }
+  }
+  return least;
+}
+
+/// The greatest eigenvalue over the patch, in the parameters η, of the Hessian of e·H.
+double greatestBend(FootPatch const& patch, KVORPoint3D const& e, Unscale const& unscale) {
+  int const m = patch.m();
+  int const n = patch.n();
+  PatchScalars z;
+  patch.along(e, z);
+  // Of degrees m − 2 and n, m − 1 and n − 1, m and n − 2; a degree below 0 is the polynomial 0.
+  PatchScalars uu;
+  PatchScalars uv;
+  PatchScalars vv;
+  if (m < 2) std::fill(&uu[0][0], &uu[0][0] + (m + 1) * (kPatchSide + 1), 0.0);
+  if (n < 2) std::fill(&vv[0][0], &vv[0][0] + (m + 1) * (kPatchSide + 1), 0.0);
+  for (int i = 0; i + 1 < m; ++i) {
+    for (int j = 0; j <= n; ++j)
+      uu[i][j] = m * (m - 1.0) * (z[i + 2][j] - 2.0 * z[i + 1][j] + z[i][j]);
+  }
+  for (int i = 0; i < m; ++i) {
+    for (int j = 0; j < n; ++j) {
+      uv[i][j] =
+          m * static_cast<double>(n) * (z[i + 1][j + 1] - z[i + 1][j] - z[i][j + 1] + z[i][j]);
+    }
+  }
+  for (int i = 0; i <= m; ++i) {
+    for (int j = 0; j + 1 < n; ++j)
+      vv[i][j] = n * (n - 1.0) * (z[i][j + 2] - 2.0 * z[i][j + 1] + z[i][j]);
+  }
+  constexpr int kStride = kPatchSide + 1;
+  if (m >= 2) raiseRows(&uu[0][0], n + 1, m - 1, 1, kStride, 2);
+  if (n >= 2) raiseRows(&vv[0][0], m + 1, n - 1, kStride, 1, 2);
+  raiseRows(&uv[0][0], n, m, 1, kStride, 1);
+  raiseRows(&uv[0][0], m + 1, n, kStride, 1, 1);
+  double greatest = -std::numeric_limits<double>::infinity();
+  for (int i = 0; i <= m; ++i) {
+    for (int j = 0; j <= n; ++j) {
+      greatest = std::max(greatest, unscale.of({uu[i][j], uv[i][j], vv[i][j]}).greatest());
+    }
+  }
+  return greatest;
+}
+
+/// The slopes R of H at the foot with their parts along e taken off, and what takes matrices to
+/// the parameters η in which R·Δ has the length of η.
+struct Reading {
+  KVORPoint3D u;
+  KVORPoint3D v;
+  Unscale unscale;
+};
+
+/// None where the slopes across e are parallel, as at a pole.
+std::optional<Reading> readingAcross(FootPatch const& patch, KVORPoint3D const& e) {
+  KVORPoint3D const ru = patch.alongU() - (patch.alongU() * e) * e;
+  KVORPoint3D const rv = patch.alongV() - (patch.alongV() * e) * e;
+  double const l11 = std::sqrt(ru * ru);
+  if (!(l11 > 0.0)) return std::nullopt;
+  double const l21 = (ru * rv) / l11;
+  double const l22Square = rv * rv - l21 * l21;
+  if (!(l22Square > 1e-12 * (rv * rv))) return std::nullopt;
+  double const l22 = std::sqrt(l22Square);
+  return Reading{ru, rv, {1.0 / l11, -l21 / (l11 * l22), 1.0 / l22}};
+}
+
+/// How the part of the offsets across e grows along a step of length ρ in the parameters η: at
+/// least by `growth`·ρ less `offset`; and what weighs the depth towards the point against it,
+/// `pull` times the depth, with `spare` to spare.
+struct Lateral {
+  double growth;
+  double offset;
+  double pull;
+  double spare;
+};
+
+/// How deep towards the point the offsets come at most: `offset` + `slope`·ρ + ½·`bend`·ρ².
+struct Depth {
+  double offset;
+  double slope;
+  double bend;
+};
+
+/// Whether (growth·ρ − offset)₊² − pull·depth(ρ) + spare stays positive for every ρ ≥ 0: below
+/// ρ = offset/growth, where the growth may not show yet, and beyond, where it is a quadratic
+/// whose least value is enough to look at.
+bool staysOutsideBall(Lateral const& lateral, Depth const& depth) {
+  double const within = lateral.offset / lateral.growth;
+  double const deepest = depth.offset + depth.slope * within + 0.5 * depth.bend * within * within;
+  if (!(lateral.spare > lateral.pull * deepest)) return false;
+  double const a2 = lateral.growth * lateral.growth - 0.5 * lateral.pull * depth.bend;
+  if (!(a2 > 1e-6 * lateral.growth * lateral.growth)) return false;
+  double const a1 = lateral.growth * lateral.offset + 0.5 * lateral.pull * depth.slope;
+  double const a0 = lateral.offset * lateral.offset - lateral.pull * depth.offset + lateral.spare;
+  return a0 - a1 * a1 / a2 > 0.0;
+}
+
+/// Whether the Bézier patch of `points`, of degrees m and n in homogeneous coordinates, holds no
+/// point nearer to `point` than `foot`, at the parameters (s0, t0) of the patch, by more than
+/// `margin`, shown without halving the patch.
+///
+/// With e the unit vector from the foot F to the point at distance d, and H = W − w·F, the patch
+/// comes nearer than r = d − margin just where |H − w·d·e|² < r²w². Split H into Z = e·H and its
+/// part Y across e. Take parameters η in which R·Δ has the length of η, R being H' at the foot's
+/// parameters x0 with its part along e taken off. Along the segment from x0 to x = x0 + Δ, Y then
+/// grows at least by the least eigenvalue λ of the symmetric part of Rᵀ·H', and Z at most by its
+/// slope γ at x0 and half the greatest eigenvalue μ of its Hessian. The eigenvalues are bounded
+/// over the patch by those of the Bernstein coefficients of the matrices, and w by its own. With
+/// h the offsets at x0 and ρ = |η|, |H − w·d·e|² − r²w² is at least
+///   (λρ − h_Y)² − 2d·w_max·(h_Z + γρ + ½μρ²) + (d² − r²)·w_min²,
+/// a quadratic in ρ whose least value is enough to look at. That holds on the patch around a foot
+/// wherever the patch does not fold back across the tangent plane there and curves less than the
+/// point is far, and its weights do not vary much: often on whole spans.
+bool isNearestOnPatch(double const* points, int m, int n, double s0, double t0,
+                      KVORPoint3D const& point, KVORPoint3D const& foot, double margin) {
+  if (m < 1 || n < 1 || m > kMostCertifiedDegree || n > kMostCertifiedDegree) return false;
+  KVORPoint3D const away = point - foot;
+  double const d = away.Length();
+  double const r = d - margin;
+  if (!(r > 0.0)) return false;
+  KVORPoint3D const e = away / d;
+  FootPatch const patch(points, m, n, s0, t0, foot);
+  if (!(patch.wLeast() > 0.0)) return false;
+  std::optional<Reading> const reading = readingAcross(patch, e);
+  if (!reading) return false;
+
+  // The roundings of the coefficients and of their differences, in the parameters η.
+  Unscale const& unscale = reading->unscale;
+  double const rounding = patch.rounding();
+  double const degrees = patch.degrees();
+  double const growthRounding = unscale.gain() * 8.0 * degrees * degrees * rounding *
+                                (reading->u.Length() + reading->v.Length());
+  double const lambda =
+      leastGrowth(patch, reading->u, reading->v, unscale, growthRounding) - growthRounding;
+  if (!(lambda > 0.0)) return false;
+  double const bendRounding = unscale.gain() * 8.0 * (degrees * degrees) * (degrees * degrees);
+  double const offsetRounding = 4.0 * degrees * rounding;
+  Depth const depth{std::abs(patch.at() * e) + offsetRounding,
+                    unscale.lengthOf(patch.alongU() * e, patch.alongV() * e) +
+                        offsetRounding * std::sqrt(unscale.gain()),
+                    std::max(0.0, greatestBend(patch, e, unscale) + bendRounding * rounding)};
+  return staysOutsideBall({lambda, patch.at().Length() + offsetRounding, 2.0 * d * patch.wMost(),
+                           margin * (d + r) * patch.wLeast() * patch.wLeast()},
+                          depth);
+}
+
+/// The same as `isNearestOnPatch`, on the patch with its weights evened out. The surface over the
+/// patch stays as it is when each weight w_ij and its point are multiplied by α^i·β^j and the
+/// parameters s taken to s / (s + α(1 − s)), t likewise. With α and β against the change of the
+/// corner weights along each direction, the weights vary less, and so does their slope, which in
+/// homogeneous coordinates hides the growth of the surface across the normal. The offsets at the
+/// foot are measured afresh, so that rounding in the change only makes the proof more cautious.
+bool isNearestOnEvenedPatch(double const* points, int m, int n, double s0, double t0,
+                            KVORPoint3D const& point, KVORPoint3D const& foot, double margin) {
+  if (m < 1 || n < 1 || m > kMostCertifiedDegree || n > kMostCertifiedDegree) return false;
+  auto const weight = [&](int i, int j) { return points[(i * (n + 1) + j) * kComponents + 3]; };
+  double const w00 = weight(0, 0);
+  double const wm0 = weight(m, 0);
+  double const w0n = weight(0, n);
+  double const wmn = weight(m, n);
+  if (!(std::min({w00, wm0, w0n, wmn}) > 0.0)) return false;
+  if (w00 == wm0 && w00 == w0n && w00 == wmn) {
+    return isNearestOnPatch(points, m, n, s0, t0, point, foot, margin);
+  }
+  double const alpha = std::pow(w00 * w0n / (wm0 * wmn), 0.5 / m);
+  double const beta = std::pow(w00 * wm0 / (w0n * wmn), 0.5 / n);
+  double evened[kPatchSide * kPatchSide * kComponents];
+  double alongU = 1.0;
+  for (int i = 0; i <= m; ++i, alongU *= alpha) {
+    double factor = alongU;
+    for (int j = 0; j <= n; ++j, factor *= beta) {
+      int const at = (i * (n + 1) + j) * kComponents;
+      for (int c = 0; c < kComponents; ++c) evened[at + c] = factor * points[at + c];
+    }
+  }
+  return isNearestOnPatch(evened, m, n, s0 / (s0 + alpha * (1.0 - s0)),
+                          t0 / (t0 + beta * (1.0 - t0)), point, foot, margin);
+}
+
 struct Patch {
   Gk_Span range;
   int depth;
@@ -345,7 +678,8 @@ struct Patch {
 class PatchSearch {
  public:
   PatchSearch(Gk_BaseSurface3 const& surface, KVORBSplineNetDef3D const& net,
-              KVORPoint3D const& point, Foot best, double tol, Refiner const& refine)
+              KVORPoint3D const& point, Foot best, KVORPoint3D const& bestPoint, double tol,
+              Refiner const& refine)
       : surface_(surface),
         net_(net),
         point_(point),
@@ -357,8 +691,9 @@ class PatchSearch {
                             : kPolynomialHeader + 2 * (2 * rows_ - 1) * (2 * columns_ - 1)),
         best_(best),
         margin_(kNearerShare * tol),
-        refine_(refine) {
-    aim();
+        refine_(refine),
+        foot_(bestPoint) {
+    aimAtFoot();
   }
 
   void add(KVORBSplineNetDef3D const& net, NetSpan const& span) {
@@ -389,7 +724,13 @@ class PatchSearch {
       toBezier(net.uKnots(), span.row, points, columns_ * kComponents, kComponents, columns_,
                kComponents);
     }
-    offer({span.range, 0, slot, 0.0, -1});
+    // Near a foot that is the nearest point, the span around it mostly needs no halving.
+    Patch const whole{span.range, 0, slot, 0.0, -1};
+    if (isNearestAroundBest(whole)) {
+      free_.add(slot);
+      return;
+    }
+    offer(whole);
   }
 
   /// Takes the best foot downhill as far as it goes: where many patches have not found a nearer one
@@ -397,10 +738,12 @@ class PatchSearch {
   /// being slow do not follow to its end, and no halving resolves soon.
   void walkOn(Refiner const& polish) {
     KVORPoint2D const walked = polish(best_.uv, net_.span());
-    double const distance = surface_.eval(walked).DistanceTo(point_);
+    KVORPoint3D const reached = surface_.eval(walked);
+    double const distance = reached.DistanceTo(point_);
     if (distance < best_.distance) {
       best_ = {walked, distance};
-      aim();
+      foot_ = reached;
+      aimAtFoot();
     }
   }
 
@@ -423,6 +766,11 @@ class PatchSearch {
 
  private:
   double* at(int slot) { return pool_.begin() + slot * size_; }
+
+  /// The parameter of a patch over `range` at which the net has `t`.
+  static double patch(Gk_Domain const& range, double t) {
+    return std::clamp((t - range.low()) / range.length(), 0.0, 1.0);
+  }
 
   double* polynomial(int slot) { return polynomials_.begin() + slot * polynomialSize_; }
 
@@ -550,9 +898,9 @@ class PatchSearch {
   }
 
   /// The frame of the line from the point to the best foot, when there is one.
-  void aim() {
+  void aimAtFoot() {
     ++aims_;
-    KVORPoint3D const away = surface_.eval(best_.uv) - point_;
+    KVORPoint3D const away = foot_ - point_;
     hasAim_ = best_.distance > 0.0 && away.Length() > 0.0;
     if (!hasAim_) return;
     along_ = away / away.Length();
@@ -593,7 +941,7 @@ class PatchSearch {
   bool mayHoldNearer(int slot) const { return bound(slot) < best_.distance - margin_; }
 
   /// The distance from the point to the middle of the patch, which lies on the surface; 0 where
-  /// its weight is not positive.
+  /// its weight is not positive. For degrees up to the highest that is certified.
   double middleDistance(int slot) const {
     double const* const points = pool_.begin() + slot * size_;
     double uHalf[kMostCertifiedDegree + 1];
@@ -700,6 +1048,32 @@ class PatchSearch {
     return lowest > 4.0 * (m + n + 2) * noise;
   }
 
+  /// Whether the patch holds the best foot and is shown to hold no point nearer than it.
+  bool isNearestAroundBest(Patch const& patch) const {
+    if (rows_ > kMostCertifiedDegree + 1 || columns_ > kMostCertifiedDegree + 1) return false;
+    // The middle of the patch lies on the surface, and a middle nearer than the best refutes it.
+    return holdsBest(patch.range) && !(middleDistance(patch.slot) < best_.distance - margin_) &&
+           isNearestOnEvenedPatch(pool_.begin() + patch.slot * size_, rows_ - 1, columns_ - 1,
+                                  PatchSearch::patch(patch.range.uDomain, best_.uv[0]),
+                                  PatchSearch::patch(patch.range.vDomain, best_.uv[1]), point_,
+                                  foot_, margin_);
+  }
+
+  /// Whether the patch holds the best foot, which lies inside the net's span, and is one of the
+  /// first few halvings. About a foot where the distance has no slope, the proof by the growth of
+  /// the offsets mostly holds on patches as large as that by convexity, which then costs more than
+  /// it saves; but not where the surface is as far from the point all round the foot, as about
+  /// the centre of a sphere, which the Bernstein coefficients of the squared distance show.
+  bool isAroundInnerFoot(Patch const& patch) const {
+    if (patch.depth >= kInnerFootDepth) return false;
+    Gk_Span const span = net_.span();
+    auto const isInside = [](Gk_Domain const& domain, double t) {
+      return domain.low() < t && t < domain.high();
+    };
+    return holdsBest(patch.range) && isInside(span.uDomain, best_.uv[0]) &&
+           isInside(span.vDomain, best_.uv[1]);
+  }
+
   /// Whether the patch may hold a nearer point, with its bound brought up to the present aim.
   bool mayHoldNearer(Patch& patch) const {
     if (patch.aim != aims_) {
@@ -745,7 +1119,8 @@ class PatchSearch {
       Foot const nearer = distance < atCorner ? Foot{found, distance} : Foot{uv, atCorner};
       if (nearer.distance < best_.distance) {
         best_ = nearer;
-        aim();
+        foot_ = surface_.eval(best_.uv);
+        aimAtFoot();
       }
     }
   }
@@ -794,7 +1169,8 @@ class PatchSearch {
       return;
     }
     tryCorners(patch);
-    if (patch.depth >= kMostDepth || !mayHoldNearer(patch) || isCertifiedBeyond(patch)) {
+    if (patch.depth >= kMostDepth || !mayHoldNearer(patch) || isNearestAroundBest(patch) ||
+        (!isAroundInnerFoot(patch) && isCertifiedBeyond(patch))) {
       free_.add(patch.slot);
       return;
     }
@@ -841,6 +1217,7 @@ class PatchSearch {
   Foot best_;
   double margin_;
   Refiner const& refine_;
+  KVORPoint3D foot_;  ///< The surface point of the best foot.
   bool hasAim_ = false;
   int aims_ = 0;
   KVORPoint3D along_;
@@ -856,9 +1233,10 @@ class PatchSearch {
 }  // namespace
 
 Foot searchPatches(Gk_BaseSurface3 const& surface, KVORBSplineNetDef3D const& net,
-                   KVORPoint3D const& point, NetSpans& spans, Foot best, double tol,
-                   Refiner const& refine, Refiner const& polish) {
-  PatchSearch search(surface, net, point, best, tol, refine);
+                   KVORPoint3D const& point, NetSpans& spans, Foot best,
+                   KVORPoint3D const& bestPoint, double tol, Refiner const& refine,
+                   Refiner const& polish) {
+  PatchSearch search(surface, net, point, best, bestPoint, tol, refine);
   for (NetSpan const& span : spans) search.add(net, span);
   return search.run(polish);
 }

@@ -57,16 +57,19 @@ class Refiner {
   KVORPoint2D (*call_)(void const*, KVORPoint2D const&, Gk_Span const&);
 };
 
-/// The nearest foot of `point` over `spans` of the net, or `best` when none is nearer by more than
-/// a thousandth of `tol`, the tolerance of positions. Each span becomes its Bézier patch, and
-/// patches are cut in two, least bound first, while the hull of one may hold a point nearer than
-/// the best: its box, or its extent along and across the line from the point to the best foot, says
-/// when none can; so does a proof that the squared distance less that of the best, times the
-/// squared weight, is positive over the patch: by its Bernstein coefficients, or by its being
-/// convex there, so above its tangent plane at the parameters of the patch nearest to the best
-/// foot, moved by a Newton step towards its least value, and that plane positive over it. The
-/// corners of the patches lie on the surface but where it jumps; one that evaluation puts nearer
-/// than the best is taken to a foot by `refine`. Allocates only for high degrees or many patches.
+/// The nearest foot of `point` over `spans` of the net, or `best`, whose surface point is
+/// `bestPoint`, when none is nearer by more than a thousandth of `tol`, the tolerance of positions.
+/// Each span becomes its Bézier patch, and patches are cut in two, least bound first, while the
+/// hull of one may hold a point nearer than the best: its box, or its extent along and across the
+/// line from the point to the best foot, says when none can; so does a proof that the squared
+/// distance less that of the best, times the squared weight, is positive over the patch: by its
+/// Bernstein coefficients, or by its being convex there, so above its tangent plane at the
+/// parameters of the patch nearest to the best foot, moved by a Newton step towards its least
+/// value, and that plane positive over it. On a patch around the best foot, often a whole span, a
+/// bound of how fast the surface leaves the foot across the line to the point, against how fast it
+/// bends towards the point, shows the same without the squared distance. The corners of the patches
+/// lie on the surface but where it jumps; one that evaluation puts nearer than the best is taken to
+/// a foot by `refine`. Allocates only for high degrees or many patches.
 ///
 /// After some hundreds of patches `polish` takes the best foot found so far downhill as far as it
 /// goes, and the search goes on from the nearer of the two. After some thousands it gives up, and
@@ -75,7 +78,8 @@ class Refiner {
 /// point that lies on the surface may come back away from itself: where the surface crowds around
 /// the point in a narrow curved valley, as between weights some 1e5 apart.
 Foot searchPatches(Gk_BaseSurface3 const& surface, KVORBSplineNetDef3D const& net,
-                   KVORPoint3D const& point, NetSpans& spans, Foot best, double tol,
-                   Refiner const& refine, Refiner const& polish);
+                   KVORPoint3D const& point, NetSpans& spans, Foot best,
+                   KVORPoint3D const& bestPoint, double tol, Refiner const& refine,
+                   Refiner const& polish);
 
 }  // namespace norbel

@@ -133,6 +133,17 @@ TEST(SplineSurfaceInversion, FindsTheMiddleOfAHalfCylinderFromEveryRow) {
   }
 }
 
+TEST(SplineSurfaceInversion, AnswersAPointOnTheAxisOfAHalfCylinderWithAFootOnItsArc) {
+  // Every point of the arc lies as far from the axis, so no foot is nearer than another.
+  Gk_BSSurface3 const surface(halfCylinder());
+  for (double const u : {0.000998, 0.3, 0.999}) {
+    KVORPoint3D const axis(25, 75, 30 + 3 * (u - 0.000998) / (0.999 - 0.000998));
+    KVORPoint2D const found = surface.invert(axis);
+    EXPECT_NEAR(surface.eval(found).DistanceTo(axis), 7.5, 1e-9) << u;
+    EXPECT_NEAR(found[0], u, 1e-9);
+  }
+}
+
 /// The net with its coordinates, not its weights, times `scale`.
 Net scaled(Net const& net, double scale) {
   Net copy = net.Copy();
