@@ -183,10 +183,22 @@ class Fitter {
     double bound = 0.0;
   };
 
+  /// What a step, checked in a sweep over the steps of one cubic, leaves at its far end for the
+  /// next: the numbers that the next would work out there again.
+  struct End {
+    double t = kNaN;
+    KVORPoint2D uv;  ///< The cubic's point.
+    KVORPoint3D edge;
+    bool isMeasured = false;
+    std::array<double, 3> error{};
+    double length = 0.0;
+  };
+
   /// A bound on the distance over the step from sample i to sample i + 1. A step whose cubic has
   /// kept its shape keeps its bound, and one that was checked before keeps its points of the edge.
-  double stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, int i) const;
-  double boundOver(Step const& step, double a, double b) const;
+  /// `end` is what the step before it in the sweep left, and what this one leaves.
+  double stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, int i, End& end) const;
+  double boundOver(Step const& step, double a, double b, End& end) const;
 
   /// The parameters at which the step is checked, both ends included, ascending.
   std::vector<double> checksOf(Samples const& samples, int i) const;
@@ -272,35 +284,51 @@ std::vector<double> Fitter::checksOf(Samples const& samples, int i) const {
 // difference of e over the triples of checks that hold the interval: exact for a parabola, and
 // close on a grid that resolves the step's single bump. A step passes when that bound is within
 // the tolerance, so that what lies between the checks cannot exceed it.
-double Fitter::stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, int i) const {
+double Fitter::stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, int i,
+                         End& end) const {
   double const a = samples.at[i], b = samples.at[i + 1];
-  // The step is one span of the cubic, which its values at four places fix.
+  // The step is one span of the cubic, which its values at four places fix. Its ends are those of
+  // its neighbours, worked out once.
+  bool const joins = end.t == a;
   std::array<KVORPoint2D, 4> shape;
-  for (int j = 0; j < 4; ++j) shape[j] = cubic.eval(a + (b - a) * j / 3.0).GetCoords();
+  shape[0] = joins ? end.uv : cubic.eval(a).GetCoords();
+  for (int j = 1; j < 3; ++j) shape[j] = cubic.eval(a + (b - a) * j / 3.0).GetCoords();
+  shape[3] = cubic.eval(b).GetCoords();
   auto [known, isNew] = steps_.try_emplace({a, b});
   Step& step = known->second;
   if (isNew) {
     step.t = checksOf(samples, i);
     step.edge.resize(step.t.size());
-    for (std::size_t j = 0; j < step.t.size(); ++j) step.edge[j] = edge_.eval(step.t[j]);
+    for (std::size_t j = 0; j < step.t.size(); ++j) {
+      step.edge[j] = j == 0 && joins ? end.edge : edge_.eval(step.t[j]);
+    }
   } else if (step.shape == shape) {
+    end = {b, shape[3], step.edge.back()};
     return step.bound;
   }
   step.shape = shape;
-  step.bound = boundOver(step, a, b);
+  step.bound = boundOver(step, a, b, end);
   return step.bound;
 }
 
-double Fitter::boundOver(Step const& step, double a, double b) const {
+double Fitter::boundOver(Step const& step, double a, double b, End& end) const {
   std::vector<double> const& t = step.t;
   int const n = static_cast<int>(t.size());
   errors_.resize(n);
   lengths_.resize(n);
-  for (int j = 0; j < n; ++j) {
+  // The first check is where the step before ended, on the same point of the cubic and the edge.
+  bool const known =
+      end.isMeasured && end.t == a && end.uv == step.shape[0] && end.edge == step.edge[0];
+  if (known) {
+    errors_[0] = end.error;
+    lengths_[0] = end.length;
+  }
+  for (int j = known ? 1 : 0; j < n; ++j) {
     KVORPoint3D const e = surface_.eval(onSpan(step.shape, (t[j] - a) / (b - a))) - step.edge[j];
     errors_[j] = {e[0], e[1], e[2]};
     lengths_[j] = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
   }
+  end = {b, step.shape[3], step.edge.back(), true, errors_.back(), lengths_.back()};
   // Twice the second divided difference of e over checks j − 1, j and j + 1; none at the ends.
   auto const curvature = [&](int j) {
     if (j == 0 || j + 1 == n) return 0.0;
@@ -509,8 +537,9 @@ double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
 std::vector<double> Fitter::stepBounds(Samples const& samples,
                                        KVORBSplineDef2D const& cubic) const {
   std::vector<double> bounds(samples.size() - 1, 0.0);
+  End end;
   for (int i = 0; i + 1 < samples.size(); ++i) {
-    if (!samples.isBreak(i)) bounds[i] = stepBound(samples, cubic, i);
+    if (!samples.isBreak(i)) bounds[i] = stepBound(samples, cubic, i, end);
   }
   return bounds;
 }

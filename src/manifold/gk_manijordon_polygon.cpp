@@ -168,12 +168,14 @@ void Gk_ManiJordon::computeParPlgn(int sampleCount) {
 void Gk_ManiJordon::sampleOnSurface(int sampleCount) {
   pcurve_ = nullptr;
   parameters_ = norbel::evenParameters(domain_, sampleCount);
-  polygon_ = norbel::sampledPolygon(parameters_,
-                                    [this](double t) { return surface_->invert(curve_->eval(t)); });
+  std::vector<KVORPoint3D> points(parameters_.size());
+  std::ranges::transform(parameters_, points.begin(), [this](double t) { return curve_->eval(t); });
+  polygon_ = norbel::sampledPolygon(
+      parameters_, [&, i = 0](double) mutable { return surface_->invert(points[i++]); });
   settleOn(startPole_, polygon_.front(), polygon_[2]);
   settleOn(endPole_, polygon_.back(), polygon_[polygon_.size() - 3]);
   unwrapFromMiddle();
-  mendJumps();
+  mendJumps(points);
   resetAdjusted();
 }
 
@@ -181,10 +183,9 @@ void Gk_ManiJordon::sampleOnSurface(int sampleCount) {
 // edge: its sample is then far from its neighbour in the parameters, though near it in space, or
 // far from its edge. Newton's steps from the neighbour, which is in place, find the foot that
 // continues the curve. From the middle outwards, as the unwrapping goes.
-void Gk_ManiJordon::mendJumps() {
+void Gk_ManiJordon::mendJumps(std::vector<KVORPoint3D> const& points) {
   int const size = polygon_.size(), count = size - 2;
-  if (count < kLeastSamples || !curve_ || !surface_) return;
-  std::vector<double> const at = getParPlgnParameters();
+  if (count < kLeastSamples || !curve_ || !surface_ || std::ssize(points) != count) return;
   auto const sampleAt = [&](int entry) { return entry - (entry > 1) - (entry == size - 1); };
   int const middle = size / 2;
   Gk_Span const span = netSpan(*surface_);
@@ -192,8 +193,8 @@ void Gk_ManiJordon::mendJumps() {
     int from = middle;
     for (int i = middle + step; i >= 0 && i < size; i += step) {
       if (isSlot(polygon_, i)) continue;
-      KVORPoint3D const point = curve_->eval(at[sampleAt(i)]);
-      KVORPoint3D const innerPoint = curve_->eval(at[sampleAt(from)]);
+      KVORPoint3D const& point = points[sampleAt(i)];
+      KVORPoint3D const& innerPoint = points[sampleAt(from)];
       KVORPoint2D const inner = polygon_[from].GetCoords();
       double const chord = point.DistanceTo(innerPoint);
       // Only a neighbour on its edge says where the curve goes on.
