@@ -517,7 +517,9 @@ double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
       finer.uv.push_back(samples.uv[i]);
       double const a = samples.at[i];
       double const b = i + 1 < samples.size() ? samples.at[i + 1] : a;
-      int const cuts = static_cast<int>(std::clamp(std::ceil(parts[i]), 1.0, double(kMostCuts)));
+      // Below a tolerance under 0 there is no root to aim at: nothing is cut, and the face refused.
+      double const wanted = std::ceil(parts[i]);
+      int const cuts = wanted >= 2.0 ? static_cast<int>(std::min(wanted, double(kMostCuts))) : 1;
       if (cuts < 2 || b - a < cuts * shortestStep_) continue;
       for (int j = 1; j < cuts; ++j) {
         double const t = a + (b - a) * j / cuts;

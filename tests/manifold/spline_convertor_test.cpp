@@ -71,6 +71,13 @@ TEST(Conversion, LeavesItsSurfaceSeeingEveryLaterEditOfTheNet) {
   }
 }
 
+TEST(Conversion, RefusesAToleranceBelowZero) {
+  for (Gk_BaseSurface3Handle const& base : {plane(), {new Gk_BSSurface3(freeNet())}}) {
+    EXPECT_FALSE(Conversion(faceOn(base, patchWithHole()), false, -1e-6).result);
+    EXPECT_TRUE(reported({"gk_splineprocessor:314"}));
+  }
+}
+
 TEST(Conversion, ReadsItsSourceWithoutMovingAKnot) {
   // Breaks within the knot tolerance of the edges, where the conversion evaluates and inverts.
   double const near = 0.4 * Gk_Def::FuzzKnot;
