@@ -82,11 +82,12 @@ bool isFiniteOver(KVORCurve2D const& curve, Gk_Domain const& domain) {
 /// The larger, or NaN once either is not a number.
 double worse(double a, double b) { return std::isnan(a) || std::isnan(b) ? kNaN : std::max(a, b); }
 
-/// The cubic through `shape`, its values at the thirds of a span, at the fraction s of the span.
-KVORPoint2D onSpan(std::array<KVORPoint2D, 4> const& shape, double s) {
-  double const x = 3.0 * s;
-  double const l0 = -(x - 1) * (x - 2) * (x - 3) / 6.0, l1 = x * (x - 2) * (x - 3) / 2.0;
-  double const l2 = -x * (x - 1) * (x - 3) / 2.0, l3 = x * (x - 1) * (x - 2) / 6.0;
+/// The cubic through `shape`, its values at the thirds of a span, at x thirds of the span: at 0 and
+/// at 3 exactly its ends.
+KVORPoint2D onSpan(std::array<KVORPoint2D, 4> const& shape, double x) {
+  constexpr double kSixth = 1.0 / 6.0;
+  double const l0 = (x - 1) * (x - 2) * (x - 3) * -kSixth, l1 = x * (x - 2) * (x - 3) * 0.5;
+  double const l2 = x * (x - 1) * (x - 3) * -0.5, l3 = x * (x - 1) * (x - 2) * kSixth;
   return shape[0] * l0 + shape[1] * l1 + shape[2] * l2 + shape[3] * l3;
 }
 
@@ -233,6 +234,8 @@ class Fitter {
   /// The differences at the checks of a step, and their lengths, as `boundOver` measures them.
   mutable std::vector<std::array<double, 3>> errors_;
   mutable std::vector<double> lengths_;
+  /// The checks of a step before they are spread, as `checksOf` gathers them.
+  mutable std::vector<double> checks_;
 };
 
 // Newton's steps from a guess on the curve keep the foot in the guess's period and on its side of
@@ -255,7 +258,8 @@ std::vector<double> Fitter::checksOf(Samples const& samples, int i) const {
     }
   }
   int const steps = kChecksPerStep + kChecksPerNetSpan * std::min(crossed, kMostNetSpans);
-  std::vector<double> checks(steps + 1);
+  std::vector<double>& checks = checks_;
+  checks.resize(steps + 1);
   for (int j = 0; j <= steps; ++j) checks[j] = a + (b - a) * j / steps;
   checks.back() = b;
   // Each span of the edge gets its own checks: a defect narrower than a step may sit in one.
@@ -323,8 +327,10 @@ double Fitter::boundOver(Step const& step, double a, double b, End& end) const {
     errors_[0] = end.error;
     lengths_[0] = end.length;
   }
+  double const thirds = 3.0 / (b - a);
   for (int j = known ? 1 : 0; j < n; ++j) {
-    KVORPoint3D const e = surface_.eval(onSpan(step.shape, (t[j] - a) / (b - a))) - step.edge[j];
+    double const x = j + 1 == n ? 3.0 : (t[j] - a) * thirds;
+    KVORPoint3D const e = surface_.eval(onSpan(step.shape, x)) - step.edge[j];
     errors_[j] = {e[0], e[1], e[2]};
     lengths_[j] = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
   }
@@ -334,12 +340,14 @@ double Fitter::boundOver(Step const& step, double a, double b, End& end) const {
     if (j == 0 || j + 1 == n) return 0.0;
     double const h0 = t[j] - t[j - 1], h1 = t[j + 1] - t[j];
     if (!(h0 > 0.0 && h1 > 0.0)) return 0.0;
-    std::array<double, 3> d;
+    double const over0 = 1.0 / h0, over1 = 1.0 / h1;
+    double sum = 0.0;
     for (int c = 0; c < 3; ++c) {
-      d[c] = ((errors_[j + 1][c] - errors_[j][c]) / h1 - (errors_[j][c] - errors_[j - 1][c]) / h0) /
-             (h0 + h1);
+      double const d =
+          (errors_[j + 1][c] - errors_[j][c]) * over1 - (errors_[j][c] - errors_[j - 1][c]) * over0;
+      sum += d * d;
     }
-    return 2.0 * std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    return 2.0 / (h0 + h1) * std::sqrt(sum);
   };
   double bound = lengths_[0];
   double here = curvature(0);
