@@ -191,6 +191,8 @@ void Gk_ManiJordon::mendJumps(std::vector<KVORPoint3D> const& points) {
   Gk_Span const span = netSpan(*surface_);
   for (int const step : {-1, 1}) {
     int from = middle;
+    double innerMiss = 0.0;  // How far the neighbour lies from its edge, once measured.
+    bool isMeasured = false;
     for (int i = middle + step; i >= 0 && i < size; i += step) {
       if (isSlot(polygon_, i)) continue;
       KVORPoint3D const& point = points[sampleAt(i)];
@@ -199,28 +201,36 @@ void Gk_ManiJordon::mendJumps(std::vector<KVORPoint3D> const& points) {
       double const chord = point.DistanceTo(innerPoint);
       // Only a neighbour on its edge says where the curve goes on.
       double const slack = kJumpSlack * std::max(chord, Gk_Def::FuzzPos);
-      if (!(surface_->eval(inner).DistanceTo(innerPoint) <= slack)) {
+      if (!isMeasured) innerMiss = surface_->eval(inner).DistanceTo(innerPoint);
+      if (!(innerMiss <= slack)) {
         from = i;
+        isMeasured = false;
         continue;
       }
+      double miss = 0.0;  // Of the place that `misfit` measured last.
       auto const misfit = [&](KVORPoint2D const& uv) {
-        double const miss = surface_->eval(uv).DistanceTo(point);
+        miss = surface_->eval(uv).DistanceTo(point);
         return std::max(miss, reachBetween(*surface_, inner, uv) - kJumpRatio * chord);
       };
       KVORPoint2D const uv = polygon_[i].GetCoords();
       double const before = misfit(uv);
+      double kept = miss;
       if (before > slack || before > Gk_Def::FuzzPos) {
         KVORPoint2D const again =
             region()->periodicAdjust(inner, surface_->invertNewton(point, nullptr, inner));
         if (std::isfinite(again[0] + again[1]) && misfit(again) < kJumpSlack * before) {
           polygon_[i] = {again, 1.0, true};
+          kept = miss;
         } else if (KVORPoint2D const across = acrossEnds(span, uv);
                    misfit(across) < kJumpSlack * before) {
           // Newton's steps run off the end of an open domain; the other end holds the point.
           polygon_[i] = {across, 1.0, true};
+          kept = miss;
         }
       }
       from = i;
+      innerMiss = kept;
+      isMeasured = true;
     }
   }
 }
