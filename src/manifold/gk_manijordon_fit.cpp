@@ -82,11 +82,12 @@ bool isFiniteOver(KVORCurve2D const& curve, Gk_Domain const& domain) {
 /// The larger, or NaN once either is not a number.
 double worse(double a, double b) { return std::isnan(a) || std::isnan(b) ? kNaN : std::max(a, b); }
 
-/// The cubic through `shape`, its values at the thirds of a span, at the fraction s of the span.
-KVORPoint2D onSpan(std::array<KVORPoint2D, 4> const& shape, double s) {
-  double const x = 3.0 * s;
-  double const l0 = -(x - 1) * (x - 2) * (x - 3) / 6.0, l1 = x * (x - 2) * (x - 3) / 2.0;
-  double const l2 = -x * (x - 1) * (x - 3) / 2.0, l3 = x * (x - 1) * (x - 2) / 6.0;
+/// The cubic through `shape`, its values at the thirds of a span, at x thirds of the span: at 0 and
+/// at 3 exactly its ends.
+KVORPoint2D onSpan(std::array<KVORPoint2D, 4> const& shape, double x) {
+  constexpr double kSixth = 1.0 / 6.0;
+  double const l0 = (x - 1) * (x - 2) * (x - 3) * -kSixth, l1 = x * (x - 2) * (x - 3) * 0.5;
+  double const l2 = x * (x - 1) * (x - 3) * -0.5, l3 = x * (x - 1) * (x - 2) * kSixth;
   return shape[0] * l0 + shape[1] * l1 + shape[2] * l2 + shape[3] * l3;
 }
 
@@ -183,10 +184,22 @@ class Fitter {
     double bound = 0.0;
   };
 
+  /// What a step, checked in a sweep over the steps of one cubic, leaves at its far end for the
+  /// next: the numbers that the next would work out there again.
+  struct End {
+    double t = kNaN;
+    KVORPoint2D uv;  ///< The cubic's point.
+    KVORPoint3D edge;
+    bool isMeasured = false;
+    std::array<double, 3> error{};
+    double length = 0.0;
+  };
+
   /// A bound on the distance over the step from sample i to sample i + 1. A step whose cubic has
   /// kept its shape keeps its bound, and one that was checked before keeps its points of the edge.
-  double stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, int i) const;
-  double boundOver(Step const& step, double a, double b) const;
+  /// `end` is what the step before it in the sweep left, and what this one leaves.
+  double stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, int i, End& end) const;
+  double boundOver(Step const& step, double a, double b, End& end) const;
 
   /// The parameters at which the step is checked, both ends included, ascending.
   std::vector<double> checksOf(Samples const& samples, int i) const;
@@ -221,6 +234,8 @@ class Fitter {
   /// The differences at the checks of a step, and their lengths, as `boundOver` measures them.
   mutable std::vector<std::array<double, 3>> errors_;
   mutable std::vector<double> lengths_;
+  /// The checks of a step before they are spread, as `checksOf` gathers them.
+  mutable std::vector<double> checks_;
 };
 
 // Newton's steps from a guess on the curve keep the foot in the guess's period and on its side of
@@ -243,7 +258,8 @@ std::vector<double> Fitter::checksOf(Samples const& samples, int i) const {
     }
   }
   int const steps = kChecksPerStep + kChecksPerNetSpan * std::min(crossed, kMostNetSpans);
-  std::vector<double> checks(steps + 1);
+  std::vector<double>& checks = checks_;
+  checks.resize(steps + 1);
   for (int j = 0; j <= steps; ++j) checks[j] = a + (b - a) * j / steps;
   checks.back() = b;
   // Each span of the edge gets its own checks: a defect narrower than a step may sit in one.
@@ -272,46 +288,66 @@ std::vector<double> Fitter::checksOf(Samples const& samples, int i) const {
 // difference of e over the triples of checks that hold the interval: exact for a parabola, and
 // close on a grid that resolves the step's single bump. A step passes when that bound is within
 // the tolerance, so that what lies between the checks cannot exceed it.
-double Fitter::stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, int i) const {
+double Fitter::stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, int i,
+                         End& end) const {
   double const a = samples.at[i], b = samples.at[i + 1];
-  // The step is one span of the cubic, which its values at four places fix.
+  // The step is one span of the cubic, which its values at four places fix. Its ends are those of
+  // its neighbours, worked out once.
+  bool const joins = end.t == a;
   std::array<KVORPoint2D, 4> shape;
-  for (int j = 0; j < 4; ++j) shape[j] = cubic.eval(a + (b - a) * j / 3.0).GetCoords();
+  shape[0] = joins ? end.uv : cubic.eval(a).GetCoords();
+  for (int j = 1; j < 3; ++j) shape[j] = cubic.eval(a + (b - a) * j / 3.0).GetCoords();
+  shape[3] = cubic.eval(b).GetCoords();
   auto [known, isNew] = steps_.try_emplace({a, b});
   Step& step = known->second;
   if (isNew) {
     step.t = checksOf(samples, i);
     step.edge.resize(step.t.size());
-    for (std::size_t j = 0; j < step.t.size(); ++j) step.edge[j] = edge_.eval(step.t[j]);
+    for (std::size_t j = 0; j < step.t.size(); ++j) {
+      step.edge[j] = j == 0 && joins ? end.edge : edge_.eval(step.t[j]);
+    }
   } else if (step.shape == shape) {
+    end = {b, shape[3], step.edge.back()};
     return step.bound;
   }
   step.shape = shape;
-  step.bound = boundOver(step, a, b);
+  step.bound = boundOver(step, a, b, end);
   return step.bound;
 }
 
-double Fitter::boundOver(Step const& step, double a, double b) const {
+double Fitter::boundOver(Step const& step, double a, double b, End& end) const {
   std::vector<double> const& t = step.t;
   int const n = static_cast<int>(t.size());
   errors_.resize(n);
   lengths_.resize(n);
-  for (int j = 0; j < n; ++j) {
-    KVORPoint3D const e = surface_.eval(onSpan(step.shape, (t[j] - a) / (b - a))) - step.edge[j];
+  // The first check is where the step before ended, on the same point of the cubic and the edge.
+  bool const known =
+      end.isMeasured && end.t == a && end.uv == step.shape[0] && end.edge == step.edge[0];
+  if (known) {
+    errors_[0] = end.error;
+    lengths_[0] = end.length;
+  }
+  double const thirds = 3.0 / (b - a);
+  for (int j = known ? 1 : 0; j < n; ++j) {
+    double const x = j + 1 == n ? 3.0 : (t[j] - a) * thirds;
+    KVORPoint3D const e = surface_.eval(onSpan(step.shape, x)) - step.edge[j];
     errors_[j] = {e[0], e[1], e[2]};
     lengths_[j] = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
   }
+  end = {b, step.shape[3], step.edge.back(), true, errors_.back(), lengths_.back()};
   // Twice the second divided difference of e over checks j − 1, j and j + 1; none at the ends.
   auto const curvature = [&](int j) {
     if (j == 0 || j + 1 == n) return 0.0;
     double const h0 = t[j] - t[j - 1], h1 = t[j + 1] - t[j];
     if (!(h0 > 0.0 && h1 > 0.0)) return 0.0;
-    std::array<double, 3> d;
+    double const over0 = 1.0 / h0, over1 = 1.0 / h1;
+    double sum = 0.0;
     for (int c = 0; c < 3; ++c) {
-      d[c] = ((errors_[j + 1][c] - errors_[j][c]) / h1 - (errors_[j][c] - errors_[j - 1][c]) / h0) /
-             (h0 + h1);
+      double const d =
+          (errors_[j + 1][c] - errors_[j][c]) * over1 - (errors_[j][c] - errors_[j - 1][c]) * over0;
+      sum += d * d;
     }
-    return 2.0 * std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    return 2.0 / (h0 + h1) * std::sqrt(sum);
   };
   double bound = lengths_[0];
   double here = curvature(0);
@@ -493,7 +529,9 @@ double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
       finer.uv.push_back(samples.uv[i]);
       double const a = samples.at[i];
       double const b = i + 1 < samples.size() ? samples.at[i + 1] : a;
-      int const cuts = static_cast<int>(std::clamp(std::ceil(parts[i]), 1.0, double(kMostCuts)));
+      // Below a tolerance under 0 there is no root to aim at: nothing is cut, and the face refused.
+      double const wanted = std::ceil(parts[i]);
+      int const cuts = wanted >= 2.0 ? static_cast<int>(std::min(wanted, double(kMostCuts))) : 1;
       if (cuts < 2 || b - a < cuts * shortestStep_) continue;
       for (int j = 1; j < cuts; ++j) {
         double const t = a + (b - a) * j / cuts;
@@ -513,8 +551,9 @@ double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
 std::vector<double> Fitter::stepBounds(Samples const& samples,
                                        KVORBSplineDef2D const& cubic) const {
   std::vector<double> bounds(samples.size() - 1, 0.0);
+  End end;
   for (int i = 0; i + 1 < samples.size(); ++i) {
-    if (!samples.isBreak(i)) bounds[i] = stepBound(samples, cubic, i);
+    if (!samples.isBreak(i)) bounds[i] = stepBound(samples, cubic, i, end);
   }
   return bounds;
 }

@@ -169,12 +169,14 @@ void Gk_ManiJordon::computeParPlgn(int sampleCount) {
 void Gk_ManiJordon::sampleOnSurface(int sampleCount) {
   pcurve_ = nullptr;
   parameters_ = norbel::evenParameters(domain_, sampleCount);
-  polygon_ = norbel::sampledPolygon(parameters_,
-                                    [this](double t) { return surface_->invert(curve_->eval(t)); });
+  std::vector<KVORPoint3D> points(parameters_.size());
+  std::ranges::transform(parameters_, points.begin(), [this](double t) { return curve_->eval(t); });
+  polygon_ = norbel::sampledPolygon(
+      parameters_, [&, i = 0](double) mutable { return surface_->invert(points[i++]); });
   settleOn(startPole_, polygon_.front(), polygon_[2]);
   settleOn(endPole_, polygon_.back(), polygon_[polygon_.size() - 3]);
   unwrapFromMiddle();
-  mendJumps();
+  mendJumps(points);
   resetAdjusted();
 }
 
@@ -182,51 +184,65 @@ void Gk_ManiJordon::sampleOnSurface(int sampleCount) {
 // edge: its sample is then far from its neighbour in the parameters, though near it in space, or
 // far from its edge. Newton's steps from the neighbour, which is in place, find the foot that
 // continues the curve. From the middle outwards, as the unwrapping goes.
-void Gk_ManiJordon::mendJumps() {
+void Gk_ManiJordon::mendJumps(std::vector<KVORPoint3D> const& points) {
   int const size = polygon_.size(), count = size - 2;
-  if (count < kLeastSamples || !curve_ || !surface_) return;
-  std::vector<double> const at = getParPlgnParameters();
+  if (count < kLeastSamples || !curve_ || !surface_ || std::ssize(points) != count) return;
   auto const sampleAt = [&](int entry) { return entry - (entry > 1) - (entry == size - 1); };
   int const middle = size / 2;
   Gk_Span const span = netSpan(*surface_);
   for (int const step : {-1, 1}) {
     int from = middle;
+    double innerMiss = 0.0;  // How far the neighbour lies from its edge, once measured.
+    bool isMeasured = false;
     for (int i = middle + step; i >= 0 && i < size; i += step) {
       if (isSlot(polygon_, i)) continue;
-      KVORPoint3D const point = curve_->eval(at[sampleAt(i)]);
-      KVORPoint3D const innerPoint = curve_->eval(at[sampleAt(from)]);
+      KVORPoint3D const& point = points[sampleAt(i)];
+      KVORPoint3D const& innerPoint = points[sampleAt(from)];
       KVORPoint2D const inner = polygon_[from].GetCoords();
       double const chord = point.DistanceTo(innerPoint);
       // Only a neighbour on its edge says where the curve goes on.
       double const slack = kJumpSlack * std::max(chord, Gk_Def::FuzzPos);
-      if (!(surface_->eval(inner).DistanceTo(innerPoint) <= slack)) {
+      if (!isMeasured) innerMiss = surface_->eval(inner).DistanceTo(innerPoint);
+      if (!(innerMiss <= slack)) {
         from = i;
+        isMeasured = false;
         continue;
       }
+      double miss = 0.0;  // Of the place that `misfit` measured last.
       auto const misfit = [&](KVORPoint2D const& uv) {
-        double const miss = surface_->eval(uv).DistanceTo(point);
+        miss = surface_->eval(uv).DistanceTo(point);
         return std::max(miss, reachBetween(*surface_, inner, uv) - kJumpRatio * chord);
       };
       KVORPoint2D const uv = polygon_[i].GetCoords();
       double const before = misfit(uv);
+      double kept = miss;
       if (before > slack || before > Gk_Def::FuzzPos) {
         KVORPoint2D const again =
             region()->periodicAdjust(inner, surface_->invertNewton(point, nullptr, inner));
         if (std::isfinite(again[0] + again[1]) && misfit(again) < kJumpSlack * before) {
           polygon_[i] = {again, 1.0, true};
+          kept = miss;
         } else {
           // Newton's steps run off the end of an open domain; the other end holds the point. A
           // point on the end of a direction that does not close stays at that end.
           KVORPoint2D best = uv;
           double least = kJumpSlack * before;
+          double bestMiss = kept;
           for (int const directions : {1, 2, 3}) {
             KVORPoint2D const across = acrossEnds(span, uv, directions);
-            if (double const miss = misfit(across); miss < least) best = across, least = miss;
+            if (double const fit = misfit(across); fit < least) {
+              best = across;
+              least = fit;
+              bestMiss = miss;
+            }
           }
           polygon_[i] = {best, 1.0, true};
+          kept = bestMiss;
         }
       }
       from = i;
+      innerMiss = kept;
+      isMeasured = true;
     }
   }
 }

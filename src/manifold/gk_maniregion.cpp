@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "PrivateInterfaces/net_index_hold.h"
 #include "manifold/periods.h"
 #include "manifold/refusal.h"
 
@@ -60,6 +61,8 @@ void Gk_ManiRegion::traverseParPoint(KVORWeightPoint2D* point) {
 
 void Gk_ManiRegion::computeAllParPlgn() {
   validateJordonsForPoles();
+  // Nothing edits the surface while the arcs are sampled on it.
+  norbel::NetIndexHold const hold(surface_ ? surface_->getBase() : Gk_BaseSurface3Handle());
   for (Gk_ManiContour* contour : contours_) contour->computeAllParPlgn();
   gatherContours();
   span_ = computeSpan();

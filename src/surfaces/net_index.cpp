@@ -14,6 +14,7 @@
 #include "PrivateInterfaces/below_radius.h"
 #include "PrivateInterfaces/bezier_pieces.h"
 #include "PrivateInterfaces/exact_scale.h"
+#include "PrivateInterfaces/net_index_hold.h"
 
 namespace norbel {
 namespace {
@@ -380,7 +381,7 @@ NetIndexCache::~NetIndexCache() = default;
 NetIndexCache& NetIndexCache::operator=(NetIndexCache const& /*other*/) noexcept { return *this; }
 
 NetIndex const* NetIndexCache::of(KVORBSplineNetDef3D const& net) const {
-  if (index_ && index_->describes(net)) return index_.get();
+  if (index_ && (index_->isHeld() || index_->describes(net))) return index_.get();
   auto const isOfLength = [&](KVORPolygonWeight3D const& row) { return row.size() == net.vSize(); };
   if (!std::ranges::all_of(net.controlNet(), isOfLength)) {
     index_.reset();
@@ -388,6 +389,19 @@ NetIndex const* NetIndexCache::of(KVORBSplineNetDef3D const& net) const {
   }
   index_ = std::make_unique<NetIndex>(net);
   return index_.get();
+}
+
+// The hold
+
+NetIndexHold::NetIndexHold(Gk_BaseSurface3Handle surface) : surface_(std::move(surface)) {
+  auto const* const spline = dynamic_cast<Gk_BSSurface3 const*>(surface_.get());
+  if (!spline) return;
+  index_ = spline->index_.of(*spline);
+  if (index_) index_->hold();
+}
+
+NetIndexHold::~NetIndexHold() {
+  if (index_) index_->release();
 }
 
 }  // namespace norbel

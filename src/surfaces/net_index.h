@@ -81,6 +81,11 @@ class NetIndex {
   /// was worked out from, to the bit.
   bool describes(KVORBSplineNetDef3D const& net) const;
 
+  /// While held, the index is taken to describe its net without a comparison.
+  bool isHeld() const { return holds_ > 0; }
+  void hold() const { ++holds_; }
+  void release() const { --holds_; }
+
   /// The row and column of the control point nearest to `point`, the first of equals in the order
   /// of rows and columns. Rows and columns collapsed to a pole, and points of weight 0, take no
   /// part; without any other point, the first row that may take part and column −1.
@@ -133,6 +138,7 @@ class NetIndex {
   double extent_ = 0.0;
   mutable double scale_ = 1.0;
   mutable std::unique_ptr<Gk_BSSurface3> scaled_;
+  mutable int holds_ = 0;
 };
 
 }  // namespace norbel

@@ -25,7 +25,9 @@ std::vector<double> knotsOf(Gk_Jordon const& arc) {
 }
 
 double errorAt(Gk_Region const& region, Gk_Jordon const& arc, double t) {
-  return region.getSurface()->eval(arc.getPCurve()->eval(t)).DistanceTo(arc.eval(t).pos());
+  // Without the derivative that a frame evaluates too; a point arc has no curve.
+  KVORPoint3D const onEdge = arc.getCurve() ? arc.getCurve()->eval(t) : arc.eval(t).pos();
+  return region.getSurface()->eval(arc.getPCurve()->eval(t)).DistanceTo(onEdge);
 }
 
 std::vector<KVORPoint2D> pointsAlong(Gk_Contour const& contour) {

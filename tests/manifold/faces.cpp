@@ -22,10 +22,11 @@ class Traced : public BareCurve<Dim> {
   Point eval(double t, norbel::CurveDerivatives<Dim>* record = nullptr) const override {
     constexpr double kStep = 1e-5;
     int const wanted = record ? record->size() : 0;
-    if (wanted > 0) record->setDerivative(0, at(t));
+    Point const point = at(t);
+    if (wanted > 0) record->setDerivative(0, point);
     if (wanted > 1) record->setDerivative(1, (at(t + kStep) - at(t - kStep)) / (2 * kStep));
     for (int k = 2; k < wanted; ++k) record->setDerivative(k, {});
-    return at(t);
+    return point;
   }
 
   double invert(Point const& point, norbel::CurveDerivatives<Dim>* record) const override {

@@ -6,6 +6,7 @@
 
 #include "manifold/conversion.h"
 #include "manifold/faces.h"
+#include "support/hard_splines.h"
 #include "support/matchers.h"
 #include "support/nets.h"
 #include "support/reports.h"
@@ -42,6 +43,38 @@ TEST(Conversion, KeepsTheFaceUnderEveryPlacement) {
       EXPECT_TRUE(convertsFaithfully(face, false));
       EXPECT_TRUE(convertsFaithfully(face, true));
     }
+  }
+}
+
+/// Moves every control point by `shift`, through whichever holder of the net.
+void moveNet(KVORBSplineNetDef3D& net, KVORPoint3D const& shift) {
+  for (KVORPolygonWeight3D& row : net.controlNet()) {
+    for (KVORWeightPoint3D& q : row) q = {q.GetCoords() + shift, q.GetWeight(), true};
+  }
+}
+
+TEST(Conversion, LeavesItsSurfaceSeeingEveryLaterEditOfTheNet) {
+  KVORBSplineNetDef3D net = halfCylinder();
+  moveNet(net, {500, 0, 0});
+  Gk_BSSurface3Handle const base = new Gk_BSSurface3(net);
+  ASSERT_TRUE(Conversion(faceOn(base, {rectangle({{0.2, 0.8}, {0.1, 0.4}})})).result);
+  // Moved through another holder, after the conversion inverted the samples of the arcs.
+  moveNet(net, {-500, 0, 0});
+  Gk_BSSurface3 const fresh(net.Copy());
+  for (double const u : {0.001, 0.3, 0.999}) {
+    for (double const v : {0.1, 0.25, 0.4}) {
+      KVORPoint3D const point = fresh.eval({u, v});
+      for (KVORPoint3D const& target : {point, point + KVORPoint3D(0.5, -0.3, 0.2)}) {
+        EXPECT_EQ(base->invert(target), fresh.invert(target)) << u << ", " << v;
+      }
+    }
+  }
+}
+
+TEST(Conversion, RefusesAToleranceBelowZero) {
+  for (Gk_BaseSurface3Handle const& base : {plane(), {new Gk_BSSurface3(freeNet())}}) {
+    EXPECT_FALSE(Conversion(faceOn(base, patchWithHole()), false, -1e-6).result);
+    EXPECT_TRUE(reported({"gk_splineprocessor:314"}));
   }
 }
 

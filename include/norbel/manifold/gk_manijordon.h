@@ -113,7 +113,8 @@ class NORBEL_API Gk_ManiJordon : public Gk_Jordon {
   void sampleOnSurface(int sampleCount);
   void resettleOnPoles();
   void unwrapFromMiddle();
-  void mendJumps();
+  /// Mends the samples at the edge's `points`, one for each.
+  void mendJumps(std::vector<KVORPoint3D> const& points);
 
   /// Puts this arc in place, and returns the neighbour that can follow, if any.
   Gk_ManiJordon* meetNeighbours();

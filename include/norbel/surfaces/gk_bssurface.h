@@ -9,10 +9,12 @@
 namespace norbel {
 
 class NetIndex;
+class NetIndexHold;
 
 /// What a B-spline surface works out from its net once, for `invert`: compared with the net on
 /// every use, and worked out again when any number of the net has changed, whichever holder changed
-/// it. A copy starts empty. Like every query, not safe from two threads at once.
+/// it. Inside the library, a run of inversions on a net that nothing edits meanwhile may hold it as
+/// it stands instead. A copy starts empty. Like every query, not safe from two threads at once.
 class NORBEL_API NetIndexCache {
  public:
   NetIndexCache() noexcept;
@@ -24,6 +26,7 @@ class NORBEL_API NetIndexCache {
   NetIndex const* of(KVORBSplineNetDef3D const& net) const;
 
  private:
+  friend class NetIndexHold;
   mutable std::unique_ptr<NetIndex> index_;
 };
 
@@ -112,6 +115,7 @@ class NORBEL_API Gk_BSSurface3 : public Gk_BaseSurface3, public Gk_BSSurface3Def
   void dump(KVORStreamFormatter& out) const override;
 
  private:
+  friend class norbel::NetIndexHold;
   norbel::NetIndexCache index_;
 };
 
