@@ -20,6 +20,7 @@
 #include <norbel/base/KVORString.h>
 #include <norbel/base/KVORUnit.h>
 #include <norbel/base/KVORValue.h>
+#include <norbel/base/arc_tangent.h>
 #include <norbel/base/export.h>
 #include <norbel/base/gk_def.h>
 #include <norbel/base/gk_domain.h>
