@@ -166,6 +166,11 @@ class Fitter {
   Samples resampled(Samples const& samples, KVORBSplineDef2D const& cubic,
                     std::vector<double> const& parameters) const;
 
+  /// Whether one of the steps holds a knot of the edge. Until none does, the samples are coarser
+  /// than the edge itself, and a miss that halving does not shrink is still theirs: a turn of the
+  /// edge's speed within its few end spans looks like a jump to steps that are much longer.
+  bool spansEdgeKnots(Samples const& samples, std::vector<int> const& steps) const;
+
   /// The bound of every step, 0 across a break.
   std::vector<double> stepBounds(Samples const& samples, KVORBSplineDef2D const& cubic) const;
 
@@ -509,7 +514,7 @@ double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
     worst.push_back(largest);
     if (failing.empty() || !std::isfinite(largest)) return largest;
     if (pass >= kPassesBeforeStall && largest > kStalledMiss * tolerance_ &&
-        largest > kLeastGain * worst[pass - 2]) {
+        largest > kLeastGain * worst[pass - 2] && !spansEdgeKnots(samples, failing)) {
       return largest;
     }
     if (samples.size() + std::ssize(failing) > kMostSamples) return largest;
@@ -546,6 +551,13 @@ double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
     cubic = curveThrough(samples);
     if (cubic.isEmpty()) return kNaN;
   }
+}
+
+bool Fitter::spansEdgeKnots(Samples const& samples, std::vector<int> const& steps) const {
+  return std::ranges::any_of(steps, [&](int i) {
+    auto const knot = std::ranges::upper_bound(edgeKnots_.all, samples.at[i]);
+    return knot != edgeKnots_.all.end() && *knot < samples.at[i + 1];
+  });
 }
 
 std::vector<double> Fitter::stepBounds(Samples const& samples,

@@ -143,6 +143,20 @@ KVORPoint2D acrossEnds(Gk_Span const& span, KVORPoint2D const& uv, int direction
   return across;
 }
 
+/// Whether `uv` lies in `span`, or beyond it only in a direction that is empty. Past the end of a
+/// net that is not flagged periodic, its end spans continue, and are not the surface: a rational
+/// span of a closed net continued runs round the rest of its circle, on another part's points.
+bool isInside(Gk_Span const& span, KVORPoint2D const& uv) {
+  Gk_Domain const* const domains[] = {&span.uDomain, &span.vDomain};
+  for (int d = 0; d < 2; ++d) {
+    Gk_Domain const& domain = *domains[d];
+    if (!domain.isFinite() || domain.isDegenerate()) continue;
+    double const margin = Gk_Def::FuzzKnot * std::max(1.0, domain.length());
+    if (!(uv[d] >= domain.low() - margin && uv[d] <= domain.high() + margin)) return false;
+  }
+  return true;
+}
+
 /// A domain would pass over a NaN, and the face would look sound.
 KVORPoint2D infiniteIfNaN(KVORPoint2D const& uv) {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -219,7 +233,8 @@ void Gk_ManiJordon::mendJumps(std::vector<KVORPoint3D> const& points) {
       if (before > slack || before > Gk_Def::FuzzPos) {
         KVORPoint2D const again =
             region()->periodicAdjust(inner, surface_->invertNewton(point, nullptr, inner));
-        if (std::isfinite(again[0] + again[1]) && misfit(again) < kJumpSlack * before) {
+        if (std::isfinite(again[0] + again[1]) && isInside(span, again) &&
+            misfit(again) < kJumpSlack * before) {
           polygon_[i] = {again, 1.0, true};
           kept = miss;
         } else {

@@ -9,6 +9,7 @@
 #include "manifold/conversion.h"
 #include "manifold/curved_samples.h"
 #include "manifold/faces.h"
+#include "support/random.h"
 #include "support/reports.h"
 
 // Every rebuilt parameter curve follows its edge within the tolerance between its knots as well
@@ -424,6 +425,70 @@ TEST(Refinement, NamesTheArcAndTheDistanceWhenItRefuses) {
   EXPECT_FALSE(Conversion(face, false, 1e-3).result);
   EXPECT_TRUE(reportedThat("arc 0 of loop 0 is 0.01 off"));
   EXPECT_TRUE(Conversion(face, false, 0.02).result);
+}
+
+/// A square face on the plane z = 0 whose first side is a cubic of `spans` even spans with its
+/// control points evenly along the side. Such an edge changes speed within its three end spans
+/// alone. Control point `lifted` leaves the plane by `lift`, and so the edge by at most that.
+Gk_RegionHandle squareWithEvenlyDrawnSide(double side, int spans, int lifted, double lift) {
+  int const count = spans + 3;
+  std::vector<double> coordinates;
+  for (int i = 0; i < count; ++i) {
+    coordinates.insert(coordinates.end(), {side * i / (count - 1), 0.0, i == lifted ? lift : 0.0});
+  }
+  std::vector<double> breaks;
+  std::vector<int> multiplicities;
+  for (int i = 0; i <= spans; ++i) {
+    breaks.push_back(double(i) / spans);
+    multiplicities.push_back(i == 0 || i == spans ? 3 : 1);
+  }
+  KVORBSplineDef3D const drawn(3, count, coordinates.data(), spans + 1, breaks.data(),
+                               multiplicities.data(), nullptr, false);
+  Gk_Surface3Handle const plane =
+      Gk_Surface3::Create(new Gk_Plane3({0, 0, 0}, {0, 0, 1}), true, {});
+  auto const line = [&](KVORPoint3D const& from, KVORPoint3D const& to) -> Gk_JordonHandle {
+    return new Gk_Jordon(KVORCurve3D::Create(new KVORLine3D(from, to - from), nullptr), {0, 1},
+                         plane, {}, nullptr);
+  };
+  KVORCurve3DHandle const first = KVORCurve3D::Create(new KVORBSCurve3D(drawn), nullptr);
+  return faceOf(plane, {{new Gk_Jordon(first, {0, 1}, plane, {}, nullptr),
+                         line({side, 0, 0}, {side, side, 0}), line({side, side, 0}, {0, side, 0}),
+                         line({0, side, 0}, {0, 0, 0})}});
+}
+
+/// Whether the face converts at `tolerance` with every curve within it, measured densely.
+testing::AssertionResult convertsWithin(Gk_Region const* face, double tolerance) {
+  Conversion const conversion(face, false, tolerance);
+  if (!conversion.result) return testing::AssertionFailure() << "refused";
+  double const error = densestError(*conversion.region, 500);
+  if (!(error <= tolerance)) return testing::AssertionFailure() << "a curve is " << error << " off";
+  return testing::AssertionSuccess();
+}
+
+// Steps much longer than the spans of an edge see a turn of its speed in its end spans as a jump,
+// which halving them does not shrink until they come down to the spans.
+TEST(Refinement, ConvertsAnEdgeWhoseSpeedTurnsInSpansFinerThanItsSamples) {
+  struct Side {
+    int spans;
+    double tolerance;
+    double lift;
+  };
+  for (Side const side :
+       {Side{512, 1e-4, 0.0}, Side{512, 1e-4, 1e-4}, Side{2048, 1e-3, 0.0}, Side{256, 1e-2, 0.0}}) {
+    EXPECT_TRUE(
+        convertsWithin(squareWithEvenlyDrawnSide(1, side.spans, 171, side.lift), side.tolerance))
+        << side.spans << " spans at " << side.tolerance;
+  }
+  Random random(24);
+  for (int i = 0; i < 24; ++i) {
+    double const side = random.real(0.5, 5), tolerance = std::pow(10.0, random.real(-6, -2));
+    int const spans = random.integer(16, 1024);
+    double const lift = random.real(0, 0.9 * tolerance);
+    Gk_RegionHandle const face =
+        squareWithEvenlyDrawnSide(side, spans, random.integer(0, spans + 2), lift);
+    EXPECT_TRUE(convertsWithin(face, tolerance))
+        << side << " long, " << spans << " spans at " << tolerance << ", lifted by " << lift;
+  }
 }
 
 }  // namespace

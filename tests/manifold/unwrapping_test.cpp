@@ -1,8 +1,10 @@
 #include <norbel/curves/KVORBSCurve.h>
+#include <norbel/curves/KVOREllipse3D.h>
 #include <norbel/surfaces/gk_bssurface.h>
 #include <norbel/surfaces/gk_spunsurface.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "manifold/conversion.h"
@@ -334,6 +336,74 @@ TEST(Seams, FullTurnsFromTheSeamOfAClosedNetConvert) {
     Conversion const conversion(bandOnClosedNet(random, c.radius, c.tilt), false, 1e-6);
     ASSERT_TRUE(conversion.result);
     EXPECT_LE(densestError(*conversion.region, 400), 1e-6);
+  }
+}
+
+/// An exact cylinder of `radius` about z as a rational quadratic net whose quarter turns end at
+/// `breaks`, closed in u but not flagged periodic, and the circle round it at height 0.5 that
+/// starts at `angle`.
+struct ClosedNetCircle {
+  Gk_Surface3Handle net;
+  Gk_JordonHandle circle;
+};
+
+ClosedNetCircle circleOnUnevenNet(double radius, std::array<double, 5> const& breaks,
+                                  double angle) {
+  constexpr double kX[] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, kY[] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+  std::vector<double> coordinates, weights;
+  for (int i = 0; i < 9; ++i) {
+    for (double const z : {0.0, 1.0}) {
+      coordinates.insert(coordinates.end(), {radius * kX[i], radius * kY[i], z});
+      weights.push_back(i % 2 ? std::sqrt(0.5) : 1.0);
+    }
+  }
+  constexpr int kUMultiplicities[] = {2, 2, 2, 2, 2}, kVMultiplicities[] = {1, 1};
+  constexpr double kVBreaks[] = {0, 1};
+  KVORBSplineNetDef3D const net(2, 1, 9, 2, coordinates.data(), weights.data(), 5, breaks.data(),
+                                kUMultiplicities, 2, kVBreaks, kVMultiplicities, false, false,
+                                false);
+  Gk_Surface3Handle const surface = registered(new Gk_BSSurface3(net));
+  KVORCurve3DHandle const circle =
+      KVORCurve3D::Create(new KVOREllipse3D({0, 0, 0.5}, {radius, 0, 0}, {0, radius, 0}), nullptr);
+  return {surface, new Gk_Jordon(circle, {angle, angle + kTurn}, surface, {}, nullptr)};
+}
+
+// Past its ends, a closed net's rational end span continued runs round the rest of the circle, so
+// Newton's steps from a neighbour across the seam may settle there, on the edge's very point; the
+// net that the conversion builds reads such a parameter a period away.
+TEST(Seams, SamplesOfAFullTurnStayOnTheDomainOfAClosedNetWithUnevenKnots) {
+  struct Case {
+    double radius;
+    std::array<double, 5> breaks;
+    double angle;
+  };
+  std::vector<Case> cases = {{1, {0, 0.1, 0.3, 0.8, 2}, 3.5}, {1, {0, 0.1, 0.3, 0.8, 2}, 0}};
+  Random random(7);
+  for (int i = 0; i < 16; ++i) {
+    std::array<double, 5> breaks{0};
+    for (int k = 1; k < 5; ++k) breaks[k] = breaks[k - 1] + random.real(0.05, 2);
+    cases.push_back({std::pow(10.0, random.real(-3, 3)), breaks, random.real(0, kTurn)});
+  }
+  for (Case const& c : cases) {
+    SCOPED_TRACE(testing::Message() << "radius " << c.radius << ", from " << c.angle
+                                    << ", last break " << c.breaks[4]);
+    ClosedNetCircle const face = circleOnUnevenNet(c.radius, c.breaks, c.angle);
+    Gk_ManiRegionHandle const region = new Gk_ManiRegion(faceOf(face.net, {{face.circle}}), false);
+    region->computeAllParPlgn();
+    Gk_ManiJordon const& arc = *arcsOf(*region)[0];
+    std::vector<double> const at = arc.getParPlgnParameters();
+    KVORPolygonWeight2D const& polygon = arc.getParPlgn();
+    int const last = std::ssize(at) - 1;
+    for (int i = 0; i <= last; ++i) {
+      // The tangent slots follow the first sample and precede the last.
+      int const entry = i == 0 ? 0 : i == last ? polygon.size() - 1 : i + 1;
+      KVORPoint2D const uv = polygon[entry].GetCoords();
+      EXPECT_GE(uv[0], -1e-12) << i;
+      EXPECT_LE(uv[0], c.breaks[4] + 1e-12) << i;
+      EXPECT_NEAR(region->getSurface()->eval(uv).DistanceTo(arc.getCurve()->eval(at[i])), 0.0,
+                  1e-9 * c.radius)
+          << i;
+    }
   }
 }
 
