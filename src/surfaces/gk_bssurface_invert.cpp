@@ -232,6 +232,22 @@ KVORPoint2D stepAcross(Gk_Flat3 const& at, KVORPoint3D const& point) {
   return -((model.slope * e) / second) * e;
 }
 
+/// Newton's step along direction `axis` alone, of the full Hessian where that is positive, else of
+/// the metric. Zero without a tangent.
+KVORPoint2D stepAlong(LocalModel const& model, int axis) {
+  double const full = axis == 0 ? model.full.uu : model.full.vv;
+  double const plain = axis == 0 ? model.metric.uu : model.metric.vv;
+  double const second = full > 0.0 ? full : plain;
+  KVORPoint2D step;
+  if (second > 0.0) step[axis] = -model.slope[axis] / second;
+  return step;
+}
+
+/// Whether the step leads from `uv` across the boundary of `domain` on which it stands.
+bool crossesBound(double step, double t, Gk_Domain const& domain) {
+  return (t <= domain.low() && step < 0.0) || (t >= domain.high() && step > 0.0);
+}
+
 /// The step, shortened to the size of the span: beside a pole it can be too long for any halving.
 KVORPoint2D limited(KVORPoint2D const& step, Gk_Span const& span) {
   double const uLength = span.uDomain.length();
@@ -273,10 +289,25 @@ class Descent {
 
   KVORPoint2D const& parameters() const { return uv_; }
 
+  /// The step where it stands on a boundary that the step would cross: Newton's step along that
+  /// boundary alone, or none in a corner. Cutting off the part that crosses would keep the other
+  /// part of a step towards a foot beyond the boundary, and so lead to a place on it where the
+  /// slope along it is not zero.
+  KVORPoint2D keptOnBoundary(KVORPoint2D const& step) const {
+    bool const uBlocked = blocks(step[0], 0);
+    bool const vBlocked = blocks(step[1], 1);
+    if (!uBlocked && !vBlocked) [[likely]]
+      return step;
+    if (uBlocked && vBlocked) return {};
+    int const free = uBlocked ? 1 : 0;
+    KVORPoint2D const along = stepAlong(LocalModel(frame_, point_), free);
+    return blocks(along[free], free) ? KVORPoint2D() : along;
+  }
+
   /// Takes a step, halved while it leads farther away. False when there is nowhere left to go.
   bool advance() {
     if (distance_ <= closeEnough_) return false;
-    KVORPoint2D step = limited(descentStep(frame_, point_), span_);
+    KVORPoint2D step = limited(keptOnBoundary(descentStep(frame_, point_)), span_);
     if (isNegligible(step, frame_, distance_, closeEnough_)) return false;
     KVORPoint2D const full = confined(seams_, span_, uv_ + step, wraps_);
     if (full == uv_) return false;
@@ -328,6 +359,13 @@ class Descent {
   }
 
  private:
+  /// Whether a step of this length along `axis` leaves the span through a boundary that is no seam.
+  bool blocks(double step, int axis) const {
+    Gk_Domain const& domain = axis == 0 ? span_.uDomain : span_.vDomain;
+    if (!crossesBound(step, uv_[axis], domain)) return false;
+    return !(wraps_ && (axis == 0 ? seams_.closesInU() : seams_.closesInV()));
+  }
+
   double distanceAt(KVORPoint2D const& uv) { return surface_.eval(uv, &frame_).DistanceTo(point_); }
 
   Gk_BSSurface3 const& surface_;

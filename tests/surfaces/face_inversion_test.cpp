@@ -325,3 +325,94 @@ TEST(FaceInversion, FindsTheNearestFootOnNetsWithCrowdedBreaksAndWeightsFarApart
   }
   EXPECT_EQ(misses, 0);
 }
+
+namespace {
+
+/// A sheet over a parallelogram whose sides meet at `angle`, of degree 3 × 2 on uneven breaks, at
+/// `origin`, lifted by `bump` in its middle: its parameter lines cross at that angle, so a step
+/// towards a foot beyond one side leans along that side.
+Net leaningSheet(KVORPoint3D const& origin, double size, double angle, double bump) {
+  constexpr int kRows = 5;
+  constexpr int kColumns = 4;
+  KVORPoint3D const along(size, 0, 0);
+  KVORPoint3D const aslant(size * std::cos(angle), size * std::sin(angle), 0);
+  KVORPolynetWeightPoint3D points(kRows, kColumns, KVORWeightPoint3D());
+  for (int i = 0; i < kRows; ++i) {
+    for (int j = 0; j < kColumns; ++j) {
+      double const s = i / (kRows - 1.0);
+      double const t = j / (kColumns - 1.0);
+      double const lift = bump * size * 16 * s * (1 - s) * t * (1 - t);
+      points[i][j] = {origin + s * along + t * aslant + KVORPoint3D(0, 0, lift), 1.0, true};
+    }
+  }
+  return {knotsOf(3, {{0, 3}, {0.3, 1}, {1, 3}}), knotsOf(2, {{-1, 2}, {0.5, 1}, {2, 2}}), points,
+          false, false};
+}
+
+/// A point beyond a side of the net, out along the surface from a point of that side and up from
+/// it, with the side's own parameter at `along`.
+KVORPoint3D beyondSide(Net const& net, int side, double along, double out, double up) {
+  Gk_Span const span = net.span();
+  Gk_Domain const& across = side < 2 ? span.uDomain : span.vDomain;
+  Gk_Domain const& other = side < 2 ? span.vDomain : span.uDomain;
+  double const edge = side % 2 == 0 ? across.low() : across.high();
+  double const inner = edge + (side % 2 == 0 ? 1e-3 : -1e-3) * across.length();
+  double const t = other.low() + along * other.length();
+  auto const at = [&](double s) {
+    return pointOn(net, side < 2 ? KVORPoint2D(s, t) : KVORPoint2D(t, s));
+  };
+  KVORPoint3D const onSide = at(edge);
+  KVORPoint3D outward = onSide - at(inner);
+  outward = outward / outward.Length();
+  return onSide + out * outward + KVORPoint3D(0, 0, up);
+}
+
+/// Where `uv` lies on one side of the net and at no corner, the cosine of the angle between the
+/// way from its point to `point` and that side, which is 0 at a foot of the side; else 0.
+double leaningAlongSide(Net const& net, KVORPoint2D const& uv, KVORPoint3D const& point) {
+  Gk_Span const span = net.span();
+  auto const onBound = [](double t, Gk_Domain const& d) { return t == d.low() || t == d.high(); };
+  bool const uSide = onBound(uv[0], span.uDomain);
+  bool const vSide = onBound(uv[1], span.vDomain);
+  if (uSide == vSide) return 0.0;
+  // The side's tangent by central differences, within its span of parameters.
+  Gk_Domain const& along = uSide ? span.vDomain : span.uDomain;
+  double const h = 1e-6 * along.length();
+  KVORPoint2D const step = uSide ? KVORPoint2D(0, h) : KVORPoint2D(h, 0);
+  KVORPoint3D const tangent = pointOn(net, uv + step) - pointOn(net, uv - step);
+  KVORPoint3D const away = point - pointOn(net, uv);
+  return std::abs(away * tangent) / (away.Length() * tangent.Length());
+}
+
+}  // namespace
+
+TEST(FaceInversion, FindsTheNearestPointOfASideThatTheStepToAFootWouldCross) {
+  // Flat and bulging sheets whose parameter lines lean, small and large, near the origin and far
+  // from it; points beyond each side, low and high above it.
+  struct Case {
+    double size, angle, bump, far;
+  };
+  Case const cases[] = {{1, 0.8, 0, 0},       {1, 0.5, 0.3, 0},    {1e-3, 1.1, 0.2, 0},
+                        {1e3, 0.6, 0.4, 1e4}, {2, 1.3, -0.3, 500}, {1, 0.3, 0.1, 0}};
+  Random random(61);
+  int misses = 0;
+  for (auto const& [size, angle, bump, far] : cases) {
+    KVORPoint3D const origin = far * random.point<3>() / std::sqrt(3.0);
+    Net const net = leaningSheet(origin, size, angle, bump);
+    Gk_BSSurface3 const surface(net);
+    for (int q = 0; q < 12; ++q) {
+      KVORPoint3D const point =
+          beyondSide(net, q % 4, random.real(0.2, 0.8), size * random.real(0.05, 0.5),
+                     size * random.real(-0.5, 0.5));
+      double const nearest = denseNearest(net, point, 16, 16);
+      KVORPoint2D const found = surface.invert(point);
+      double const distance = pointOn(net, found).DistanceTo(point);
+      double const leaning = leaningAlongSide(net, found, point);
+      if (!(distance <= nearest + roundingOf(net) && leaning <= 1e-7) && ++misses <= 5) {
+        ADD_FAILURE() << "sheet of size " << size << " at " << angle << ": the foot of " << point
+                      << " is " << distance << " away, not " << nearest << ", leaning " << leaning;
+      }
+    }
+  }
+  EXPECT_EQ(misses, 0);
+}

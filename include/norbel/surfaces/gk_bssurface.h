@@ -75,7 +75,8 @@ class NORBEL_API Gk_BSSurface3 : public Gk_BaseSurface3, public Gk_BSSurface3Def
   KVORPoint2D invert(KVORPoint3D const& point, Gk_Flat3* flat = nullptr) const override;
 
   /// A foot of `point` near `start`, by damped Newton steps that stay in the span: they cross the
-  /// seam of a closed direction and stop at any other boundary, not always at its nearest point.
+  /// seam of a closed direction, and on any other boundary that they would cross they go on along
+  /// it, to a foot of that boundary or a corner, not always its nearest point.
   /// Nets of extreme size are scaled first, as by `invert`. The frame comes back with size 3,
   /// evaluated at the result.
   KVORPoint2D invertNewtonBounded(KVORPoint3D const& point, Gk_Flat3* flat,
