@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <span>
 #include <utility>
 #include <vector>
@@ -42,6 +43,10 @@ constexpr int kPointsPerArc = 4 * (kSamplesPerArc - 1) + 1;
 
 /// How many directions, spread evenly over the sphere, are tried as poles.
 constexpr int kTriedPoles = 128;
+
+/// How clear of the loops, as `clearance` measures it, the antipode of a pole must be for it to be
+/// kept without a search: a loop that comes no nearer to it than an eighth of a turn.
+constexpr double kClearEnough = 1.0 - 0.5 * std::numbers::sqrt2;
 
 /// How many steps the clearest of them may take towards a clearer pole.
 constexpr int kMostMoves = 64;
@@ -135,6 +140,9 @@ KVORPoint3D clearerPole(KVORPoint3D const& pole, KVORDynamicArray<Gk_ContourHand
     return side * stereographicArea(first, candidate) > Gk_Def::FuzzReal ? clearance(all, candidate)
                                                                          : 0.0;
   };
+  // A pole clear enough stays, and costs no search: its loops stay within 2.4 of the origin of the
+  // parameters, where a unit of them spans between 0.3 and 2 radii.
+  if (pole.Length() > 0.0 && score(pole) >= kClearEnough) return pole;
 
   KVORPoint3D best;
   double most = 0.0;
