@@ -75,18 +75,21 @@ KVORPoint3D areaVector(Corners corners) {
   return sum;
 }
 
-/// The signed area of the polygon's projection from the antipode of `pole`; 0 when it passes
-/// through there. It is positive when the antipode lies on its right, seen from outside.
+/// The signed area, on the unit sphere, of the fan of triangles from `pole` to the sides of the
+/// polygon, which are arcs of great circles: the area on the polygon's left less 4π where the
+/// antipode of `pole` lies there. It is positive when the antipode lies on its right, seen from
+/// outside; 0 when the polygon passes through there. The sides of the triangles stay on the sphere,
+/// so that a polygon that passes near the antipode is judged as truly as one that keeps away.
 double stereographicArea(Corners corners, KVORPoint3D const& pole) {
-  KVORPoint3D sum;
+  double sum = 0.0;
   for (std::size_t i = 0; i < corners.size(); ++i) {
     KVORPoint3D const& a = corners[i];
     KVORPoint3D const& b = corners[(i + 1) % corners.size()];
-    double const heightA = 1.0 + a * pole, heightB = 1.0 + b * pole;
-    if (Gk_Func::equal(heightA, 0.0, Gk_Def::FuzzReal)) return 0.0;
-    sum += KVORPoint3D::VectorProduct(a, b) / (heightA * heightB);
+    if (Gk_Func::equal(1.0 + a * pole, 0.0, Gk_Def::FuzzReal)) return 0.0;
+    sum += 2.0 *
+           std::atan2(pole * KVORPoint3D::VectorProduct(a, b), 1.0 + pole * a + pole * b + a * b);
   }
-  return 0.5 * (sum * pole);
+  return sum;
 }
 
 /// How near the polygons come to the antipode of `pole`: half the square of the distance to the
