@@ -139,19 +139,20 @@ KVORPoint3D clearerPole(KVORPoint3D const& pole, KVORDynamicArray<Gk_ContourHand
     all.push_back(cornersOf(*contour, sphere, kPointsPerArc));
   }
   std::vector<KVORPoint3D> const& first = all.front();
-  auto const score = [&](KVORPoint3D const& candidate) {
-    return side * stereographicArea(first, candidate) > Gk_Def::FuzzReal ? clearance(all, candidate)
-                                                                         : 0.0;
+  auto const beyond = [&](KVORPoint3D const& candidate) {
+    return side * stereographicArea(first, candidate) > Gk_Def::FuzzReal;
   };
+  double const clearOfPole = pole.Length() > 0.0 && beyond(pole) ? clearance(all, pole) : 0.0;
   // A pole clear enough stays, and costs no search: its loops stay within 2.4 of the origin of the
   // parameters, where a unit of them spans between 0.3 and 2 radii.
-  if (pole.Length() > 0.0 && score(pole) >= kClearEnough) return pole;
+  if (clearOfPole >= kClearEnough) return pole;
 
   KVORPoint3D best;
   double most = 0.0;
+  // Only a clearer candidate is worth asking on which side it lies.
   auto const consider = [&](KVORPoint3D const& candidate) {
-    double const value = score(candidate);
-    if (!(value > most)) return false;
+    double const value = clearance(all, candidate);
+    if (!(value > most) || !beyond(candidate)) return false;
     best = candidate, most = value;
     return true;
   };
@@ -175,7 +176,7 @@ KVORPoint3D clearerPole(KVORPoint3D const& pole, KVORDynamicArray<Gk_ContourHand
     if (!moved) step /= 2;
   }
   // A pole about as clear as the clearest stays: most faces keep the parameters they had.
-  bool const keep = pole.Length() > 0.0 && score(pole) >= 0.5 * most;
+  bool const keep = clearOfPole > 0.0 && clearOfPole >= 0.5 * most;
   return keep || !(most > 0.0) ? pole : best;
 }
 
