@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "PrivateInterfaces/check.h"
@@ -36,14 +38,28 @@ bool isSphere(Gk_Ellipsoid3Def const& shape, double tolerance) {
   return longest - shortest <= tolerance && 0.5 * shear <= tolerance * longest;
 }
 
-/// `kSamplesPerArc` points of each arc that has a curve, from the centre and in radii.
-std::vector<KVORPoint3D> cornersOf(Gk_Contour const& contour, Gk_Ellipsoid3Def const& sphere) {
+/// How many points of each arc judge a pole: enough to follow an arc that passes near its antipode.
+constexpr int kPointsPerArc = 4 * (kSamplesPerArc - 1) + 1;
+
+/// How many directions, spread evenly over the sphere, are tried as poles.
+constexpr int kTriedPoles = 128;
+
+/// How clear of the loops, as `clearance` measures it, the antipode of a pole must be for it to be
+/// kept without a search: a loop that comes no nearer to it than an eighth of a turn.
+constexpr double kClearEnough = 1.0 - 0.5 * std::numbers::sqrt2;
+
+/// How many steps the clearest of them may take towards a clearer pole.
+constexpr int kMostMoves = 64;
+
+/// `count` points of each arc that has a curve, from the centre and in radii.
+std::vector<KVORPoint3D> cornersOf(Gk_Contour const& contour, Gk_Ellipsoid3Def const& sphere,
+                                   int count = kSamplesPerArc) {
   double const radius = sphere.zAxis.Length();
   std::vector<KVORPoint3D> corners;
   for (Gk_JordonHandle const& arc : contour.getJordonList()) {
     if (!arc->isDefined()) continue;
-    for (int i = 0; i < kSamplesPerArc; ++i) {
-      double const t = sampleParameter(arc->domain(), i, kSamplesPerArc);
+    for (int i = 0; i < count; ++i) {
+      double const t = sampleParameter(arc->domain(), i, count);
       corners.push_back((arc->eval(t).pos() - sphere.center) / radius);
     }
   }
@@ -59,17 +75,109 @@ KVORPoint3D areaVector(Corners corners) {
   return sum;
 }
 
-/// The signed area of the polygon's projection from the antipode of `pole`; 0 when it passes
-/// through there. It is positive when the antipode lies on its right, seen from outside.
+/// The signed area, on the unit sphere, of the fan of triangles from `pole` to the sides of the
+/// polygon, which are arcs of great circles: the area on the polygon's left less 4π where the
+/// antipode of `pole` lies there. It is positive when the antipode lies on its right, seen from
+/// outside; 0 when the polygon passes through there. The sides of the triangles stay on the sphere,
+/// so that a polygon that passes near the antipode is judged as truly as one that keeps away.
 double stereographicArea(Corners corners, KVORPoint3D const& pole) {
-  std::vector<KVORPoint3D> images;
-  images.reserve(corners.size());
-  for (KVORPoint3D const& corner : corners) {
-    double const height = 1.0 + corner * pole;
-    if (Gk_Func::equal(height, 0.0, Gk_Def::FuzzReal)) return 0.0;
-    images.push_back(corner / height);
+  double sum = 0.0;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    KVORPoint3D const& a = corners[i];
+    KVORPoint3D const& b = corners[(i + 1) % corners.size()];
+    if (Gk_Func::equal(1.0 + a * pole, 0.0, Gk_Def::FuzzReal)) return 0.0;
+    sum += 2.0 *
+           std::atan2(pole * KVORPoint3D::VectorProduct(a, b), 1.0 + pole * a + pole * b + a * b);
   }
-  return 0.5 * (areaVector(images) * pole);
+  return sum;
+}
+
+/// How near the polygons come to the antipode of `pole`: half the square of the distance to the
+/// nearest of their sides, which is 1 + p·pole at a corner p. A point at height h lies at
+/// sqrt(2 / h − 1) from the origin of the parameters of the stereographic sphere about `pole`.
+double clearance(std::span<std::vector<KVORPoint3D> const> polygons, KVORPoint3D const& pole) {
+  double nearest = 2.0;
+  for (std::vector<KVORPoint3D> const& corners : polygons) {
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      KVORPoint3D const& a = corners[i];
+      KVORPoint3D const side = corners[(i + 1) % corners.size()] - a;
+      KVORPoint3D const away = -pole - a;
+      double const along =
+          side * side > 0.0 ? std::clamp(away * side / (side * side), 0.0, 1.0) : 0.0;
+      KVORPoint3D const gap = away - along * side;
+      nearest = std::min(nearest, 0.5 * (gap * gap));
+    }
+  }
+  return nearest;
+}
+
+/// Direction k of `count` that spiral evenly from the top of the sphere to its bottom.
+KVORPoint3D spread(int k, int count) {
+  double const z = 1.0 - (2.0 * k + 1.0) / count, across = std::sqrt(1.0 - z * z);
+  double const angle = k * Gk_Def::KVORPI * (3.0 - std::sqrt(5.0));
+  return {across * std::cos(angle), across * std::sin(angle), z};
+}
+
+/// Two unit vectors at right angles to `normal`, a unit vector, and to each other.
+std::pair<KVORPoint3D, KVORPoint3D> tangentsOf(KVORPoint3D const& normal) {
+  KVORPoint3D const other = std::abs(normal[0]) < 0.6 ? KVORPoint3D(1, 0, 0) : KVORPoint3D(0, 1, 0);
+  KVORPoint3D const first = KVORPoint3D::VectorProduct(normal, other).Normalize();
+  return {first, KVORPoint3D::VectorProduct(normal, first)};
+}
+
+// The area of the first loop puts the pole in the middle of most faces. On a face that covers most
+// of the sphere, or whose loop reaches far round it, the antipode of that pole may come near an
+// edge, or lie inside the face where seven points of an arc do not show its course; its parameter
+// curves then reach out to great lengths, and no fit of them meets the tolerance, or the net does
+// not cover the face. Such a pole gives way to the direction, of many tried and then moved in ever
+// smaller steps, whose antipode lies beyond the first loop and farthest from all loops.
+// `side` is 1 where the normal of the face points away from the centre, else −1.
+KVORPoint3D clearerPole(KVORPoint3D const& pole, KVORDynamicArray<Gk_ContourHandle> const& contours,
+                        Gk_Ellipsoid3Def const& sphere, double side) {
+  std::vector<std::vector<KVORPoint3D>> all;
+  for (Gk_ContourHandle const& contour : contours) {
+    all.push_back(cornersOf(*contour, sphere, kPointsPerArc));
+  }
+  std::vector<KVORPoint3D> const& first = all.front();
+  auto const beyond = [&](KVORPoint3D const& candidate) {
+    return side * stereographicArea(first, candidate) > Gk_Def::FuzzReal;
+  };
+  double const clearOfPole = pole.Length() > 0.0 && beyond(pole) ? clearance(all, pole) : 0.0;
+  // A pole clear enough stays, and costs no search: its loops stay within 2.4 of the origin of the
+  // parameters, where a unit of them spans between 0.3 and 2 radii.
+  if (clearOfPole >= kClearEnough) return pole;
+
+  KVORPoint3D best;
+  double most = 0.0;
+  // Only a clearer candidate is worth asking on which side it lies.
+  auto const consider = [&](KVORPoint3D const& candidate) {
+    double const value = clearance(all, candidate);
+    if (!(value > most) || !beyond(candidate)) return false;
+    best = candidate, most = value;
+    return true;
+  };
+  for (int k = 0; k < kTriedPoles; ++k) consider(spread(k, kTriedPoles));
+  // A hole narrower than the spread of those directions has poles just beyond its edges.
+  for (std::vector<KVORPoint3D> const& points : all) {
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+      KVORPoint3D const step = points[i + 1] - points[i];
+      KVORPoint3D const inward = side * KVORPoint3D::VectorProduct(points[i], step);
+      consider(-(points[i] + 0.5 * step - 0.5 * inward).Normalize());
+    }
+  }
+  double step = std::sqrt(4.0 * Gk_Def::KVORPI / kTriedPoles);
+  for (int moves = 0; most > 0.0 && step > 1e-3 && moves < kMostMoves; ++moves) {
+    auto const [e, f] = tangentsOf(best);
+    bool moved = false;
+    for (int j = 0; j < 8 && !moved; ++j) {
+      double const angle = j * Gk_Def::KVORPI / 4;
+      moved = consider((best + step * (std::cos(angle) * e + std::sin(angle) * f)).Normalize());
+    }
+    if (!moved) step /= 2;
+  }
+  // A pole about as clear as the clearest stays: most faces keep the parameters they had.
+  bool const keep = clearOfPole > 0.0 && clearOfPole >= 0.5 * most;
+  return keep || !(most > 0.0) ? pole : best;
 }
 
 }  // namespace
@@ -104,7 +212,7 @@ KVORPoint3D Gk_SphereProcessor::computeNorthPole() const {
   for (std::size_t i = 0; i < loop.size() && pole.Length() == 0.0; i += kSamplesPerArc) {
     pole = poleOf(Corners(loop).subspan(i, kSamplesPerArc));
   }
-  return pole;
+  return clearerPole(pole, contours, definition_, side);
 }
 
 Gk_SplineProcessorHandle Gk_SphereProcessor::convertToBSpline(double tolerance) {

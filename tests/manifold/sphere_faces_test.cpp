@@ -4,6 +4,7 @@
 
 #include "manifold/conversion.h"
 #include "manifold/curved_samples.h"
+#include "manifold/model_faces.h"
 #include "support/matchers.h"
 #include "support/reports.h"
 #include "support/surfaces.h"
@@ -139,6 +140,64 @@ TEST(SphereFace, IsLeftAsItWasWhenItIsNoSphereOrHasNoArea) {
   EXPECT_FALSE(Conversion(nearly, false, 1e-5).result);
   EXPECT_TRUE(reported({"gk_splineprocessor:306"}));
   EXPECT_TRUE(convertsFaithfully(nearly, false, 1e-3));
+}
+
+/// A face on a sphere, a point of it and a point of the sphere off it.
+struct SpherePatch {
+  Gk_RegionHandle face;
+  KVORPoint2D inside, outside;
+};
+
+/// The patch of `base` between two parallels and two meridians, or the rest of the sphere.
+SpherePatch patchOn(Gk_BaseSurface3Handle const& base, Gk_Span const& span, bool rest) {
+  double const v0 = span.vDomain.low(), v1 = span.vDomain.high();
+  KVORPoint2D const middle(span.uDomain.locate(0.5), span.vDomain.locate(0.5));
+  KVORPoint2D const beyond(middle[0], v0 > 0.0 ? 0.5 * (v0 - kPi / 2) : 0.5 * (v1 + kPi / 2));
+  Outline const patch = rectangle(span);
+  if (rest) return {faceOn(base, {hole(patch)}), beyond, middle};
+  return {faceOn(base, {patch}), middle, beyond};
+}
+
+/// Such a patch of a sphere in a random frame, of any radius, anywhere: from a sliver to nearly all
+/// of a band, near a pole, on it, or about the equator, across the seam or not; or all of the
+/// sphere but such a patch.
+SpherePatch randomSpherePatch(Random& random) {
+  double const radius = std::pow(10.0, random.real(-2, 3));
+  model::Frame const f = model::randomFrame(random, 10 * radius);
+  Gk_BaseSurface3Handle const base =
+      new Gk_Ellipsoid3({f.origin, radius * f.x, radius * f.y, radius * f.z});
+  double const u = random.real(-kTurn, kTurn), width = random.real(0.1, 6.0);
+  double const height = random.real(0.05, 1.5);
+  double const v =
+      random.integer(0, 3) == 0 ? kPi / 2 - height : random.real(-kPi / 2, kPi / 2 - height);
+  return patchOn(base, {{u, u + width}, {v, v + height}}, random.real() < 0.4);
+}
+
+// A face whose edges lie on the sphere converts, and its net covers it, whatever part of the
+// sphere the face covers and however far its loop reaches round it. The sphere but a band or a
+// strip round most of it, or but a small patch, has its pole in what it leaves out; the pole that
+// the area of its loop gives may lie near an edge, where the curves reach far out and miss, or
+// inside the face, which the net then does not cover.
+TEST(SphereFace, AnyPatchBetweenParallelsAndMeridiansConvertsAndIsCovered) {
+  std::vector<SpherePatch> patches = {
+      patchOn(sphere(), {{-1.872, 2.589}, {-0.011, 0.537}}, true),  // "59.5 off" at radius 35
+      patchOn(sphere(), {{0.7, 3.43}, {-0.64, -0.573}}, true),
+      patchOn(sphere(), {{2.308, 8.253}, {0.593, 0.845}}, true),
+      patchOn(sphere(), {{3.39, 3.51}, {1.315, 1.5}}, true),
+  };
+  Random random(24);
+  for (int i = 0; i < 100; ++i) patches.push_back(randomSpherePatch(random));
+  for (std::size_t i = 0; i < patches.size(); ++i) {
+    SCOPED_TRACE(i);
+    auto const& [face, inside, outside] = patches[i];
+    Conversion const conversion(face, false, 1e-6);
+    EXPECT_TRUE(conversion.result);
+    if (!conversion.result) continue;
+    EXPECT_LE(densestError(*conversion.region), 1e-6);
+    EXPECT_TRUE(holds(*conversion.region, face->getSurface()->eval(inside)));
+    EXPECT_FALSE(holds(*conversion.region, face->getSurface()->eval(outside)));
+  }
+  EXPECT_TRUE(reported({}));
 }
 
 TEST(SphereProcessor, FindsTheInsideAndThePoleOnTheSideOfTheFace) {
