@@ -244,13 +244,24 @@ class Fitter {
 };
 
 // Newton's steps from a guess on the curve keep the foot in the guess's period and on its side of
-// a seam; a step that makes things worse is not taken.
+// a seam; a step that makes things worse is not taken. Across a line where the net's parameter
+// changes speed abruptly (uneven knots at a seam or a quarter turn) the first step overshoots by as
+// much as the speeds differ, and the steps may then settle nowhere near the point: a foot that
+// still misses by more than the tolerance is sought over the whole surface, and moved into the
+// guess's period.
 KVORPoint2D Fitter::footNear(KVORPoint3D const& point, KVORPoint2D const& guess) const {
-  double const before = surface_.eval(guess).DistanceTo(point);
-  KVORPoint2D uv = owner_.periodicAdjust(guess, surface_.invertNewton(point, nullptr, guess));
-  if (bounds_ && !(owner_.halfPeriods()[0] > 0.0)) uv[0] = bounds_->uDomain.stick(uv[0]);
-  if (bounds_ && !(owner_.halfPeriods()[1] > 0.0)) uv[1] = bounds_->vDomain.stick(uv[1]);
-  return surface_.eval(uv).DistanceTo(point) < before ? uv : guess;
+  KVORPoint2D best = guess;
+  double nearest = surface_.eval(guess).DistanceTo(point);
+  auto const consider = [&](KVORPoint2D uv) {
+    uv = owner_.periodicAdjust(guess, uv);
+    if (bounds_ && !(owner_.halfPeriods()[0] > 0.0)) uv[0] = bounds_->uDomain.stick(uv[0]);
+    if (bounds_ && !(owner_.halfPeriods()[1] > 0.0)) uv[1] = bounds_->vDomain.stick(uv[1]);
+    double const distance = surface_.eval(uv).DistanceTo(point);
+    if (distance < nearest) best = uv, nearest = distance;
+  };
+  consider(surface_.invertNewton(point, nullptr, guess));
+  if (nearest > tolerance_) consider(surface_.invert(point, nullptr));
+  return best;
 }
 
 std::vector<double> Fitter::checksOf(Samples const& samples, int i) const {
