@@ -244,27 +244,25 @@ class Fitter {
 };
 
 // Newton's steps from a guess on the curve keep the foot in the guess's period and on its side of
-// a seam; a step that makes things worse is not taken. Where they do not reach the point, which
-// happens from a guess far along a curve that swings wide, or where the surface runs off towards a
-// point at infinity of its parameters that lies nearer the point than the guess, the surface's own
-// inversion, brought into the guess's period, is taken if it comes nearer.
+// a seam; a step that makes things worse is not taken. They may settle nowhere near the point:
+// from a guess far along a curve that swings wide, where the surface runs off towards a point at
+// infinity of its parameters that lies nearer the point than the guess, or across a line where the
+// net's parameter changes speed abruptly (uneven knots at a seam or a quarter turn), where the
+// first step overshoots by as much as the speeds differ. A foot that still misses by more than the
+// tolerance is sought over the whole surface, and moved into the guess's period.
 KVORPoint2D Fitter::footNear(KVORPoint3D const& point, KVORPoint2D const& guess) const {
-  auto const near = [&](KVORPoint2D uv) {
+  KVORPoint2D best = guess;
+  double nearest = surface_.eval(guess).DistanceTo(point);
+  auto const consider = [&](KVORPoint2D uv) {
     uv = owner_.periodicAdjust(guess, uv);
     if (bounds_ && !(owner_.halfPeriods()[0] > 0.0)) uv[0] = bounds_->uDomain.stick(uv[0]);
     if (bounds_ && !(owner_.halfPeriods()[1] > 0.0)) uv[1] = bounds_->vDomain.stick(uv[1]);
-    return uv;
+    double const distance = surface_.eval(uv).DistanceTo(point);
+    if (distance < nearest) best = uv, nearest = distance;
   };
-  auto const miss = [&](KVORPoint2D const& uv) { return surface_.eval(uv).DistanceTo(point); };
-  KVORPoint2D foot = guess;
-  double least = miss(guess);
-  if (KVORPoint2D const uv = near(surface_.invertNewton(point, nullptr, guess)); miss(uv) < least) {
-    foot = uv, least = miss(uv);
-  }
-  if (!(least <= tolerance_)) {
-    if (KVORPoint2D const uv = near(surface_.invert(point)); miss(uv) < least) foot = uv;
-  }
-  return foot;
+  consider(surface_.invertNewton(point, nullptr, guess));
+  if (!(nearest <= tolerance_)) consider(surface_.invert(point, nullptr));
+  return best;
 }
 
 std::vector<double> Fitter::checksOf(Samples const& samples, int i) const {

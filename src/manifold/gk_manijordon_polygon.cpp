@@ -143,6 +143,23 @@ KVORPoint2D acrossEnds(Gk_Span const& span, KVORPoint2D const& uv, int direction
   return across;
 }
 
+/// Of `placed` and the same place across the ends of `span`, the one nearest `inner` that holds
+/// `point` as well as `placed` does, whose distance `miss` then takes. Where the net closes on
+/// itself without a period, a sample on its seam lies at both ends, and the reach from the
+/// neighbour cannot tell them apart where the parameter runs slowly near one end.
+KVORPoint2D nearerEnd(Gk_Surface3 const& surface, Gk_Span const& span, KVORPoint2D const& inner,
+                      KVORPoint3D const& point, KVORPoint2D const& placed, double& miss) {
+  KVORPoint2D best = placed;
+  double const allowed = std::max(miss, Gk_Def::FuzzPos);
+  for (int const directions : {1, 2, 3}) {
+    KVORPoint2D const across = acrossEnds(span, placed, directions);
+    if (!(across.DistanceTo(inner) < best.DistanceTo(inner))) continue;
+    double const acrossMiss = surface.eval(across).DistanceTo(point);
+    if (acrossMiss <= allowed) best = across, miss = acrossMiss;
+  }
+  return best;
+}
+
 /// Whether `uv` lies in `span`, or beyond it only in a direction that is empty. Past the end of a
 /// net that is not flagged periodic, its end spans continue, and are not the surface: a rational
 /// span of a closed net continued runs round the rest of its circle, on another part's points.
@@ -255,6 +272,8 @@ void Gk_ManiJordon::mendJumps(std::vector<KVORPoint3D> const& points) {
           kept = bestMiss;
         }
       }
+      polygon_[i] = {nearerEnd(*surface_, span, inner, point, polygon_[i].GetCoords(), kept), 1.0,
+                     true};
       from = i;
       innerMiss = kept;
       isMeasured = true;

@@ -1,5 +1,6 @@
 #include <norbel/curves/KVORBSCurve.h>
 #include <norbel/curves/KVOREllipse3D.h>
+#include <norbel/curves/KVORLine.h>
 #include <norbel/surfaces/gk_bssurface.h>
 #include <norbel/surfaces/gk_spunsurface.h>
 
@@ -339,16 +340,10 @@ TEST(Seams, FullTurnsFromTheSeamOfAClosedNetConvert) {
   }
 }
 
-/// An exact cylinder of `radius` about z as a rational quadratic net whose quarter turns end at
-/// `breaks`, closed in u but not flagged periodic, and the circle round it at height 0.5 that
-/// starts at `angle`.
-struct ClosedNetCircle {
-  Gk_Surface3Handle net;
-  Gk_JordonHandle circle;
-};
-
-ClosedNetCircle circleOnUnevenNet(double radius, std::array<double, 5> const& breaks,
-                                  double angle) {
+/// An exact cylinder of `radius` about z, from height 0 to 1, as a rational quadratic net whose
+/// quarter turns end at `breaks`: closed in u, and flagged periodic where `periodic` says.
+Gk_Surface3Handle unevenCylinderNet(double radius, std::array<double, 5> const& breaks,
+                                    bool periodic = false) {
   constexpr double kX[] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, kY[] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
   std::vector<double> coordinates, weights;
   for (int i = 0; i < 9; ++i) {
@@ -359,10 +354,23 @@ ClosedNetCircle circleOnUnevenNet(double radius, std::array<double, 5> const& br
   }
   constexpr int kUMultiplicities[] = {2, 2, 2, 2, 2}, kVMultiplicities[] = {1, 1};
   constexpr double kVBreaks[] = {0, 1};
-  KVORBSplineNetDef3D const net(2, 1, 9, 2, coordinates.data(), weights.data(), 5, breaks.data(),
-                                kUMultiplicities, 2, kVBreaks, kVMultiplicities, false, false,
-                                false);
-  Gk_Surface3Handle const surface = registered(new Gk_BSSurface3(net));
+  KVORBSplineNetDef3D net(2, 1, 9, 2, coordinates.data(), weights.data(), 5, breaks.data(),
+                          kUMultiplicities, 2, kVBreaks, kVMultiplicities, false, false, false);
+  net.setPeriodicFlag(periodic);
+  return registered(new Gk_BSSurface3(net));
+}
+
+/// An exact cylinder of `radius` about z as a rational quadratic net whose quarter turns end at
+/// `breaks`, closed in u but not flagged periodic, and the circle round it at height 0.5 that
+/// starts at `angle`.
+struct ClosedNetCircle {
+  Gk_Surface3Handle net;
+  Gk_JordonHandle circle;
+};
+
+ClosedNetCircle circleOnUnevenNet(double radius, std::array<double, 5> const& breaks,
+                                  double angle) {
+  Gk_Surface3Handle const surface = unevenCylinderNet(radius, breaks);
   KVORCurve3DHandle const circle =
       KVORCurve3D::Create(new KVOREllipse3D({0, 0, 0.5}, {radius, 0, 0}, {0, radius, 0}), nullptr);
   return {surface, new Gk_Jordon(circle, {angle, angle + kTurn}, surface, {}, nullptr)};
@@ -403,6 +411,67 @@ TEST(Seams, SamplesOfAFullTurnStayOnTheDomainOfAClosedNetWithUnevenKnots) {
       EXPECT_NEAR(region->getSurface()->eval(uv).DistanceTo(arc.getCurve()->eval(at[i])), 0.0,
                   1e-9 * c.radius)
           << i;
+    }
+  }
+}
+
+/// The band of `net`, a cylinder of `radius` about z, between full circles at heights 0.2 and 0.8
+/// that start at `angle`, joined by the line along the net at that angle, run down and up.
+Gk_RegionHandle bandOf(Gk_Surface3Handle const& net, double radius, double angle) {
+  auto const at = [&](double z) {
+    return KVORPoint3D(radius * std::cos(angle), radius * std::sin(angle), z);
+  };
+  auto const arc = [&](KVORBaseCurve3D* curve, Gk_Domain const& domain) {
+    return Gk_JordonHandle(
+        new Gk_Jordon(KVORCurve3D::Create(curve, nullptr), domain, net, {}, nullptr));
+  };
+  KVORPoint3D const rise(0, 0, 0.6);
+  return faceOf(
+      net,
+      {{arc(new KVOREllipse3D({0, 0, 0.2}, {radius, 0, 0}, {0, radius, 0}), {angle, angle + kTurn}),
+        arc(new KVORLine3D(at(0.2), rise), {0, 1}),
+        arc(new KVOREllipse3D({0, 0, 0.8}, {radius, 0, 0}, {0, -radius, 0}),
+            {-angle - kTurn, -angle}),
+        arc(new KVORLine3D(at(0.8), -rise), {0, 1})}});
+}
+
+// Where the quarter turns of a closed net sit at uneven knots, its parameter changes speed at
+// each of them and at the seam, by as much as the spans differ: Newton's steps from the curve
+// across such a line overshoot, and a sample on the seam of a net without a period lies at both
+// ends of its domain though its neighbour's reach hardly tells them apart.
+TEST(Seams, BandsRoundClosedNetsWithUnevenKnotsConvert) {
+  struct Case {
+    double radius;
+    std::array<double, 5> breaks;
+    bool periodic;
+    double angle, tolerance;
+  };
+  constexpr std::array<double, 5> kUneven = {0, 0.1, 0.3, 0.8, 2};
+  std::vector<Case> cases;
+  for (bool const periodic : {false, true}) {
+    for (double const angle : {0.0, 1.0, 3.5}) {
+      for (double const tolerance : {1e-6, 1e-2}) {
+        cases.push_back({1, kUneven, periodic, angle, tolerance});
+      }
+    }
+  }
+  Random random(31);
+  for (int i = 0; i < 16; ++i) {
+    std::array<double, 5> breaks{random.real(-1, 1)};
+    for (int k = 1; k < 5; ++k) breaks[k] = breaks[k - 1] + random.real(0.05, 2);
+    double const radius = std::pow(10.0, random.real(-1, 2));
+    cases.push_back({radius, breaks, i % 2 == 1, random.real(0, kTurn), 1e-6 * radius});
+  }
+  for (Case const& c : cases) {
+    SCOPED_TRACE(testing::Message() << "radius " << c.radius << ", breaks " << c.breaks[0] << " "
+                                    << c.breaks[1] << " " << c.breaks[2] << " " << c.breaks[3]
+                                    << " " << c.breaks[4] << (c.periodic ? ", periodic" : "")
+                                    << ", from " << c.angle << ", tolerance " << c.tolerance);
+    Gk_Surface3Handle const net = unevenCylinderNet(c.radius, c.breaks, c.periodic);
+    Conversion const conversion(bandOf(net, c.radius, c.angle), false, c.tolerance);
+    EXPECT_TRUE(conversion.result);
+    if (conversion.result) {
+      EXPECT_LE(densestError(*conversion.region, 400), c.tolerance);
     }
   }
 }
