@@ -180,6 +180,43 @@ KVORPoint2D infiniteIfNaN(KVORPoint2D const& uv) {
   return std::isnan(uv[0] + uv[1]) ? KVORPoint2D(kInfinity, kInfinity) : uv;
 }
 
+/// Where the sample of `point` at `uv` belongs, beside its neighbour `inner`, which lies on its
+/// edge `chord` away: at `uv` where it fits within `slack`, else at Newton's foot from the
+/// neighbour, else at the place across the ends of the net that fits best. `miss` is how far that
+/// place lies from the point.
+KVORPoint2D mendedSample(Gk_Surface3 const& surface, Gk_ManiRegion const& owner,
+                         Gk_Span const& span, KVORPoint2D const& inner, KVORPoint3D const& point,
+                         double chord, double slack, KVORPoint2D const& uv, double& miss) {
+  auto const misfit = [&](KVORPoint2D const& at) {
+    miss = surface.eval(at).DistanceTo(point);
+    return std::max(miss, reachBetween(surface, inner, at) - kJumpRatio * chord);
+  };
+  double const before = misfit(uv);
+  double const atUV = miss;
+  if (!(before > slack || before > Gk_Def::FuzzPos)) return uv;
+  KVORPoint2D const again =
+      owner.periodicAdjust(inner, surface.invertNewton(point, nullptr, inner));
+  if (std::isfinite(again[0] + again[1]) && isInside(span, again) &&
+      misfit(again) < kJumpSlack * before) {
+    return again;
+  }
+  // Newton's steps run off the end of an open domain; the other end holds the point. A point on
+  // the end of a direction that does not close stays at that end.
+  KVORPoint2D best = uv;
+  double least = kJumpSlack * before;
+  double bestMiss = atUV;
+  for (int const directions : {1, 2, 3}) {
+    KVORPoint2D const across = acrossEnds(span, uv, directions);
+    if (double const fit = misfit(across); fit < least) {
+      best = across;
+      least = fit;
+      bestMiss = miss;
+    }
+  }
+  miss = bestMiss;
+  return best;
+}
+
 }  // namespace
 
 void Gk_ManiJordon::computeParPlgn(int sampleCount) {
@@ -239,41 +276,10 @@ void Gk_ManiJordon::mendJumps(std::vector<KVORPoint3D> const& points) {
         isMeasured = false;
         continue;
       }
-      double miss = 0.0;  // Of the place that `misfit` measured last.
-      auto const misfit = [&](KVORPoint2D const& uv) {
-        miss = surface_->eval(uv).DistanceTo(point);
-        return std::max(miss, reachBetween(*surface_, inner, uv) - kJumpRatio * chord);
-      };
-      KVORPoint2D const uv = polygon_[i].GetCoords();
-      double const before = misfit(uv);
-      double kept = miss;
-      if (before > slack || before > Gk_Def::FuzzPos) {
-        KVORPoint2D const again =
-            region()->periodicAdjust(inner, surface_->invertNewton(point, nullptr, inner));
-        if (std::isfinite(again[0] + again[1]) && isInside(span, again) &&
-            misfit(again) < kJumpSlack * before) {
-          polygon_[i] = {again, 1.0, true};
-          kept = miss;
-        } else {
-          // Newton's steps run off the end of an open domain; the other end holds the point. A
-          // point on the end of a direction that does not close stays at that end.
-          KVORPoint2D best = uv;
-          double least = kJumpSlack * before;
-          double bestMiss = kept;
-          for (int const directions : {1, 2, 3}) {
-            KVORPoint2D const across = acrossEnds(span, uv, directions);
-            if (double const fit = misfit(across); fit < least) {
-              best = across;
-              least = fit;
-              bestMiss = miss;
-            }
-          }
-          polygon_[i] = {best, 1.0, true};
-          kept = bestMiss;
-        }
-      }
-      polygon_[i] = {nearerEnd(*surface_, span, inner, point, polygon_[i].GetCoords(), kept), 1.0,
-                     true};
+      double kept = 0.0;
+      KVORPoint2D const mended = mendedSample(*surface_, *region(), span, inner, point, chord,
+                                              slack, polygon_[i].GetCoords(), kept);
+      polygon_[i] = {nearerEnd(*surface_, span, inner, point, mended, kept), 1.0, true};
       from = i;
       innerMiss = kept;
       isMeasured = true;
