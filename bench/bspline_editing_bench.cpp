@@ -1,6 +1,7 @@
 #include <norbel/bspline/KVORBSpline.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "curve_workload.h"
 #include "harness.h"
@@ -160,34 +161,61 @@ RawCurve withRoomToElevate(RawCurve curve) {
   return curve;
 }
 
-RawCurve withRoomForNewKnots(RawCurve curve) {
-  curve.knots.values.resize(curve.knots.values.size() + kNewKnots);
-  curve.points.resize(curve.points.size() + kNewKnots);
+RawCurve withRoomFor(RawCurve curve, std::size_t newKnots) {
+  curve.knots.values.resize(curve.knots.values.size() + newKnots);
+  curve.points.resize(curve.points.size() + newKnots);
   return curve;
-}
-
-Side referenceRefinements() {
-  RawCurve const raw(workloadCurve());
-  return {kEdits, [raw, added = newKnots(), fine = withRoomForNewKnots(raw)]() mutable {
-            for (int i = 0; i < kEdits; ++i) referenceRefine(raw, added, fine);
-            keep(fine.points.front());
-          }};
 }
 
 Gk_Partition simpleKnots(std::vector<double> const& values) {
   return {1, values.data(), static_cast<int>(values.size()), false, Gk_Def::FuzzKnot};
 }
 
+/// As a converter refines the curves that it holds: each in place, by knots from its own array,
+/// whose knot vector is made for the call. The curves are `count` copies of one, made before the
+/// batch, so that the calls do not meet the same curve in the cache again and again.
+Side refinementsInPlace(KVORBSpline3D const& curve, std::vector<double> const& added, int count,
+                        double operations) {
+  auto const held = std::make_shared<std::vector<KVORBSpline3D>>();
+  auto const copy = [=] {
+    held->clear();
+    held->reserve(count);
+    for (int i = 0; i < count; ++i) held->push_back(curve.Copy());
+  };
+  auto const refine = [=] {
+    for (KVORBSpline3D& each : *held) keep(each.refineKnotVector(simpleKnots(added)));
+  };
+  return {operations, refine, copy};
+}
+
+/// The textbook loop on as many copies, each into room of its own.
+Side referenceRefinements(RawCurve const& raw, std::vector<double> const& added, int count,
+                          double operations) {
+  std::vector<RawCurve> const coarse(count, raw);
+  std::vector<RawCurve> fine(count, withRoomFor(raw, added.size()));
+  return {operations, [=]() mutable {
+            for (int i = 0; i < count; ++i) referenceRefine(coarse[i], added, fine[i]);
+            keep(fine.back().points.front());
+          }};
+}
+
+/// Whether the in-place refinement of a copy of `curve` has the points of the textbook loop.
+bool refinesRight(KVORBSpline3D const& curve, std::vector<double> const& added) {
+  RawCurve const raw(curve);
+  RawCurve fine = withRoomFor(raw, added.size());
+  referenceRefine(raw, added, fine);
+  KVORBSpline3D refined = curve.Copy();
+  refined.refineKnotVector(simpleKnots(added));
+  return std::ranges::equal(refined.controlPoints(), fine.points,
+                            [](KVORWeightPoint3D const& point, Raw4 const& expected) {
+                              return (point - toPoint(expected)).Length() < 1e-11;
+                            });
+}
+
 KVORBSpline3D refined(KVORBSpline3D const& curve, Gk_Partition const& refinement) {
   KVORBSpline3D copy = curve.Copy();
   copy.refineKnotVector(refinement);
   return copy;
-}
-
-/// As a converter refines a curve by knots from its own array: the knot vector of the new knots is
-/// made for the call.
-KVORBSpline3D refined(KVORBSpline3D const& curve, std::vector<double> const& added) {
-  return refined(curve, simpleKnots(added));
 }
 
 KVORBSpline3D elevated(KVORBSpline3D const& curve) {
@@ -211,19 +239,8 @@ bool elevatesRight(KVORBSpline3D const& curve) {
 Row const refineRow("bspline/refine", 2.0, Heap::kAny, [] {
   KVORBSpline3D const curve = workloadCurve();
   std::vector<double> const added = newKnots();
-
-  RawCurve const raw(curve);
-  RawCurve fine = withRoomForNewKnots(raw);
-  referenceRefine(raw, added, fine);
-  auto const agree = [](KVORWeightPoint3D const& point, Raw4 const& expected) {
-    return (point - toPoint(expected)).Length() < 1e-11;
-  };
-  bool const right = std::ranges::equal(refined(curve, added).controlPoints(), fine.points, agree);
-
-  auto const library = [=] {
-    for (int i = 0; i < kEdits; ++i) keep(refined(curve, added));
-  };
-  return Workload{right, {kEdits, library}, referenceRefinements()};
+  return Workload{refinesRight(curve, added), refinementsInPlace(curve, added, kEdits, kEdits),
+                  referenceRefinements(RawCurve(curve), added, kEdits, kEdits)};
 });
 
 Row const elevateRow("bspline/elevate", 1.2, Heap::kAny, [] {
@@ -291,27 +308,10 @@ Row const longRefineRow("bspline/refine-100000-vs-1000", 1.5, Heap::kAny, [] {
 Workload knotPerSpan(int pointCount) {
   KVORBSpline3D const curve = workloadCurve(pointCount);
   std::vector<double> const added = middles(curve);
-
-  RawCurve const raw(curve);
-  RawCurve fine(raw);
-  fine.knots.values.resize(raw.knots.values.size() + added.size());
-  fine.points.resize(raw.points.size() + added.size());
-  referenceRefine(raw, added, fine);
-  auto const agree = [](KVORWeightPoint3D const& point, Raw4 const& expected) {
-    return (point - toPoint(expected)).Length() < 1e-11;
-  };
-  bool const right = std::ranges::equal(refined(curve, added).controlPoints(), fine.points, agree);
-
   int const repeats = std::max(kLongCurve / pointCount, 1);
   double const knots = static_cast<double>(repeats) * static_cast<double>(added.size());
-  auto const library = [=] {
-    for (int i = 0; i < repeats; ++i) keep(refined(curve, added));
-  };
-  auto const reference = [=]() mutable {
-    for (int i = 0; i < repeats; ++i) referenceRefine(raw, added, fine);
-    keep(fine.points.front());
-  };
-  return Workload{right, {knots, library}, {knots, reference}};
+  return Workload{refinesRight(curve, added), refinementsInPlace(curve, added, repeats, knots),
+                  referenceRefinements(RawCurve(curve), added, repeats, knots)};
 }
 
 Row const someKnotsRow("bspline/refine-1000-per-knot", 2.0, Heap::kAny,

@@ -33,6 +33,7 @@ struct Best {
   double allocations = 0.0;
 
   void run(Side const& side) {
+    if (side.prepare) side.prepare();
     std::size_t const allocationsBefore = allocationCount();
     auto const start = Clock::now();
     side.run();

@@ -11,10 +11,13 @@
 // one size against another. The two sides take turns, and each counts with its best time.
 namespace bench {
 
-/// One side of a comparison: a batch of work, and how many operations it stands for.
+/// One side of a comparison: a batch of work, and how many operations it stands for. `prepare`,
+/// when given, runs before each batch and is not timed: it gives the batch fresh input where the
+/// work uses its input up, as an edit in place does.
 struct Side {
   double operations;
   std::function<void()> run;
+  std::function<void()> prepare = {};
 };
 
 /// A prepared comparison. Its functions own the data that they work on.
