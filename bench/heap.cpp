@@ -12,7 +12,6 @@
 namespace {
 
 std::size_t allocations = 0;
-std::size_t bytesInUse = 0;
 
 }  // namespace
 
@@ -31,19 +30,19 @@ void bench::warmHeap() {
 }
 
 std::size_t bench::allocationCount() { return allocations; }
-std::size_t bench::heapBytesInUse() { return bytesInUse; }
+// Read from malloc itself, so that no allocation or free pays for keeping the figure.
+std::size_t bench::heapBytesInUse() {
+  struct mallinfo2 const info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 void* operator new(std::size_t size) {
   void* const block = std::malloc(size == 0 ? 1 : size);
   if (!block) throw std::bad_alloc();
   ++allocations;
-  bytesInUse += malloc_usable_size(block);
   return block;
 }
 
-[[gnu::noinline]] void operator delete(void* block) noexcept {
-  bytesInUse -= malloc_usable_size(block);
-  std::free(block);
-}
+[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
 
 void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
