@@ -1271,6 +1271,20 @@ class PatchSearch {
     return alongU >= alongV;
   }
 
+  /// Whether to cut the patch across its rows: as its control polygons reach, unless its
+  /// parameters that way have no double between their ends and the other way do. Cut where the
+  /// parameters do not part, the halves keep the same corners, and the search learns nothing.
+  bool cutsAcrossRows(Gk_Span const& range, double const* points) const {
+    auto const parts = [](Gk_Domain const& domain) {
+      double const middle = 0.5 * (domain.low() + domain.high());
+      return domain.low() < middle && middle < domain.high();
+    };
+    bool const uParts = parts(range.uDomain);
+    bool const vParts = parts(range.vDomain);
+    if (uParts != vParts) return uParts;
+    return splitsAcrossRows(points);
+  }
+
   void visit(Patch patch) {
     if (!mayHoldNearer(patch)) {
       free_.add(patch.slot);
@@ -1287,7 +1301,7 @@ class PatchSearch {
     double* const second = at(other);
     Gk_Span first = patch.range;
     Gk_Span next = patch.range;
-    bool const acrossRows = splitsAcrossRows(points);
+    bool const acrossRows = cutsAcrossRows(patch.range, points);
     double const share = cutShare(points, rows_, columns_, acrossRows);
     cutPolynomial(patch.slot, other, acrossRows, share);
     Gk_Domain& firstRange = acrossRows ? first.uDomain : first.vDomain;
