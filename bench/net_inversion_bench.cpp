@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -95,14 +96,16 @@ std::shared_ptr<Set> setOf(std::vector<FileNet> const& nets,
   return set;
 }
 
-/// Nets whose breaks crowd and whose weights lie e^±7 apart, and points on, near and far from each.
-std::shared_ptr<Set> crowdedWeightedSet() {
+/// Sixty nets that `make` draws, the k-th as `make(random, k)`, and points on, near and far from
+/// each.
+std::shared_ptr<Set> pointsByNets(std::uint64_t seed,
+                                  KVORBSplineNetDef3D (*make)(Random& random, int k)) {
   constexpr int kNets = 60;
   constexpr int kPointsPerNet = 12;
   auto set = std::make_shared<Set>();
-  Random random(29);
+  Random random(seed);
   for (int k = 0; k < kNets; ++k) {
-    KVORBSplineNetDef3D const net = crowdedWeightedNet(random);
+    KVORBSplineNetDef3D const net = make(random, k);
     if (net.isEmpty()) continue;
     int const index = static_cast<int>(set->surfaces.size());
     set->surfaces.push_back(new Gk_BSSurface3(net));
@@ -112,6 +115,21 @@ std::shared_ptr<Set> crowdedWeightedSet() {
     }
   }
   return set;
+}
+
+/// Nets whose breaks crowd and whose weights lie e^±7 apart.
+std::shared_ptr<Set> crowdedWeightedSet() {
+  return pointsByNets(29, [](Random& random, int) { return crowdedWeightedNet(random); });
+}
+
+/// Folded sheets whose weights lie e^±7 apart, 1e-5 to 1e3 across and up to 1e4 sizes out, and
+/// surfaces of revolution 1e3 to 1e4 across, periodic or far out.
+std::shared_ptr<Set> foldedAndRevolvedSet() {
+  return pointsByNets(31, [](Random& random, int k) {
+    if (k % 3 != 0) return foldedWeightedSheet(random, 7.0, std::pow(10.0, random.real(-5.0, 3.0)));
+    return k % 4 == 0 ? revolutionNet(random, k % 2 == 0, 1e4, 0.0)
+                      : revolutionNet(random, k % 2 == 0, 1e3, 1.6e4);
+  });
 }
 
 Queries compared(std::shared_ptr<Set> const& set) {
@@ -157,6 +175,8 @@ QueryRow const crowdedRow("surfaces/invert-crowded-bilinear", kSpread, [] {
 
 QueryRow const crowdedWeightedRow("surfaces/invert-crowded-weighted", kSpread,
                                   [] { return compared(crowdedWeightedSet()); });
+QueryRow const foldedAndRevolvedRow("surfaces/invert-folded-weighted-and-revolved", kSpread,
+                                    [] { return compared(foldedAndRevolvedSet()); });
 
 }  // namespace
 }  // namespace bench

@@ -107,8 +107,8 @@ constexpr double kNearerShare = 1e-3;
 /// The halvings of a patch around a foot inside the net's span before the proof by convexity is
 /// tried on it too.
 constexpr int kInnerFootDepth = 6;
-/// The steps that bring the tangent plane of a convex patch to its lowest place.
-constexpr int kPlaneSteps = 1;
+/// The most steps that bring the tangent plane of a convex patch to its lowest place.
+constexpr int kPlaneSteps = 4;
 constexpr double kCertifiedReach = 0.5;
 /// The rounding of a coefficient of the squared distance made from control points, as a share of
 /// the largest squared offset.
@@ -187,12 +187,43 @@ void raiseDegree(double* c, int count, int stride) {
 
 using Coefficients = double[2 * kMostCertifiedDegree + 1][2 * kMostCertifiedDegree + 1];
 
+/// The least second differences of Bernstein coefficients along each direction and the greatest
+/// mixed one in size: times 2m(2m − 1), 2n(2n − 1) and 2m·2n, bounds of the second derivatives.
+struct SecondDifferences {
+  double leastUU, leastVV, mostUV;
+};
+
+/// Those of the Bernstein coefficients `g`, of degrees 2m and 2n.
+SecondDifferences secondDifferences(Coefficients const& g, int m, int n) {
+  int const rows = 2 * m + 1;
+  int const columns = 2 * n + 1;
+  SecondDifferences at{std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::infinity(), 0.0};
+  for (int k = 0; k + 2 < rows; ++k) {
+    for (int l = 0; l < columns; ++l) {
+      at.leastUU = std::min(at.leastUU, g[k + 2][l] - 2 * g[k + 1][l] + g[k][l]);
+    }
+  }
+  for (int k = 0; k < rows; ++k) {
+    for (int l = 0; l + 2 < columns; ++l) {
+      at.leastVV = std::min(at.leastVV, g[k][l + 2] - 2 * g[k][l + 1] + g[k][l]);
+    }
+  }
+  for (int k = 0; k + 1 < rows; ++k) {
+    for (int l = 0; l + 1 < columns; ++l) {
+      at.mostUV =
+          std::max(at.mostUV, std::abs(g[k + 1][l + 1] - g[k + 1][l] - g[k][l + 1] + g[k][l]));
+    }
+  }
+  return at;
+}
+
 /// Whether the function of the Bernstein coefficients `g`, of degrees 2m and 2n, is shown convex:
 /// its second derivatives in s and t, and its mixed one, are Bernstein polynomials of the
 /// differences of `g`; raised to the degrees of `g`, their coefficients at each place make a
 /// matrix, and the Hessian, a mean of those with weights that are positive and sum to 1, is
 /// positive definite where each of them is, with `noise` taken off.
-bool isConvex(Coefficients const& g, int m, int n, double noise) {
+bool isConvex(Coefficients const& g, int m, int n, double noise, SecondDifferences const& whole) {
   if (m < 1 || n < 1) return false;
   int const rows = 2 * m + 1;
   int const columns = 2 * n + 1;
@@ -207,25 +238,7 @@ bool isConvex(Coefficients const& g, int m, int n, double noise) {
     return a > 0.0 && c > 0.0 && a * c > b * b;
   };
   // Mostly the least of each second difference against the greatest mixed one is enough.
-  double least[2] = {std::numeric_limits<double>::infinity(),
-                     std::numeric_limits<double>::infinity()};
-  double most = 0.0;
-  for (int k = 0; k + 2 < rows; ++k) {
-    for (int l = 0; l < columns; ++l) {
-      least[0] = std::min(least[0], g[k + 2][l] - 2 * g[k + 1][l] + g[k][l]);
-    }
-  }
-  for (int k = 0; k < rows; ++k) {
-    for (int l = 0; l + 2 < columns; ++l) {
-      least[1] = std::min(least[1], g[k][l + 2] - 2 * g[k][l + 1] + g[k][l]);
-    }
-  }
-  for (int k = 0; k + 1 < rows; ++k) {
-    for (int l = 0; l + 1 < columns; ++l) {
-      most = std::max(most, std::abs(g[k + 1][l + 1] - g[k + 1][l] - g[k][l + 1] + g[k][l]));
-    }
-  }
-  if (isPositiveDefinite(least[0], least[1], most)) return true;
+  if (isPositiveDefinite(whole.leastUU, whole.leastVV, whole.mostUV)) return true;
   // Raising keeps the end coefficients, so the corners can refuse before any raising.
   for (int corner = 0; corner < 4; ++corner) {
     int const k = corner & 1 ? rows - 1 : 0;
@@ -298,6 +311,83 @@ Taylor taylorAt(Coefficients const& g, int m, int n, double s, double t) {
     at.tt += u[0][k] * across[2];
   }
   return at;
+}
+
+/// The least value over the unit square of the tangent plane of a polynomial at (s, t).
+double planeLowest(Taylor const& at, double s, double t) {
+  return at.value + std::min(-at.s * s, at.s * (1.0 - s)) + std::min(-at.t * t, at.t * (1.0 - t));
+}
+
+/// A Newton step towards the least value of a convex polynomial over the unit square, from (s, t)
+/// in it: a parameter on a side that the slope pushes against stays there, and the other takes
+/// the step along that side alone. False where no step is left: at the least value, or where the
+/// polynomial does not curve upwards.
+bool heldNewtonStep(Taylor const& at, double& s, double& t) {
+  bool const sHeld = (s <= 0.0 && at.s > 0.0) || (s >= 1.0 && at.s < 0.0);
+  bool const tHeld = (t <= 0.0 && at.t > 0.0) || (t >= 1.0 && at.t < 0.0);
+  if (sHeld && tHeld) return false;
+  if (sHeld || tHeld) {
+    double const curve = sHeld ? at.tt : at.ss;
+    if (!(curve > 0.0)) return false;
+    double& free = sHeld ? t : s;
+    free = std::clamp(free - (sHeld ? at.t : at.s) / curve, 0.0, 1.0);
+    return true;
+  }
+  double const det = at.ss * at.tt - at.st * at.st;
+  if (!(det > 0.0)) return false;
+  double const ds = (at.tt * at.s - at.st * at.t) / det;
+  double const dt = (at.ss * at.t - at.st * at.s) / det;
+  s = std::clamp(s - ds, 0.0, 1.0);
+  t = std::clamp(t - dt, 0.0, 1.0);
+  return true;
+}
+
+/// A quadratic c + x·cx + y·cy + ½·x²·cxx + x·y·cxy + ½·y²·cyy.
+struct Quadratic {
+  double c, cx, cy, cxx, cxy, cyy;
+
+  double at(double x, double y) const {
+    return c + x * (cx + 0.5 * x * cxx + y * cxy) + y * (cy + 0.5 * y * cyy);
+  }
+
+  /// Its least value over [x0, x1] × [y0, y1]: at a corner, at the lowest place of a side along
+  /// which it curves upwards, or inside, where it is convex.
+  double leastOver(double x0, double x1, double y0, double y1) const {
+    double least = std::min({at(x0, y0), at(x0, y1), at(x1, y0), at(x1, y1)});
+    if (cyy > 0.0) {
+      for (double const x : {x0, x1})
+        least = std::min(least, at(x, std::clamp(-(cy + cxy * x) / cyy, y0, y1)));
+    }
+    if (cxx > 0.0) {
+      for (double const y : {y0, y1})
+        least = std::min(least, at(std::clamp(-(cx + cxy * y) / cxx, x0, x1), y));
+    }
+    double const det = cxx * cyy - cxy * cxy;
+    if (cxx > 0.0 && det > 0.0) {
+      double const x = (cxy * cy - cyy * cx) / det;
+      double const y = (cxy * cx - cxx * cy) / det;
+      if (x0 <= x && x <= x1 && y0 <= y && y <= y1) least = std::min(least, at(x, y));
+    }
+    return least;
+  }
+};
+
+/// The least value over the unit square that a polynomial may take, from its value and slopes at
+/// (s, t) and bounds of its second derivatives over the square: uu and vv at least, uv at most in
+/// size. By Taylor's expansion with its remainder, at (s, t) + (x, y) it is at least
+///   value + slopes·(x, y) + ½·uu·x² + ½·vv·y² − uv·|x·y|,
+/// a quadratic in each quarter about (s, t), where the sign of x·y is fixed.
+double curvedLowest(Taylor const& at, double s, double t, double uu, double uv, double vv) {
+  double least = std::numeric_limits<double>::infinity();
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    bool const right = quarter & 1;
+    bool const up = quarter & 2;
+    double const sign = right == up ? 1.0 : -1.0;
+    Quadratic const bound{at.value, at.s, at.t, uu, -sign * uv, vv};
+    least = std::min(least, bound.leastOver(right ? 0.0 : -s, right ? 1.0 - s : 0.0, up ? 0.0 : -t,
+                                            up ? 1.0 - t : 0.0));
+  }
+  return least;
 }
 
 /// Weights of the two ends of a patch less than 2 to the power of this times its degree apart
@@ -691,6 +781,7 @@ class PatchSearch {
                             : kPolynomialHeader + 2 * (2 * rows_ - 1) * (2 * columns_ - 1)),
         best_(best),
         margin_(kNearerShare * tol),
+        tol_(tol),
         refine_(refine),
         foot_(bestPoint) {
     aimAtFoot();
@@ -751,6 +842,7 @@ class PatchSearch {
     int processed = 0;
     for (; stack_.size() > 0 && processed < kMostPatches; ++processed) {
       if (processed == kPatchesBeforeWalk) walkOn(polish);
+      if (processed >= kPatchesBeforeWalk && isSettled()) return best_;
       visit(takeLeastBound());
     }
     // Where the budget runs out, the surface mostly crowds around the point in a narrow curved
@@ -766,6 +858,14 @@ class PatchSearch {
 
  private:
   double* at(int slot) { return pool_.begin() + slot * size_; }
+
+  /// Whether no waiting patch may hold a point nearer than the best by the tolerance. The heap's
+  /// top holds the least bound of all that wait, each a bound of the distance over its patch
+  /// whatever foot it was measured against, and every patch let go held no point nearer by the
+  /// margin: the best is then the nearest within the tolerance. Along a ridge where the surface
+  /// keeps about the distance of the best, as round the axis of a cylinder, that holds long before
+  /// the margin does, which wants patches a thirtieth as wide.
+  bool isSettled() const { return !(stack_.begin()->bound < best_.distance - tol_); }
 
   /// The parameter of a patch over `range` at which the net has `t`.
   static double patch(Gk_Domain const& range, double t) {
@@ -1032,20 +1132,28 @@ class PatchSearch {
     double s = std::clamp((best_.uv[0] - uRange.low()) / uRange.length(), 0.0, 1.0);
     double t = std::clamp((best_.uv[1] - vRange.low()) / vRange.length(), 0.0, 1.0);
     if (!(s >= 0.0 && t >= 0.0)) return false;
-    if (!isConvex(g, m, n, noise)) return false;
-
-    // Newton's steps on g from there come nearer to its least value, where the plane is flattest.
+    // Where the foot lies on a side of the patch and the distance still falls beyond it, the
+    // slope there lifts g over the patch; its curvature, bounded from the coefficients, takes off
+    // at most a quadratic, whatever its sign.
+    double const needed = 4.0 * (m + n + 2) * noise;
     Taylor at = taylorAt(g, m, n, s, t);
-    for (int step = 0; step < kPlaneSteps; ++step) {
-      double const det = at.ss * at.tt - at.st * at.st;
-      if (!(det > 0.0)) break;
-      s = std::clamp(s - (at.tt * at.s - at.st * at.t) / det, 0.0, 1.0);
-      t = std::clamp(t - (at.ss * at.t - at.st * at.s) / det, 0.0, 1.0);
+    SecondDifferences const whole = secondDifferences(g, m, n);
+    double const curved =
+        curvedLowest(at, s, t, 2.0 * m * (2.0 * m - 1) * (whole.leastUU - 4 * noise),
+                     4.0 * m * n * (whole.mostUV + 4 * noise),
+                     2.0 * n * (2.0 * n - 1) * (whole.leastVV - 4 * noise));
+    if (curved > needed) return true;
+    if (!isConvex(g, m, n, noise, whole)) return false;
+
+    // Newton's steps on g, held in the patch, come nearer to its least value there, where the
+    // plane is flattest. Every plane lies below a convex g, so the highest of them bounds it.
+    double lowest = planeLowest(at, s, t);
+    for (int step = 0; step < kPlaneSteps && !(lowest > needed); ++step) {
+      if (!heldNewtonStep(at, s, t)) break;
       at = taylorAt(g, m, n, s, t);
+      lowest = std::max(lowest, planeLowest(at, s, t));
     }
-    double const lowest =
-        at.value + std::min(-at.s * s, at.s * (1.0 - s)) + std::min(-at.t * t, at.t * (1.0 - t));
-    return lowest > 4.0 * (m + n + 2) * noise;
+    return lowest > needed;
   }
 
   /// Whether the patch holds the best foot and is shown to hold no point nearer than it.
@@ -1163,6 +1271,20 @@ class PatchSearch {
     return alongU >= alongV;
   }
 
+  /// Whether to cut the patch across its rows: as its control polygons reach, unless its
+  /// parameters that way have no double between their ends and the other way do. Cut where the
+  /// parameters do not part, the halves keep the same corners, and the search learns nothing.
+  bool cutsAcrossRows(Gk_Span const& range, double const* points) const {
+    auto const parts = [](Gk_Domain const& domain) {
+      double const middle = 0.5 * (domain.low() + domain.high());
+      return domain.low() < middle && middle < domain.high();
+    };
+    bool const uParts = parts(range.uDomain);
+    bool const vParts = parts(range.vDomain);
+    if (uParts != vParts) return uParts;
+    return splitsAcrossRows(points);
+  }
+
   void visit(Patch patch) {
     if (!mayHoldNearer(patch)) {
       free_.add(patch.slot);
@@ -1179,7 +1301,7 @@ class PatchSearch {
     double* const second = at(other);
     Gk_Span first = patch.range;
     Gk_Span next = patch.range;
-    bool const acrossRows = splitsAcrossRows(points);
+    bool const acrossRows = cutsAcrossRows(patch.range, points);
     double const share = cutShare(points, rows_, columns_, acrossRows);
     cutPolynomial(patch.slot, other, acrossRows, share);
     Gk_Domain& firstRange = acrossRows ? first.uDomain : first.vDomain;
@@ -1216,6 +1338,7 @@ class PatchSearch {
   int polynomialSize_;
   Foot best_;
   double margin_;
+  double tol_;
   Refiner const& refine_;
   KVORPoint3D foot_;  ///< The surface point of the best foot.
   bool hasAim_ = false;

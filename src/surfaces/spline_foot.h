@@ -63,20 +63,25 @@ class Refiner {
 /// hull of one may hold a point nearer than the best: its box, or its extent along and across the
 /// line from the point to the best foot, says when none can; so does a proof that the squared
 /// distance less that of the best, times the squared weight, is positive over the patch: by its
-/// Bernstein coefficients, or by its being convex there, so above its tangent plane at the
-/// parameters of the patch nearest to the best foot, moved by a Newton step towards its least
-/// value, and that plane positive over it. On a patch around the best foot, often a whole span, a
-/// bound of how fast the surface leaves the foot across the line to the point, against how fast it
-/// bends towards the point, shows the same without the squared distance. The corners of the patches
-/// lie on the surface but where it jumps; one that evaluation puts nearer than the best is taken to
-/// a foot by `refine`. Allocates only for high degrees or many patches.
+/// Bernstein coefficients; by its value and slopes at the parameters of the patch nearest to the
+/// best foot, less what the least curvature that its coefficients allow can take off; or by its
+/// being convex there, so above its tangent plane at those parameters, moved by Newton's steps
+/// held in the patch towards its least value, and that plane positive over it. On a patch around
+/// the best foot, often a whole span, a bound of how fast the surface leaves the foot across the
+/// line to the point, against how fast it bends towards the point, shows the same without the
+/// squared distance. The corners of the patches lie on the surface but where it jumps; one that
+/// evaluation puts nearer than the best is taken to a foot by `refine`. Allocates only for high
+/// degrees or many patches.
 ///
 /// After some hundreds of patches `polish` takes the best foot found so far downhill as far as it
-/// goes, and the search goes on from the nearer of the two. After some thousands it gives up, and
-/// `polish` walks on from the best once more: the nearer of the two is the answer. That is never
-/// farther than `best`, but it may then be farther than the nearest point by more than `tol`, and a
-/// point that lies on the surface may come back away from itself: where the surface crowds around
-/// the point in a narrow curved valley, as between weights some 1e5 apart.
+/// goes, and the search goes on from the nearer of the two, but stops as soon as no patch left may
+/// hold a point nearer than the best by `tol`: where the surface keeps about the same distance
+/// along a whole curve of parameters, as round the axis of a cylinder or where weights far apart
+/// fold a patch onto a curve. After some thousands it gives up, and `polish` walks on from the best
+/// once more: the nearer of the two is the answer. That is never farther than `best`, but it may
+/// then be farther than the nearest point by more than `tol`, and a point that lies on the surface
+/// may come back away from itself: where the surface crowds around the point in a narrow curved
+/// valley, as between weights some 1e5 apart.
 Foot searchPatches(Gk_BaseSurface3 const& surface, KVORBSplineNetDef3D const& net,
                    KVORPoint3D const& point, NetSpans& spans, Foot best,
                    KVORPoint3D const& bestPoint, double tol, Refiner const& refine,

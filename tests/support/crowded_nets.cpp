@@ -8,6 +8,7 @@
 #include <map>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "support/read_nets.h"
 
@@ -136,6 +137,102 @@ KVORBSplineNetDef3D crowdedWeightedNet(Random& random) {
     }
     return place->second;
   });
+}
+
+namespace {
+
+/// Clamped breaks of `degree` for `count` control points, uneven: gaps 0.05 to 1 long, one in five
+/// of them a hundred times shorter, and one break in four of full multiplicity; over a domain
+/// scaled and shifted at random.
+Breaks unevenBreaks(Random& random, int degree, int count) {
+  Breaks breaks{{0.0}, {degree}};
+  double at = 0.0;
+  for (int left = count - degree - 1; left > 0;) {
+    int const multiplicity = random.real() < 0.25 ? std::min(degree, left) : 1;
+    at += random.real(0.05, 1.0) * (random.real() < 0.2 ? 0.01 : 1.0);
+    breaks.values.push_back(at);
+    breaks.multiplicities.push_back(multiplicity);
+    left -= multiplicity;
+  }
+  breaks.values.push_back(at + random.real(0.05, 1.0));
+  breaks.multiplicities.push_back(degree);
+  double const scale = random.real(0.1, 20.0);
+  double const shift = random.real(-5.0, 5.0);
+  for (double& value : breaks.values) value = shift + scale * value;
+  return breaks;
+}
+
+/// A direction from the origin, as long as `size` times up to 10^`decades`, or none a third of the
+/// time.
+KVORPoint3D someShift(Random& random, double size, double decades) {
+  if (random.real() < 1.0 / 3.0) return {};
+  return size * std::pow(10.0, random.real(0.0, decades)) * random.point<3>(1.0);
+}
+
+}  // namespace
+
+KVORBSplineNetDef3D foldedWeightedSheet(Random& random, double spread, double size) {
+  int const p = random.integer(1, 9);
+  int const q = random.integer(1, 9);
+  Breaks const u = unevenBreaks(random, p, random.integer(p + 1, kMostPoints));
+  Breaks const v = unevenBreaks(random, q, random.integer(q + 1, kMostPoints));
+  double const waveU = random.real(1.0, 4.0);
+  double const waveV = random.real(1.0, 4.0);
+  KVORPoint3D const corner = someShift(random, size, 4.0);
+  return readNet(p, q, u, v, false, false, [&](int i, int j, int rows, int columns) {
+    double const s = static_cast<double>(i) / (rows - 1);
+    double const t = static_cast<double>(j) / (columns - 1);
+    KVORPoint3D const shape(
+        s + 0.6 * std::sin(6.0 * t) + random.real(-0.03, 0.03), t + random.real(-0.03, 0.03),
+        0.3 * std::sin(3.1 * waveU * s) * std::cos(2.7 * waveV * t) + random.real(-0.05, 0.05));
+    KVORPoint3D const point = corner + size * shape;
+    return std::array<double, 4>{point[0], point[1], point[2],
+                                 std::exp(random.real(-spread, spread))};
+  });
+}
+
+KVORBSplineNetDef3D revolutionNet(Random& random, bool periodic, double size, double away) {
+  constexpr int kAround = 9;
+  constexpr double kX[kAround] = {1, 1, 0, -1, -1, -1, 0, 1, 1};
+  constexpr double kY[kAround] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+  int const q = random.integer(2, 5);
+  int const columns = random.integer(q + 1, 10);
+  Breaks const v = unevenBreaks(random, q, columns);
+  std::vector<double> radii(columns);
+  std::vector<double> heights(columns);
+  for (int j = 0; j < columns; ++j) {
+    radii[j] = random.real(0.2, 1.5);
+    heights[j] = 2.0 * j / (columns - 1) + random.real(-0.1, 0.1);
+  }
+  if (random.real() < 0.25) radii[0] = 0.0;  // It touches the axis.
+  KVORPoint3D const centre = away * random.point<3>(1.0);
+  std::vector<double> coordinates;
+  std::vector<double> weights;
+  for (int i = 0; i < kAround; ++i) {
+    for (int j = 0; j < columns; ++j) {
+      KVORPoint3D const point =
+          centre + size * KVORPoint3D(radii[j] * kX[i], radii[j] * kY[i], heights[j]);
+      coordinates.insert(coordinates.end(), {point[0], point[1], point[2]});
+      weights.push_back(i % 2 == 1 ? std::sqrt(0.5) : 1.0);
+    }
+  }
+  double const u[] = {0, 1, 2, 3, 4};
+  int const uTimes[] = {2, 2, 2, 2, 2};
+  return {2,
+          q,
+          kAround,
+          columns,
+          coordinates.data(),
+          weights.data(),
+          5,
+          u,
+          uTimes,
+          static_cast<int>(v.values.size()),
+          v.values.data(),
+          v.multiplicities.data(),
+          periodic,
+          false,
+          false};
 }
 
 namespace {

@@ -18,6 +18,16 @@ KVORBSplineNetDef3D crowdedBilinearNet(Random& random);
 /// tube or a torus where a direction is periodic.
 KVORBSplineNetDef3D crowdedWeightedNet(Random& random);
 
+/// A sheet folded back over itself along u, as x = s + 0.6·sin 6t bends it, of degrees 1 to 9 and
+/// at most 16 × 16 control points on uneven breaks, some of full multiplicity, with weights from
+/// e^−`spread` to e^`spread`; `size` across, its corner up to 1e4 sizes from the origin.
+KVORBSplineNetDef3D foldedWeightedSheet(Random& random, double spread, double size);
+
+/// A surface of revolution: a profile of degree 2 to 5 on uneven breaks turned once round the z
+/// axis by the rational quadratic circle of nine points along u, flagged periodic there when
+/// `periodic`; `size` across, shifted by up to `away` from the origin.
+KVORBSplineNetDef3D revolutionNet(Random& random, bool periodic, double size, double away);
+
 /// A point by a surface, and how near the surface comes to it at the foot that it was made from.
 struct PointBy {
   KVORPoint3D point;

@@ -296,6 +296,26 @@ int samplesPerSpan(Gk_Partition const& knots) {
   return std::max(3, kSamples / spans);
 }
 
+/// How many of `count` points by the net, as `pointsByCrowdedNet` makes them, get a foot farther
+/// than the nearer of their own foot and the dense oracle's; the first few are reported.
+int fartherFeet(Net const& net, Random& random, int count) {
+  Gk_BSSurface3 const surface(net);
+  double const onPoint = onPointOf(net);
+  int misses = 0;
+  for (auto const& [point, within] : pointsByCrowdedNet(net, random, count)) {
+    double const nearest =
+        within <= onPoint ? within
+                          : std::min(within, denseNearest(net, point, samplesPerSpan(net.uKnots()),
+                                                          samplesPerSpan(net.vKnots())));
+    double const allowed = nearest + (nearest <= onPoint ? onPoint : roundingOf(net));
+    double const distance = pointOn(net, surface.invert(point)).DistanceTo(point);
+    if (!(distance <= allowed) && ++misses <= 5) {
+      ADD_FAILURE() << "the foot of " << point << " is " << distance << " away, not " << nearest;
+    }
+  }
+  return misses;
+}
+
 }  // namespace
 
 TEST(FaceInversion, FindsTheNearestFootOnNetsWithCrowdedBreaksAndWeightsFarApart) {
@@ -305,25 +325,45 @@ TEST(FaceInversion, FindsTheNearestFootOnNetsWithCrowdedBreaksAndWeightsFarApart
   Random random(53);
   int misses = 0;
   for (int k = 0; k < kNets; ++k) {
+    SCOPED_TRACE(k);
     Net const net = crowdedWeightedNet(random);
     ASSERT_FALSE(net.isEmpty());
-    Gk_BSSurface3 const surface(net);
-    double const onPoint = onPointOf(net);
-    for (auto const& [point, within] : pointsByCrowdedNet(net, random, kPointsPerCrowdedNet)) {
-      double const nearest =
-          within <= onPoint
-              ? within
-              : std::min(within, denseNearest(net, point, samplesPerSpan(net.uKnots()),
-                                              samplesPerSpan(net.vKnots())));
-      double const allowed = nearest + (nearest <= onPoint ? onPoint : roundingOf(net));
-      double const distance = pointOn(net, surface.invert(point)).DistanceTo(point);
-      if (!(distance <= allowed) && ++misses <= 5) {
-        ADD_FAILURE() << "net " << k << ": the foot of " << point << " is " << distance
-                      << " away, not " << nearest;
-      }
-    }
+    misses += fartherFeet(net, random, kPointsPerCrowdedNet);
   }
   EXPECT_EQ(misses, 0);
+}
+
+TEST(FaceInversion, FindsTheNearestFootOnFoldedSheetsAndRevolutionsOfEveryPlaceAndSize) {
+  // Where the search once took the longest: along a ridge of points as far from the point as the
+  // foot, or over patches whose weights fold them onto a curve.
+  struct Kind {
+    char const* name;
+    Net (*make)(Random&);
+  };
+  Kind const kinds[] = {
+      {"folded sheets, weights e^±7",
+       [](Random& r) { return foldedWeightedSheet(r, 7.0, std::pow(10.0, r.real(-5.0, 3.0))); }},
+      {"folded sheets 1e-5 across, weights 0.2 to 5",
+       [](Random& r) { return foldedWeightedSheet(r, std::log(5.0), 1e-5); }},
+      {"periodic revolutions 1e4 across",
+       [](Random& r) { return revolutionNet(r, true, 1e4, 0.0); }},
+      {"revolutions 1e3 across, 1.6e4 out",
+       [](Random& r) { return revolutionNet(r, r.real() < 0.5, 1e3, 1.6e4); }},
+  };
+  constexpr int kNetsOfAKind = 6;
+  constexpr int kPointsPerNet = 9;
+  Random random(61);
+  for (Kind const& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    int misses = 0;
+    for (int k = 0; k < kNetsOfAKind; ++k) {
+      SCOPED_TRACE(k);
+      Net const net = kind.make(random);
+      ASSERT_FALSE(net.isEmpty());
+      misses += fartherFeet(net, random, kPointsPerNet);
+    }
+    EXPECT_EQ(misses, 0);
+  }
 }
 
 namespace {

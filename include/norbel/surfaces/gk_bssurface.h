@@ -64,10 +64,11 @@ class NORBEL_API Gk_BSSurface3 : public Gk_BaseSurface3, public Gk_BSSurface3Def
   /// parameters, or where weights far apart at its two ends put the middle of its shape. Points are
   /// measured where evaluation gives them, at the parameters themselves however short their span.
   /// After 256 patches the best foot so far is walked on by up to 800 Newton's steps, until they
-  /// gain nothing, and the search goes on from there. It gives up after 4000 patches and walks on
-  /// from the best found once more: no farther than the first try, but then possibly farther
-  /// than the nearest point, and rarely, where the surface crowds around a point of its own in a
-  /// narrow curved valley (weights some 1e5 apart), away from it. The nearest control point and the
+  /// gain nothing, and the search goes on from there until no patch left may hold a point nearer
+  /// than the best by the tolerance. It gives up after 4000 patches and walks on from the best
+  /// found once more: no farther than the first try, but then possibly farther than the nearest
+  /// point, and rarely, where the surface crowds around a point of its own in a narrow curved
+  /// valley (weights some 1e5 apart), away from it. The nearest control point and the
   /// spans near a point are found through boxes over the net, worked out on the first call and
   /// again whenever the net is found changed. The answer depends on the net and the point alone,
   /// and no knot moves. A point that is not finite gets the parameters of the first control point,
