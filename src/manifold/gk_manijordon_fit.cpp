@@ -56,17 +56,23 @@ constexpr int kMostCuts = 4;
 /// No arc takes more samples than this.
 constexpr int kMostSamples = 1024 * (norbel::kSamplesPerArc - 1) + 1;
 
-/// What a new spacing of the samples aims at first, as a part of the tolerance, and how many are
-/// tried. Each spacing is measured, and its own bounds place the next: the bounds of halved steps
-/// overrate what a coarser spacing gains, those of the spacing itself say where it falls short.
-/// After a spacing that misses, the next also aims a little lower, so that the tries settle.
-constexpr double kTightAim = 0.8;
+/// What a new spacing of the samples aims at, as a part of the tolerance, and how many are tried.
+/// Each spacing is measured, and its own bounds place the next: the bounds of halved steps overrate
+/// what a coarser spacing gains, those of the spacing itself say where it falls short. A step that
+/// missed aims lower in the next, and all others a little lower, so that the tries settle.
+constexpr double kTightAim = 0.9;
 constexpr double kAimAfterMiss = 0.9;
+constexpr double kAllAfterMiss = 0.97;
 constexpr int kTightAttempts = 5;
 
 /// A new spacing is tried only where it promises to save this part of the samples at least, against
 /// the samples that the curve holds so far.
 constexpr double kLeastSaving = 0.05;
+
+/// A curve whose samples lie this near a line of the net, against the step between them, runs along
+/// it: the feet of its points fall on either side of it by rounding alone, and the net's parameter
+/// has no corner along the curve.
+constexpr double kAlongLine = 1e-6;
 
 /// Steps in finding where an edge crosses a line of the net.
 constexpr int kCrossingSteps = 40;
@@ -156,10 +162,10 @@ class Fitter {
   double tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss);
 
   /// The parameters of as many samples in each piece as `bounds`, those of its steps, say that it
-  /// needs to come to `aim`, spread as the needs are; none where a piece would need more than the
-  /// samples have now.
-  std::vector<double> spacing(Samples const& samples, std::vector<double> const& bounds,
-                              double aim) const;
+  /// needs to come to `aim` (a step that missed the tolerance to a little less), spread as the
+  /// needs are; none where they come to `most` or more.
+  std::vector<double> spacing(Samples const& samples, std::vector<double> const& bounds, double aim,
+                              int most) const;
 
   /// Samples at `parameters`: those of `samples` where they have one, else new ones found from
   /// the cubic through them.
@@ -213,6 +219,10 @@ class Fitter {
   void breakAtCorners(Samples& samples, KVORBSplineDef2D const& cubic) const;
   void breakAtCrossings(Samples& samples, KVORBSplineDef2D const& cubic) const;
   void breakAt(Samples& samples, double t, KVORPoint2D const& uv) const;
+
+  /// How near a line of the net samples i and j may lie, on either side of it, and still run along
+  /// it rather than across.
+  double alongLine(Samples const& samples, int i, int j) const;
 
   /// Visits each line of the net's direction k between the coordinates `a` and `b` of two
   /// neighbouring samples, with whether it passes through the first of them.
@@ -440,6 +450,12 @@ double Fitter::crossing(Samples const& samples, KVORBSplineDef2D const& cubic, i
   return t;
 }
 
+double Fitter::alongLine(Samples const& samples, int i, int j) const {
+  KVORPoint2D const step =
+      breaks_->toNet.apply(samples.uv[j]) - breaks_->toNet.apply(samples.uv[i]);
+  return kAlongLine * (std::abs(step[0]) + std::abs(step[1]));
+}
+
 void Fitter::breakAtCrossings(Samples& samples, KVORBSplineDef2D const& cubic) const {
   if (!breaks_) return;
   std::vector<double> found;
@@ -452,9 +468,13 @@ void Fitter::breakAtCrossings(Samples& samples, KVORBSplineDef2D const& cubic) c
         if (atEnd) {
           if (b == a || i == 0 || samples.isBreak(i - 1)) return;
           double const before = netCoordinate(samples.uv[i - 1], k);
+          if (std::abs(before - value) + std::abs(b - value) <= alongLine(samples, i - 1, i + 1)) {
+            return;
+          }
           if ((before - value) * (b - value) < 0.0) found.push_back(samples.at[i]);
           return;
         }
+        if (std::abs(a - value) + std::abs(b - value) <= alongLine(samples, i, i + 1)) return;
         double const t = crossing(samples, cubic, i, k, value);
         if (std::isfinite(t)) found.push_back(t);
       });
@@ -586,17 +606,19 @@ std::vector<double> Fitter::stepBounds(Samples const& samples,
 // step of length h that may miss by b needs (b / aim)^(1/4) steps to come to `aim`. The new
 // samples spread those needs evenly over each piece. Every spacing tried is measured, and its own
 // bounds place the next: where one falls short, the next is denser there, and where one passes, the
-// next tries fewer samples until one misses or no more are saved. The last that passed is kept.
+// next tries fewer samples until no more are saved. The few steps where the fourth power rates a
+// spacing too high lie mostly at the ends of a piece, whose slopes three neighbours set, and where
+// the edge's speed turns; each of them aims lower than the rest once it has missed, so that the
+// others need not. The fewest samples that pass are kept.
 double Fitter::tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss) {
   Samples basis = samples;
   KVORBSplineDef2D basisCubic = cubic;
   std::vector<double> bounds = stepBounds(basis, basisCubic);
   double aim = kTightAim * tolerance_;
-  bool passed = false;
   for (int attempt = 0; attempt < kTightAttempts; ++attempt) {
-    std::vector<double> const parameters = spacing(basis, bounds, aim);
-    double const saving = kLeastSaving;
-    if (parameters.empty() || std::ssize(parameters) >= (1.0 - saving) * samples.size()) break;
+    auto const most = static_cast<int>((1.0 - kLeastSaving) * samples.size());
+    std::vector<double> const parameters = spacing(basis, bounds, aim, most);
+    if (parameters.empty()) break;
     Samples tight = resampled(basis, basisCubic, parameters);
     KVORBSplineDef2D const tightCubic = curveThrough(tight);
     if (tightCubic.isEmpty()) break;
@@ -607,10 +629,8 @@ double Fitter::tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss) {
       samples = tight;
       cubic = tightCubic;
       miss = tightMiss;
-      passed = true;
     } else {
-      if (passed) break;
-      aim *= kAimAfterMiss;
+      aim *= kAllAfterMiss;
     }
     basis = std::move(tight);
     basisCubic = tightCubic;
@@ -619,7 +639,7 @@ double Fitter::tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss) {
 }
 
 std::vector<double> Fitter::spacing(Samples const& samples, std::vector<double> const& bounds,
-                                    double aim) const {
+                                    double aim, int most) const {
   std::vector<double> parameters;
   for (int low = 0; low + 1 < samples.size();) {
     int high = low + 1;
@@ -628,7 +648,8 @@ std::vector<double> Fitter::spacing(Samples const& samples, std::vector<double> 
     // changes abruptly misses more than the steps of either side would.
     std::vector<double> density(high - low);
     for (int i = low; i < high; ++i) {
-      density[i - low] = std::pow(bounds[i] / aim, 0.25) / (samples.at[i + 1] - samples.at[i]);
+      double const own = bounds[i] > tolerance_ ? kAimAfterMiss * aim : aim;
+      density[i - low] = std::pow(bounds[i] / own, 0.25) / (samples.at[i + 1] - samples.at[i]);
     }
     std::vector<double> need{0.0};
     for (int i = low; i < high; ++i) {
@@ -638,9 +659,8 @@ std::vector<double> Fitter::spacing(Samples const& samples, std::vector<double> 
       need.push_back(need.back() +
                      std::max(smooth, density[k]) * (samples.at[i + 1] - samples.at[i]));
     }
-    // More steps than there are samples save nothing, and so are not asked for.
     double const wanted = std::ceil(need.back());
-    if (!(wanted < samples.size())) return {};
+    if (!(wanted + std::ssize(parameters) < most)) return {};
     int const steps = std::max(1, static_cast<int>(wanted));
     parameters.push_back(samples.at[low]);
     int i = low;
@@ -653,6 +673,8 @@ std::vector<double> Fitter::spacing(Samples const& samples, std::vector<double> 
     parameters.push_back(samples.at[high]);
     low = high + 1;
   }
+  // More samples than the curve holds save nothing, and so are not asked for.
+  if (!(std::ssize(parameters) < most)) return {};
   return parameters;
 }
 
