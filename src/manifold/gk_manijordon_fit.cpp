@@ -65,6 +65,11 @@ constexpr double kAimAfterMiss = 0.9;
 constexpr double kAllAfterMiss = 0.97;
 constexpr int kTightAttempts = 5;
 
+/// How often a spacing that misses is mended where it misses, and how many steps on either side
+/// of a step that misses are spread anew.
+constexpr int kMends = 3;
+constexpr int kMendReach = 3;
+
 /// A new spacing is tried only where it promises to save this part of the samples at least, against
 /// the samples that the curve holds so far.
 constexpr double kLeastSaving = 0.05;
@@ -162,10 +167,21 @@ class Fitter {
   double tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss);
 
   /// The parameters of as many samples in each piece as `bounds`, those of its steps, say that it
-  /// needs to come to `aim` (a step that missed the tolerance to a little less), spread as the
-  /// needs are; none where they come to `most` or more.
+  /// needs to come to `aim` (as `spread` spreads them); none where they come to `most` or more.
   std::vector<double> spacing(Samples const& samples, std::vector<double> const& bounds, double aim,
                               int most) const;
+
+  /// The parameters of `samples`, spread anew about each step that misses the tolerance as
+  /// `spacing` spreads a piece; none where they come to `most` or more.
+  std::vector<double> mended(Samples const& samples, std::vector<double> const& bounds, double aim,
+                             int most) const;
+
+  /// Appends the parameters of the samples strictly between samples `low` and `high`, as many as
+  /// the bounds of the steps between them say that they need to come to `aim`, a step that missed
+  /// the tolerance or whose neighbour did to a little less; false where the bounds ask for more
+  /// samples than an arc may take.
+  bool spread(Samples const& samples, std::vector<double> const& bounds, double aim, int low,
+              int high, std::vector<double>& parameters) const;
 
   /// Samples at `parameters`: those of `samples` where they have one, else new ones found from
   /// the cubic through them.
@@ -607,9 +623,9 @@ std::vector<double> Fitter::stepBounds(Samples const& samples,
 // samples spread those needs evenly over each piece. Every spacing tried is measured, and its own
 // bounds place the next: where one falls short, the next is denser there, and where one passes, the
 // next tries fewer samples until no more are saved. The few steps where the fourth power rates a
-// spacing too high lie mostly at the ends of a piece, whose slopes three neighbours set, and where
-// the edge's speed turns; each of them aims lower than the rest once it has missed, so that the
-// others need not. The fewest samples that pass are kept.
+// spacing too high, at the ends of a piece, whose slopes its first four samples set, and where the
+// edge's speed turns, are mended where they lie: the samples about them are spread anew, as their
+// own bounds ask and a little denser, and the rest stay. The fewest samples that pass are kept.
 double Fitter::tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss) {
   Samples basis = samples;
   KVORBSplineDef2D basisCubic = cubic;
@@ -617,23 +633,33 @@ double Fitter::tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss) {
   double aim = kTightAim * tolerance_;
   for (int attempt = 0; attempt < kTightAttempts; ++attempt) {
     auto const most = static_cast<int>((1.0 - kLeastSaving) * samples.size());
-    std::vector<double> const parameters = spacing(basis, bounds, aim, most);
+    std::vector<double> parameters = spacing(basis, bounds, aim, most);
     if (parameters.empty()) break;
-    Samples tight = resampled(basis, basisCubic, parameters);
-    KVORBSplineDef2D const tightCubic = curveThrough(tight);
-    if (tightCubic.isEmpty()) break;
-    bounds = stepBounds(tight, tightCubic);
-    double const tightMiss = *std::ranges::max_element(bounds);
+    Samples tight = basis;
+    KVORBSplineDef2D tightCubic = basisCubic;
+    double tightMiss = kNaN;
+    int mend = 0;
+    for (; mend <= kMends && !parameters.empty(); ++mend) {
+      tight = resampled(tight, tightCubic, parameters);
+      tightCubic = curveThrough(tight);
+      if (tightCubic.isEmpty()) return miss;
+      bounds = stepBounds(tight, tightCubic);
+      tightMiss = *std::ranges::max_element(bounds);
+      if (!(tightMiss > tolerance_)) break;
+      parameters = mended(tight, bounds, aim, most);
+    }
     if (std::isnan(tightMiss)) break;
     if (tightMiss <= tolerance_) {
       samples = tight;
       cubic = tightCubic;
       miss = tightMiss;
+      // A spacing that had to be mended is as sparse as its bounds allow.
+      if (mend > 0) break;
     } else {
       aim *= kAllAfterMiss;
     }
     basis = std::move(tight);
-    basisCubic = tightCubic;
+    basisCubic = std::move(tightCubic);
   }
   return miss;
 }
@@ -644,38 +670,68 @@ std::vector<double> Fitter::spacing(Samples const& samples, std::vector<double> 
   for (int low = 0; low + 1 < samples.size();) {
     int high = low + 1;
     while (high + 1 < samples.size() && !samples.isBreak(high)) ++high;
-    // The needs per unit of parameter, smoothed with those of the neighbours: a spacing that
-    // changes abruptly misses more than the steps of either side would.
-    std::vector<double> density(high - low);
-    for (int i = low; i < high; ++i) {
-      double const own = bounds[i] > tolerance_ ? kAimAfterMiss * aim : aim;
-      density[i - low] = std::pow(bounds[i] / own, 0.25) / (samples.at[i + 1] - samples.at[i]);
-    }
-    std::vector<double> need{0.0};
-    for (int i = low; i < high; ++i) {
-      int const k = i - low, last = high - low - 1;
-      double const smooth = 0.25 * density[std::max(k - 1, 0)] + 0.5 * density[k] +
-                            0.25 * density[std::min(k + 1, last)];
-      need.push_back(need.back() +
-                     std::max(smooth, density[k]) * (samples.at[i + 1] - samples.at[i]));
-    }
-    double const wanted = std::ceil(need.back());
-    if (!(wanted + std::ssize(parameters) < most)) return {};
-    int const steps = std::max(1, static_cast<int>(wanted));
     parameters.push_back(samples.at[low]);
-    int i = low;
-    for (int j = 1; j < steps; ++j) {
-      double const target = need.back() * j / steps;
-      while (need[i - low + 1] < target) ++i;
-      double const f = (target - need[i - low]) / (need[i - low + 1] - need[i - low]);
-      parameters.push_back(samples.at[i] + f * (samples.at[i + 1] - samples.at[i]));
-    }
+    if (!spread(samples, bounds, aim, low, high, parameters)) return {};
     parameters.push_back(samples.at[high]);
+    if (!(std::ssize(parameters) < most)) return {};
     low = high + 1;
   }
-  // More samples than the curve holds save nothing, and so are not asked for.
+  return parameters;
+}
+
+std::vector<double> Fitter::mended(Samples const& samples, std::vector<double> const& bounds,
+                                   double aim, int most) const {
+  std::vector<double> parameters;
+  int const steps = samples.size() - 1;
+  for (int j = 0; j <= steps; ++j) {
+    parameters.push_back(samples.at[j]);
+    // The samples about each step that missed, up to the ends of its piece, are spread anew.
+    int end = j;
+    for (int i = j; i < steps && i <= end + kMendReach && !samples.isBreak(i); ++i) {
+      if (bounds[i] > tolerance_) end = std::min(i + 1 + kMendReach, steps);
+    }
+    for (int i = j + 1; i < end; ++i) {
+      if (samples.isBreak(i)) end = i;
+    }
+    if (end == j) continue;
+    if (!spread(samples, bounds, aim, j, end, parameters)) return {};
+    j = end - 1;
+  }
   if (!(std::ssize(parameters) < most)) return {};
   return parameters;
+}
+
+bool Fitter::spread(Samples const& samples, std::vector<double> const& bounds, double aim, int low,
+                    int high, std::vector<double>& parameters) const {
+  // The needs per unit of parameter, smoothed with those of the neighbours: a spacing that
+  // changes abruptly misses more than the steps of either side would. A step that missed, or
+  // whose neighbour did, aims lower.
+  int const count = high - low;
+  std::vector<double> density(count);
+  for (int i = low; i < high; ++i) {
+    bool const missed = bounds[i] > tolerance_ || (i > low && bounds[i - 1] > tolerance_) ||
+                        (i + 1 < high && bounds[i + 1] > tolerance_);
+    double const own = missed ? kAimAfterMiss * aim : aim;
+    density[i - low] = std::pow(bounds[i] / own, 0.25) / (samples.at[i + 1] - samples.at[i]);
+  }
+  std::vector<double> need{0.0};
+  for (int k = 0; k < count; ++k) {
+    double const smooth = 0.25 * density[std::max(k - 1, 0)] + 0.5 * density[k] +
+                          0.25 * density[std::min(k + 1, count - 1)];
+    need.push_back(need.back() +
+                   std::max(smooth, density[k]) * (samples.at[low + k + 1] - samples.at[low + k]));
+  }
+  double const wanted = std::ceil(need.back());
+  if (!(wanted < kMostSamples)) return false;
+  int const steps = std::max(1, static_cast<int>(wanted));
+  int k = 0;
+  for (int j = 1; j < steps; ++j) {
+    double const target = need.back() * j / steps;
+    while (need[k + 1] < target) ++k;
+    double const f = (target - need[k]) / (need[k + 1] - need[k]);
+    parameters.push_back(samples.at[low + k] + f * (samples.at[low + k + 1] - samples.at[low + k]));
+  }
+  return true;
 }
 
 Fitter::Samples Fitter::resampled(Samples const& samples, KVORBSplineDef2D const& cubic,
