@@ -66,9 +66,11 @@ constexpr double kAllAfterMiss = 0.97;
 constexpr int kTightAttempts = 5;
 
 /// How often a spacing that misses is mended where it misses, and how many steps on either side
-/// of a step that misses are spread anew.
+/// of a step that misses are spread anew. A spacing that misses at more than a part
+/// `kMostMendedShare` of its steps is spaced anew as a whole, from its own bounds.
 constexpr int kMends = 3;
 constexpr int kMendReach = 3;
+constexpr double kMostMendedShare = 0.1;
 
 /// A new spacing is tried only where it promises to save this part of the samples at least, against
 /// the samples that the curve holds so far.
@@ -170,6 +172,10 @@ class Fitter {
   /// needs to come to `aim` (as `spread` spreads them); none where they come to `most` or more.
   std::vector<double> spacing(Samples const& samples, std::vector<double> const& bounds, double aim,
                               int most) const;
+
+  /// Whether the steps whose `bounds` miss the tolerance are few enough to be mended where they
+  /// lie.
+  bool missesAtFew(std::vector<double> const& bounds) const;
 
   /// The parameters of `samples`, spread anew about each step that misses the tolerance as
   /// `spacing` spreads a piece; none where they come to `most` or more.
@@ -625,7 +631,8 @@ std::vector<double> Fitter::stepBounds(Samples const& samples,
 // next tries fewer samples until no more are saved. The few steps where the fourth power rates a
 // spacing too high, at the ends of a piece, whose slopes its first four samples set, and where the
 // edge's speed turns, are mended where they lie: the samples about them are spread anew, as their
-// own bounds ask and a little denser, and the rest stay. The fewest samples that pass are kept.
+// own bounds ask and a little denser, and the rest stay; a spacing that misses at many steps is
+// spaced anew from its own bounds. The fewest samples that pass are kept.
 double Fitter::tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss) {
   Samples basis = samples;
   KVORBSplineDef2D basisCubic = cubic;
@@ -645,7 +652,7 @@ double Fitter::tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss) {
       if (tightCubic.isEmpty()) return miss;
       bounds = stepBounds(tight, tightCubic);
       tightMiss = *std::ranges::max_element(bounds);
-      if (!(tightMiss > tolerance_)) break;
+      if (!(tightMiss > tolerance_) || !missesAtFew(bounds)) break;
       parameters = mended(tight, bounds, aim, most);
     }
     if (std::isnan(tightMiss)) break;
@@ -677,6 +684,12 @@ std::vector<double> Fitter::spacing(Samples const& samples, std::vector<double> 
     low = high + 1;
   }
   return parameters;
+}
+
+bool Fitter::missesAtFew(std::vector<double> const& bounds) const {
+  auto const misses =
+      std::ranges::count_if(bounds, [&](double bound) { return bound > tolerance_; });
+  return misses <= kMostMendedShare * std::ssize(bounds);
 }
 
 std::vector<double> Fitter::mended(Samples const& samples, std::vector<double> const& bounds,
