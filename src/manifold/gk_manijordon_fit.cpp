@@ -56,17 +56,30 @@ constexpr int kMostCuts = 4;
 /// No arc takes more samples than this.
 constexpr int kMostSamples = 1024 * (norbel::kSamplesPerArc - 1) + 1;
 
-/// What a new spacing of the samples aims at first, as a part of the tolerance, and how many are
-/// tried. Each spacing is measured, and its own bounds place the next: the bounds of halved steps
-/// overrate what a coarser spacing gains, those of the spacing itself say where it falls short.
-/// After a spacing that misses, the next also aims a little lower, so that the tries settle.
-constexpr double kTightAim = 0.8;
+/// What a new spacing of the samples aims at, as a part of the tolerance, and how many are tried.
+/// Each spacing is measured, and its own bounds place the next: the bounds of halved steps overrate
+/// what a coarser spacing gains, those of the spacing itself say where it falls short. A step that
+/// missed aims lower in the next, and all others a little lower, so that the tries settle.
+constexpr double kTightAim = 0.9;
 constexpr double kAimAfterMiss = 0.9;
+constexpr double kAllAfterMiss = 0.97;
 constexpr int kTightAttempts = 5;
+
+/// How often a spacing that misses is mended where it misses, and how many steps on either side
+/// of a step that misses are spread anew. A spacing that misses at more than a part
+/// `kMostMendedShare` of its steps is spaced anew as a whole, from its own bounds.
+constexpr int kMends = 3;
+constexpr int kMendReach = 3;
+constexpr double kMostMendedShare = 0.1;
 
 /// A new spacing is tried only where it promises to save this part of the samples at least, against
 /// the samples that the curve holds so far.
 constexpr double kLeastSaving = 0.05;
+
+/// A curve whose samples lie this near a line of the net, against the step between them, runs along
+/// it: the feet of its points fall on either side of it by rounding alone, and the net's parameter
+/// has no corner along the curve.
+constexpr double kAlongLine = 1e-6;
 
 /// Steps in finding where an edge crosses a line of the net.
 constexpr int kCrossingSteps = 40;
@@ -156,10 +169,25 @@ class Fitter {
   double tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss);
 
   /// The parameters of as many samples in each piece as `bounds`, those of its steps, say that it
-  /// needs to come to `aim`, spread as the needs are; none where a piece would need more than the
-  /// samples have now.
-  std::vector<double> spacing(Samples const& samples, std::vector<double> const& bounds,
-                              double aim) const;
+  /// needs to come to `aim` (as `spread` spreads them); none where they come to `most` or more.
+  std::vector<double> spacing(Samples const& samples, std::vector<double> const& bounds, double aim,
+                              int most) const;
+
+  /// Whether the steps whose `bounds` miss the tolerance are few enough to be mended where they
+  /// lie.
+  bool missesAtFew(std::vector<double> const& bounds) const;
+
+  /// The parameters of `samples`, spread anew about each step that misses the tolerance as
+  /// `spacing` spreads a piece; none where they come to `most` or more.
+  std::vector<double> mended(Samples const& samples, std::vector<double> const& bounds, double aim,
+                             int most) const;
+
+  /// Appends the parameters of the samples strictly between samples `low` and `high`, as many as
+  /// the bounds of the steps between them say that they need to come to `aim`, a step that missed
+  /// the tolerance or whose neighbour did to a little less; false where the bounds ask for more
+  /// samples than an arc may take.
+  bool spread(Samples const& samples, std::vector<double> const& bounds, double aim, int low,
+              int high, std::vector<double>& parameters) const;
 
   /// Samples at `parameters`: those of `samples` where they have one, else new ones found from
   /// the cubic through them.
@@ -213,6 +241,10 @@ class Fitter {
   void breakAtCorners(Samples& samples, KVORBSplineDef2D const& cubic) const;
   void breakAtCrossings(Samples& samples, KVORBSplineDef2D const& cubic) const;
   void breakAt(Samples& samples, double t, KVORPoint2D const& uv) const;
+
+  /// How near a line of the net samples i and j may lie, on either side of it, and still run along
+  /// it rather than across.
+  double alongLine(Samples const& samples, int i, int j) const;
 
   /// Visits each line of the net's direction k between the coordinates `a` and `b` of two
   /// neighbouring samples, with whether it passes through the first of them.
@@ -440,6 +472,12 @@ double Fitter::crossing(Samples const& samples, KVORBSplineDef2D const& cubic, i
   return t;
 }
 
+double Fitter::alongLine(Samples const& samples, int i, int j) const {
+  KVORPoint2D const step =
+      breaks_->toNet.apply(samples.uv[j]) - breaks_->toNet.apply(samples.uv[i]);
+  return kAlongLine * (std::abs(step[0]) + std::abs(step[1]));
+}
+
 void Fitter::breakAtCrossings(Samples& samples, KVORBSplineDef2D const& cubic) const {
   if (!breaks_) return;
   std::vector<double> found;
@@ -452,9 +490,13 @@ void Fitter::breakAtCrossings(Samples& samples, KVORBSplineDef2D const& cubic) c
         if (atEnd) {
           if (b == a || i == 0 || samples.isBreak(i - 1)) return;
           double const before = netCoordinate(samples.uv[i - 1], k);
+          if (std::abs(before - value) + std::abs(b - value) <= alongLine(samples, i - 1, i + 1)) {
+            return;
+          }
           if ((before - value) * (b - value) < 0.0) found.push_back(samples.at[i]);
           return;
         }
+        if (std::abs(a - value) + std::abs(b - value) <= alongLine(samples, i, i + 1)) return;
         double const t = crossing(samples, cubic, i, k, value);
         if (std::isfinite(t)) found.push_back(t);
       });
@@ -586,74 +628,123 @@ std::vector<double> Fitter::stepBounds(Samples const& samples,
 // step of length h that may miss by b needs (b / aim)^(1/4) steps to come to `aim`. The new
 // samples spread those needs evenly over each piece. Every spacing tried is measured, and its own
 // bounds place the next: where one falls short, the next is denser there, and where one passes, the
-// next tries fewer samples until one misses or no more are saved. The last that passed is kept.
+// next tries fewer samples until no more are saved. The few steps where the fourth power rates a
+// spacing too high, at the ends of a piece, whose slopes its first four samples set, and where the
+// edge's speed turns, are mended where they lie: the samples about them are spread anew, as their
+// own bounds ask and a little denser, and the rest stay; a spacing that misses at many steps is
+// spaced anew from its own bounds. The fewest samples that pass are kept.
 double Fitter::tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss) {
   Samples basis = samples;
   KVORBSplineDef2D basisCubic = cubic;
   std::vector<double> bounds = stepBounds(basis, basisCubic);
   double aim = kTightAim * tolerance_;
-  bool passed = false;
   for (int attempt = 0; attempt < kTightAttempts; ++attempt) {
-    std::vector<double> const parameters = spacing(basis, bounds, aim);
-    double const saving = kLeastSaving;
-    if (parameters.empty() || std::ssize(parameters) >= (1.0 - saving) * samples.size()) break;
-    Samples tight = resampled(basis, basisCubic, parameters);
-    KVORBSplineDef2D const tightCubic = curveThrough(tight);
-    if (tightCubic.isEmpty()) break;
-    bounds = stepBounds(tight, tightCubic);
-    double const tightMiss = *std::ranges::max_element(bounds);
+    auto const most = static_cast<int>((1.0 - kLeastSaving) * samples.size());
+    std::vector<double> parameters = spacing(basis, bounds, aim, most);
+    if (parameters.empty()) break;
+    Samples tight = basis;
+    KVORBSplineDef2D tightCubic = basisCubic;
+    double tightMiss = kNaN;
+    int mend = 0;
+    for (; mend <= kMends && !parameters.empty(); ++mend) {
+      tight = resampled(tight, tightCubic, parameters);
+      tightCubic = curveThrough(tight);
+      if (tightCubic.isEmpty()) return miss;
+      bounds = stepBounds(tight, tightCubic);
+      tightMiss = *std::ranges::max_element(bounds);
+      if (!(tightMiss > tolerance_) || !missesAtFew(bounds)) break;
+      parameters = mended(tight, bounds, aim, most);
+    }
     if (std::isnan(tightMiss)) break;
     if (tightMiss <= tolerance_) {
       samples = tight;
       cubic = tightCubic;
       miss = tightMiss;
-      passed = true;
+      // A spacing that had to be mended is as sparse as its bounds allow.
+      if (mend > 0) break;
     } else {
-      if (passed) break;
-      aim *= kAimAfterMiss;
+      aim *= kAllAfterMiss;
     }
     basis = std::move(tight);
-    basisCubic = tightCubic;
+    basisCubic = std::move(tightCubic);
   }
   return miss;
 }
 
 std::vector<double> Fitter::spacing(Samples const& samples, std::vector<double> const& bounds,
-                                    double aim) const {
+                                    double aim, int most) const {
   std::vector<double> parameters;
   for (int low = 0; low + 1 < samples.size();) {
     int high = low + 1;
     while (high + 1 < samples.size() && !samples.isBreak(high)) ++high;
-    // The needs per unit of parameter, smoothed with those of the neighbours: a spacing that
-    // changes abruptly misses more than the steps of either side would.
-    std::vector<double> density(high - low);
-    for (int i = low; i < high; ++i) {
-      density[i - low] = std::pow(bounds[i] / aim, 0.25) / (samples.at[i + 1] - samples.at[i]);
-    }
-    std::vector<double> need{0.0};
-    for (int i = low; i < high; ++i) {
-      int const k = i - low, last = high - low - 1;
-      double const smooth = 0.25 * density[std::max(k - 1, 0)] + 0.5 * density[k] +
-                            0.25 * density[std::min(k + 1, last)];
-      need.push_back(need.back() +
-                     std::max(smooth, density[k]) * (samples.at[i + 1] - samples.at[i]));
-    }
-    // More steps than there are samples save nothing, and so are not asked for.
-    double const wanted = std::ceil(need.back());
-    if (!(wanted < samples.size())) return {};
-    int const steps = std::max(1, static_cast<int>(wanted));
     parameters.push_back(samples.at[low]);
-    int i = low;
-    for (int j = 1; j < steps; ++j) {
-      double const target = need.back() * j / steps;
-      while (need[i - low + 1] < target) ++i;
-      double const f = (target - need[i - low]) / (need[i - low + 1] - need[i - low]);
-      parameters.push_back(samples.at[i] + f * (samples.at[i + 1] - samples.at[i]));
-    }
+    if (!spread(samples, bounds, aim, low, high, parameters)) return {};
     parameters.push_back(samples.at[high]);
+    if (!(std::ssize(parameters) < most)) return {};
     low = high + 1;
   }
   return parameters;
+}
+
+bool Fitter::missesAtFew(std::vector<double> const& bounds) const {
+  auto const misses =
+      std::ranges::count_if(bounds, [&](double bound) { return bound > tolerance_; });
+  return misses <= kMostMendedShare * std::ssize(bounds);
+}
+
+std::vector<double> Fitter::mended(Samples const& samples, std::vector<double> const& bounds,
+                                   double aim, int most) const {
+  std::vector<double> parameters;
+  int const steps = samples.size() - 1;
+  for (int j = 0; j <= steps; ++j) {
+    parameters.push_back(samples.at[j]);
+    // The samples about each step that missed, up to the ends of its piece, are spread anew.
+    int end = j;
+    for (int i = j; i < steps && i <= end + kMendReach && !samples.isBreak(i); ++i) {
+      if (bounds[i] > tolerance_) end = std::min(i + 1 + kMendReach, steps);
+    }
+    for (int i = j + 1; i < end; ++i) {
+      if (samples.isBreak(i)) end = i;
+    }
+    if (end == j) continue;
+    if (!spread(samples, bounds, aim, j, end, parameters)) return {};
+    j = end - 1;
+  }
+  if (!(std::ssize(parameters) < most)) return {};
+  return parameters;
+}
+
+bool Fitter::spread(Samples const& samples, std::vector<double> const& bounds, double aim, int low,
+                    int high, std::vector<double>& parameters) const {
+  // The needs per unit of parameter, smoothed with those of the neighbours: a spacing that
+  // changes abruptly misses more than the steps of either side would. A step that missed, or
+  // whose neighbour did, aims lower.
+  int const count = high - low;
+  std::vector<double> density(count);
+  for (int i = low; i < high; ++i) {
+    bool const missed = bounds[i] > tolerance_ || (i > low && bounds[i - 1] > tolerance_) ||
+                        (i + 1 < high && bounds[i + 1] > tolerance_);
+    double const own = missed ? kAimAfterMiss * aim : aim;
+    density[i - low] = std::pow(bounds[i] / own, 0.25) / (samples.at[i + 1] - samples.at[i]);
+  }
+  std::vector<double> need{0.0};
+  for (int k = 0; k < count; ++k) {
+    double const smooth = 0.25 * density[std::max(k - 1, 0)] + 0.5 * density[k] +
+                          0.25 * density[std::min(k + 1, count - 1)];
+    need.push_back(need.back() +
+                   std::max(smooth, density[k]) * (samples.at[low + k + 1] - samples.at[low + k]));
+  }
+  double const wanted = std::ceil(need.back());
+  if (!(wanted < kMostSamples)) return false;
+  int const steps = std::max(1, static_cast<int>(wanted));
+  int k = 0;
+  for (int j = 1; j < steps; ++j) {
+    double const target = need.back() * j / steps;
+    while (need[k + 1] < target) ++k;
+    double const f = (target - need[k]) / (need[k + 1] - need[k]);
+    parameters.push_back(samples.at[low + k] + f * (samples.at[low + k + 1] - samples.at[low + k]));
+  }
+  return true;
 }
 
 Fitter::Samples Fitter::resampled(Samples const& samples, KVORBSplineDef2D const& cubic,

@@ -2,6 +2,7 @@
 #include <norbel/curves/KVOREllipse3D.h>
 #include <norbel/surfaces/gk_bssurface.h>
 #include <norbel/surfaces/gk_cone.h>
+#include <norbel/surfaces/gk_ellipsoid.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +23,8 @@ namespace {
 
 /// How a full turn is described to the conversion.
 enum class Edge { kEllipse, kSpline };
-/// What the face lies on: the cone itself, or its exact net over the turn.
-enum class Carrier { kCone, kNet };
+/// What the face lies on: the exact surface itself, or its exact net.
+enum class Carrier { kExact, kNet };
 
 struct FullTurn {
   std::string name;
@@ -69,7 +70,7 @@ Gk_RegionHandle bandOf(FullTurn const& turn, Random& random) {
   double const start =
       turn.carrier == Carrier::kNet && !turn.acrossSeam ? 0.0 : random.real(0.1, kTurn - 0.1);
   Gk_Surface3Handle surface;
-  if (turn.carrier == Carrier::kCone) {
+  if (turn.carrier == Carrier::kExact) {
     surface = Gk_Surface3::Create(exact, true, {});
   } else {
     Gk_Span const span{{-0.6 * turn.radius, 2.6 * turn.radius}, {0, kTurn}};
@@ -94,7 +95,7 @@ Gk_RegionHandle bandOf(FullTurn const& turn, Random& random) {
 std::vector<FullTurn> fullTurns(Random& random, int count) {
   std::vector<FullTurn> turns;
   for (int i = 0; i < count; ++i) {
-    Carrier const carrier = i % 2 ? Carrier::kNet : Carrier::kCone;
+    Carrier const carrier = i % 2 ? Carrier::kNet : Carrier::kExact;
     Edge const edge = i % 4 < 2 ? Edge::kEllipse : Edge::kSpline;
     bool const isCone = i % 8 >= 4;
     FullTurn turn{"",
@@ -150,11 +151,11 @@ TEST(FullTurns, TakeNoMorePointsThanTheirCurvatureAsks) {
     int most;
   };
   std::vector<Case> cases = {
-      {{"circle on a cylinder", 1000, 0, 0, Edge::kEllipse, Carrier::kCone}, 300},
+      {{"circle on a cylinder", 1000, 0, 0, Edge::kEllipse, Carrier::kExact}, 300},
       {{"spline ellipse on a net", 1e4, 0, 0.5, Edge::kSpline, Carrier::kNet}, 600},
       {{"ellipse on a net", 1e4, 0, 0.6, Edge::kEllipse, Carrier::kNet}, 600},
-      {{"circle on a cone", 1e4, 0.5, 0, Edge::kEllipse, Carrier::kCone}, 600},
-      {{"small circle on a cylinder", 100, 0, 0, Edge::kEllipse, Carrier::kCone}, 180},
+      {{"circle on a cone", 1e4, 0.5, 0, Edge::kEllipse, Carrier::kExact}, 600},
+      {{"small circle on a cylinder", 100, 0, 0, Edge::kEllipse, Carrier::kExact}, 180},
   };
   Random random(2026);
   for (FullTurn const& turn : fullTurns(random, 32)) cases.push_back({turn, 600});
@@ -162,6 +163,101 @@ TEST(FullTurns, TakeNoMorePointsThanTheirCurvatureAsks) {
     SCOPED_TRACE(testing::Message() << turn.name << ", radius " << turn.radius << ", tilt "
                                     << turn.tilt << ", sine " << turn.sine);
     EXPECT_TRUE(convertsCompactly(turn, random, most));
+  }
+}
+
+/// A cap of a sphere, or the rest of it, bounded by a circle of latitude.
+struct Cap {
+  std::string name;
+  double radius;
+  double latitude;
+  Edge edge;
+  Carrier carrier;  ///< The sphere itself, or its exact net.
+};
+
+/// The cap of `cap`'s sphere in a random frame. Its edge turns once from a random angle, or from
+/// the seam of the net.
+Gk_RegionHandle capOf(Cap const& cap, Random& random) {
+  model::Frame const f = model::randomFrame(random, 10 * cap.radius);
+  Gk_BaseSurface3Handle const exact =
+      new Gk_Ellipsoid3({f.origin, cap.radius * f.x, cap.radius * f.y, cap.radius * f.z});
+  Gk_Surface3Handle surface;
+  double start = 0.0;
+  if (cap.carrier == Carrier::kExact) {
+    surface = Gk_Surface3::Create(exact, true, {});
+    start = random.real(0.1, kTurn - 0.1);
+  } else {
+    Gk_Span const span{{0, kTurn}, {-1.5, 1.5}};
+    surface =
+        Gk_Surface3::Create(new Gk_BSSurface3(exact->bspline(span, nullptr, nullptr)), true, {});
+  }
+  double const r = cap.radius * std::cos(cap.latitude);
+  Turn const circle = turnEdge(f.origin + cap.radius * std::sin(cap.latitude) * f.z, r * f.x,
+                               r * f.y, start, cap.edge);
+  return faceOf(surface, {{new Gk_Jordon(circle.curve, circle.domain, surface, {}, nullptr)}});
+}
+
+// A bound on the control points of a cap's curve. On the stereographic sphere a circle of latitude
+// is a circle about the origin of the parameters, at the edge's angle: a cubic through steps h of
+// angle misses by ρ·h⁴/384 on a circle of radius ρ, which asks for 2π·(ρ/384·tol)^(1/4) =
+// 1.42·(ρ/tol)^(1/4) equal steps a turn; at the parameter of the edge's own rational quarters,
+// whose fourth derivative peaks higher, 1.98·(ρ/tol)^(1/4). On the sphere's exact net the circle
+// runs along a line of the net at the net's conic parameter, as round a cylinder:
+// 4·0.359·(ρ/tol)^(1/4). The fit spaces its steps for 0.9 of the tolerance, and keeps a spacing
+// once a new one would save less than a twentieth; four pieces add three control points each for
+// their ends, and the curve one. A refinement that halves where steps miss may place up to twice as
+// many.
+double capPoints(Cap const& cap, double tolerance) {
+  double const perTurn = cap.carrier == Carrier::kNet ? 4 * 0.359
+                         : cap.edge == Edge::kSpline  ? 1.98
+                                                      : 1.42;
+  double const circle = cap.radius * std::cos(cap.latitude);
+  return 1.05 * perTurn * std::pow(circle / (0.9 * tolerance), 0.25) + 4 * 3 + 1;
+}
+
+// Sphere caps and tilted turns round cylinders, up to 1e4 across, on the exact surfaces and on
+// their nets, with ellipses and rational B-splines for edges: each within the tolerance, and with
+// no more control points than the curvature of its turn asks. A cap's circle of latitude on the
+// equator lies on a line of the net where the net's parameter turns, and its samples fall on both
+// sides of it by rounding; it is no crossing.
+TEST(FullTurns, SphereCapsAndTiltedTurnsTakeNoMorePointsThanTheirCurvatureAsks) {
+  constexpr double kTolerance = 1e-6;
+  std::vector<Cap> caps = {
+      {"cap above 0.3", 1e4, 0.3, Edge::kEllipse, Carrier::kExact},
+      {"cap below -0.5", 1e4, -0.5, Edge::kEllipse, Carrier::kExact},
+      {"spline cap", 1e4, 0.3, Edge::kSpline, Carrier::kExact},
+      {"equator of a net", 1e4, 0.0, Edge::kEllipse, Carrier::kNet},
+      {"small equator of a net", 100, 0.0, Edge::kEllipse, Carrier::kNet},
+  };
+  Random random(2027);
+  for (int i = 0; i < 16; ++i) {
+    caps.push_back({"generated", std::pow(10.0, random.real(0, 4)), random.real(-1.3, 1.3),
+                    i % 2 ? Edge::kSpline : Edge::kEllipse,
+                    i % 4 < 2 ? Carrier::kExact : Carrier::kNet});
+  }
+  for (Cap const& cap : caps) {
+    SCOPED_TRACE(testing::Message() << cap.name << ", radius " << cap.radius << ", latitude "
+                                    << cap.latitude << ", spline " << (cap.edge == Edge::kSpline)
+                                    << ", net " << (cap.carrier == Carrier::kNet));
+    Conversion const conversion(capOf(cap, random), false, kTolerance);
+    ASSERT_TRUE(conversion.result);
+    EXPECT_LE(densestError(*conversion.region, 400), kTolerance);
+    EXPECT_LE(controlPointCounts(*conversion.region).front(), capPoints(cap, kTolerance));
+  }
+
+  std::vector<FullTurn> turns = {
+      {"spline ellipse tilted 0.8", 1e4, 0, 0.8, Edge::kSpline, Carrier::kExact},
+      {"spline ellipse tilted 0.8 on a net", 1e4, 0, 0.8, Edge::kSpline, Carrier::kNet},
+  };
+  for (int i = 0; i < 12; ++i) {
+    turns.push_back({"generated", std::pow(10.0, random.real(2, 4)), 0.0, random.real(0.6, 0.8),
+                     i % 2 ? Edge::kSpline : Edge::kEllipse,
+                     i % 4 < 2 ? Carrier::kExact : Carrier::kNet});
+  }
+  for (FullTurn const& turn : turns) {
+    SCOPED_TRACE(testing::Message() << turn.name << ", radius " << turn.radius << ", tilt "
+                                    << turn.tilt << ", net " << (turn.carrier == Carrier::kNet));
+    EXPECT_TRUE(convertsCompactly(turn, random, 600));
   }
 }
 
@@ -176,7 +272,7 @@ TEST(FullTurns, CirclesOfRationalQuartersFollowTheNet) {
                         i % 2 ? random.real(0.1, 0.6) : 0.0,
                         0.0,
                         Edge::kSpline,
-                        Carrier::kCone};
+                        Carrier::kExact};
     SCOPED_TRACE(testing::Message() << "radius " << turn.radius << ", sine " << turn.sine);
     EXPECT_TRUE(convertsCompactly(turn, random, 4 * 3 + 1));
   }
