@@ -107,6 +107,9 @@ constexpr double kNearerShare = 1e-3;
 /// The halvings of a patch around a foot inside the net's span before the proof by convexity is
 /// tried on it too.
 constexpr int kInnerFootDepth = 6;
+/// The share of a span's parameters on either side of the best foot, in each direction, that the
+/// patch around the foot keeps where the span as a whole is not shown to hold no nearer point.
+constexpr double kAroundFootShare = 0.125;
 /// The steps that bring the tangent plane of a convex patch to its lowest place.
 constexpr int kPlaneSteps = 1;
 constexpr double kCertifiedReach = 0.5;
@@ -730,6 +733,11 @@ class PatchSearch {
       free_.add(slot);
       return;
     }
+    if (holdsBest(whole.range) && rows_ <= kMostCertifiedDegree + 1 &&
+        columns_ <= kMostCertifiedDegree + 1) {
+      offerAroundBest(whole);
+      return;
+    }
     offer(whole);
   }
 
@@ -908,14 +916,20 @@ class PatchSearch {
     beside_ = KVORPoint3D::VectorProduct(along_, across_);
   }
 
-  /// No point of the patch is nearer than this.
+  /// No point of the patch is nearer than this: the distance to the box of its hull, or to the
+  /// box of the hull in the frame of the line from the point to the best foot, or to the half-space
+  /// beyond a line across that line's foot that turns from it towards the middle of the hull.
+  /// That last sees a patch beside the foot whose box, in a frame not turned its way, reaches
+  /// round the foot.
   double bound(int slot) const {
     double const* const points = pool_.begin() + slot * size_;
+    int const count = rows_ * columns_;
     PointBox<3> box;
     double nearest = std::numeric_limits<double>::infinity();
     double low[2] = {nearest, nearest};
     double high[2] = {-nearest, -nearest};
-    for (int k = 0; k < rows_ * columns_; ++k) {
+    SmallArray<double, 2 * kPatchSide * kPatchSide> sideways(hasAim_ ? 2 * count : 0);
+    for (int k = 0; k < count; ++k) {
       double const* const h = points + k * kComponents;
       double const w = h[3];
       if (!(w > 0.0)) return 0.0;
@@ -925,17 +939,30 @@ class PatchSearch {
       if (!hasAim_) continue;
       KVORPoint3D const offset = q - point_;
       nearest = std::min(nearest, offset * along_);
-      double const sideways[2] = {offset * across_, offset * beside_};
+      sideways[2 * k] = offset * across_;
+      sideways[2 * k + 1] = offset * beside_;
       for (int c = 0; c < 2; ++c) {
-        low[c] = std::min(low[c], sideways[c]);
-        high[c] = std::max(high[c], sideways[c]);
+        low[c] = std::min(low[c], sideways[2 * k + c]);
+        high[c] = std::max(high[c], sideways[2 * k + c]);
       }
     }
     double const boxed = box.distanceTo(point_);
     if (!hasAim_) return boxed;
-    double square = std::pow(std::max(nearest, 0.0), 2);
-    for (int c = 0; c < 2; ++c) square += std::pow(std::max({low[c], -high[c], 0.0}), 2);
-    return std::max(boxed, std::sqrt(square));
+    double const deep = std::pow(std::max(nearest, 0.0), 2);
+    double gapSquare = 0.0;
+    for (int c = 0; c < 2; ++c) gapSquare += std::pow(std::max({low[c], -high[c], 0.0}), 2);
+    double const framed = std::sqrt(deep + gapSquare);
+    if (framed >= best_.distance - margin_) return std::max(boxed, framed);
+    double const middle[2] = {0.5 * (low[0] + high[0]), 0.5 * (low[1] + high[1])};
+    double const length = std::hypot(middle[0], middle[1]);
+    if (!(length > 0.0)) return std::max(boxed, framed);
+    double const toward[2] = {middle[0] / length, middle[1] / length};
+    double beyond = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < count; ++k) {
+      beyond = std::min(beyond, sideways[2 * k] * toward[0] + sideways[2 * k + 1] * toward[1]);
+    }
+    gapSquare = std::max(gapSquare, std::pow(std::max(beyond, 0.0), 2));
+    return std::max(boxed, std::sqrt(deep + gapSquare));
   }
 
   bool mayHoldNearer(int slot) const { return bound(slot) < best_.distance - margin_; }
@@ -1163,27 +1190,18 @@ class PatchSearch {
     return alongU >= alongV;
   }
 
-  void visit(Patch patch) {
-    if (!mayHoldNearer(patch)) {
-      free_.add(patch.slot);
-      return;
-    }
-    tryCorners(patch);
-    if (patch.depth >= kMostDepth || !mayHoldNearer(patch) || isNearestAroundBest(patch) ||
-        (!isAroundInnerFoot(patch) && isCertifiedBeyond(patch))) {
-      free_.add(patch.slot);
-      return;
-    }
+  /// Cuts the patch at the share `share` of its parameters along u when `acrossRows`, else along
+  /// v: the first part stays in its slot, and the second, which this returns, takes a new one.
+  /// The bounds of both are left to be worked out.
+  Patch cutOff(Patch& patch, bool acrossRows, double share) {
     int const other = acquire();
     double* const points = at(patch.slot);
     double* const second = at(other);
-    Gk_Span first = patch.range;
-    Gk_Span next = patch.range;
-    bool const acrossRows = splitsAcrossRows(points);
-    double const share = cutShare(points, rows_, columns_, acrossRows);
     cutPolynomial(patch.slot, other, acrossRows, share);
-    Gk_Domain& firstRange = acrossRows ? first.uDomain : first.vDomain;
-    Gk_Domain& nextRange = acrossRows ? next.uDomain : next.vDomain;
+    Patch next{patch.range, patch.depth, other, 0.0, -1};
+    patch.aim = -1;
+    Gk_Domain& firstRange = acrossRows ? patch.range.uDomain : patch.range.vDomain;
+    Gk_Domain& nextRange = acrossRows ? next.range.uDomain : next.range.vDomain;
     Gk_Domain const whole = firstRange;
     double const middle =
         share == 0.5 ? 0.5 * (whole.low() + whole.high()) : whole.low() + share * whole.length();
@@ -1198,8 +1216,54 @@ class PatchSearch {
         cut(points + row, second + row, columns_, kComponents, kComponents, share);
       }
     }
-    Patch halves[2] = {{first, patch.depth + 1, patch.slot, 0.0, -1},
-                       {next, patch.depth + 1, other, 0.0, -1}};
+    return next;
+  }
+
+  /// Offers the patch of a span that holds the best foot as a smaller patch around the foot,
+  /// dropped where it is shown to hold no nearer point, and the rest of the span in up to four
+  /// pieces beside it. Over a whole span the slope of the weights or a second wave of the surface
+  /// mostly hide that no point is nearer; over a small patch around the foot they do not, and the
+  /// hulls of the pieces beside it mostly stay out of the ball.
+  void offerAroundBest(Patch middle) {
+    middle.depth = 1;
+    for (int direction = 0; direction < 2; ++direction) {
+      bool const alongU = direction == 0;
+      double const foot =
+          patch(alongU ? middle.range.uDomain : middle.range.vDomain, best_.uv[direction]);
+      double const high = foot + kAroundFootShare;
+      double const low = foot - kAroundFootShare;
+      if (high < 1.0) offer(cutOff(middle, alongU, high));
+      if (low > 0.0) {
+        Patch const inner = cutOff(middle, alongU, low / std::min(high, 1.0));
+        offer(middle);
+        middle = inner;
+      }
+    }
+    if (isNearestAroundBest(middle)) {
+      free_.add(middle.slot);
+    } else {
+      offer(middle);
+    }
+  }
+
+  void visit(Patch patch) {
+    if (!mayHoldNearer(patch)) {
+      free_.add(patch.slot);
+      return;
+    }
+    tryCorners(patch);
+    if (patch.depth >= kMostDepth || !mayHoldNearer(patch) || isNearestAroundBest(patch) ||
+        (!isAroundInnerFoot(patch) && isCertifiedBeyond(patch))) {
+      free_.add(patch.slot);
+      return;
+    }
+    double const* const points = at(patch.slot);
+    bool const acrossRows = splitsAcrossRows(points);
+    double const share = cutShare(points, rows_, columns_, acrossRows);
+    Patch first = patch;
+    ++first.depth;
+    Patch const next = cutOff(first, acrossRows, share);
+    Patch halves[2] = {first, next};
     for (Patch& half : halves) mayHoldNearer(half);
     // The nearer half goes last, to be taken first.
     bool const secondIsNearer = halves[1].bound < halves[0].bound;
