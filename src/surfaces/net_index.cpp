@@ -19,9 +19,6 @@
 namespace norbel {
 namespace {
 
-/// Bézier points of spans up to bicubic stay on the stack.
-constexpr int kBezierOnStack = 64;
-
 /// Leaves hold no more items than this, which a plain loop scans faster than nodes would sort.
 constexpr int kLeafItems = 16;
 
@@ -192,7 +189,7 @@ NetIndex::NetIndex(KVORBSplineNetDef3D const& net)
   }
   spans_ = BoxGrid(spanRows, spanColumns, std::move(spans));
   bezierBoxes_.resize(static_cast<std::size_t>(spanRows) * spanColumns);
-  hasBezierBox_.resize(bezierBoxes_.size(), false);
+  bezierAt_.resize(bezierBoxes_.size(), -1);
   uMatrices_.resize(static_cast<std::size_t>(spanRows) * (uDegree_ + 1) * (uDegree_ + 1));
   for (int i = 0; i < spanRows; ++i) {
     bezierMatrix(net.uKnots(), i, &uMatrices_[i * (uDegree_ + 1) * (uDegree_ + 1)]);
@@ -292,20 +289,22 @@ std::pair<int, int> NetIndex::nearestControlPoint(KVORPoint3D const& point) cons
 
 SpaceBox const& NetIndex::bezierBox(int row, int column) const {
   int const k = row * spans_.columns() + column;
-  if (hasBezierBox_[k]) return bezierBoxes_[k];
+  if (bezierAt_[k] >= 0) return bezierBoxes_[k];
   int const rows = uDegree_ + 1;
   int const columns = vDegree_ + 1;
-  SmallArray<double, kBezierOnStack> points(rows * columns * 4);
+  int const size = rows * columns * 4;
+  int const first = static_cast<int>(bezierPoints_.size());
+  bezierPoints_.resize(bezierPoints_.size() + size);
+  double* const points = &bezierPoints_[first];
   for (int i = 0; i < rows; ++i) {
     for (int j = 0; j < columns; ++j) {
       KVORWeightPoint3D const& q = net_[(row + i) * vSize_ + column + j];
       for (int c = 0; c < 4; ++c) points[(i * columns + j) * 4 + c] = q[c];
     }
   }
-  applyBezierMatrix(&vMatrices_[column * columns * columns], columns, points.begin(), 4, 4, rows,
+  applyBezierMatrix(&vMatrices_[column * columns * columns], columns, points, 4, 4, rows,
                     columns * 4);
-  applyBezierMatrix(&uMatrices_[row * rows * rows], rows, points.begin(), columns * 4, 4, columns,
-                    4);
+  applyBezierMatrix(&uMatrices_[row * rows * rows], rows, points, columns * 4, 4, columns, 4);
   SpaceBox box;
   for (int k2 = 0; k2 < rows * columns; ++k2) {
     double const* const h = &points[k2 * 4];
@@ -318,8 +317,12 @@ SpaceBox const& NetIndex::bezierBox(int row, int column) const {
     box.add(cartesian);
   }
   bezierBoxes_[k] = box;
-  hasBezierBox_[k] = true;
+  bezierAt_[k] = first;
   return bezierBoxes_[k];
+}
+
+double const* NetIndex::bezierPoints(int row, int column) const {
+  return &bezierPoints_[bezierAt_[row * spans_.columns() + column]];
 }
 
 bool NetIndex::isBeyondPlane(BallScreen<3> const& screen, int row, int column) const {
@@ -356,14 +359,14 @@ NetSpans NetIndex::spansNear(KVORPoint3D const& point, double radius,
           spans.add({r,
                      c,
                      {windowRange(uKnots_, uDegree_, r), windowRange(vKnots_, vDegree_, c)},
-                     bound,
-                     &uMatrices_[r * (uDegree_ + 1) * (uDegree_ + 1)],
-                     &vMatrices_[c * (vDegree_ + 1) * (vDegree_ + 1)]});
+                     bound});
         }
       }
     }
     ++k;
   }
+  // The points of a span made during the walk may move those made before.
+  for (NetSpan& span : spans) span.bezier = bezierPoints(span.row, span.column);
   std::sort(spans.begin(), spans.end(), [](NetSpan const& a, NetSpan const& b) {
     if (a.bound != b.bound) return a.bound < b.bound;
     return a.row != b.row ? a.row < b.row : a.column < b.column;

@@ -702,43 +702,41 @@ class PatchSearch {
   void add(KVORBSplineNetDef3D const& net, NetSpan const& span) {
     int const slot = acquire();
     double* const points = at(slot);
-    for (int i = 0; i < rows_; ++i) {
-      KVORPolygonWeight3D const& row = net.controlNet()[span.row + i];
-      for (int j = 0; j < columns_; ++j) {
-        for (int c = 0; c < kComponents; ++c) {
-          points[(i * columns_ + j) * kComponents + c] = row[span.column + j][c];
+    if (polynomialSize_ > 0) polynomial(slot)[0] = -1.0;
+    if (span.bezier) {
+      std::copy_n(span.bezier, size_, points);
+    } else {
+      for (int i = 0; i < rows_; ++i) {
+        KVORPolygonWeight3D const& row = net.controlNet()[span.row + i];
+        for (int j = 0; j < columns_; ++j) {
+          for (int c = 0; c < kComponents; ++c) {
+            points[(i * columns_ + j) * kComponents + c] = row[span.column + j][c];
+          }
         }
       }
-    }
-    if (polynomialSize_ > 0) polynomial(slot)[0] = -1.0;
-    // The hull of the span's own control points holds that of its Bézier points.
-    if (!mayHoldNearer(slot)) {
-      free_.add(slot);
-      return;
-    }
-    if (span.uMatrix && span.vMatrix) {
-      applyBezierMatrix(span.vMatrix, columns_, points, kComponents, kComponents, rows_,
-                        columns_ * kComponents);
-      applyBezierMatrix(span.uMatrix, rows_, points, columns_ * kComponents, kComponents, columns_,
-                        kComponents);
-    } else {
+      // The hull of the span's own control points holds that of its Bézier points.
+      if (!mayHoldNearer(slot)) {
+        free_.add(slot);
+        return;
+      }
       toBezier(net.vKnots(), span.column, points, kComponents, kComponents, rows_,
                columns_ * kComponents);
       toBezier(net.uKnots(), span.row, points, columns_ * kComponents, kComponents, columns_,
                kComponents);
     }
-    // Near a foot that is the nearest point, the span around it mostly needs no halving.
+    // Near a foot that is the nearest point, the span around it mostly needs no halving, and
+    // where it does, mostly a small patch around the foot needs none.
     Patch const whole{span.range, 0, slot, 0.0, -1};
-    if (isNearestAroundBest(whole)) {
+    if (!holdsBest(whole.range) || rows_ > kMostCertifiedDegree + 1 ||
+        columns_ > kMostCertifiedDegree + 1 || showsNearer(whole)) {
+      offer(whole);
+      return;
+    }
+    if (isShownNearestAroundBest(whole)) {
       free_.add(slot);
       return;
     }
-    if (holdsBest(whole.range) && rows_ <= kMostCertifiedDegree + 1 &&
-        columns_ <= kMostCertifiedDegree + 1) {
-      offerAroundBest(whole);
-      return;
-    }
-    offer(whole);
+    offerAroundBest(whole);
   }
 
   /// Takes the best foot downhill as far as it goes: where many patches have not found a nearer one
@@ -1080,10 +1078,32 @@ class PatchSearch {
     if (rows_ > kMostCertifiedDegree + 1 || columns_ > kMostCertifiedDegree + 1) return false;
     // The middle of the patch lies on the surface, and a middle nearer than the best refutes it.
     return holdsBest(patch.range) && !(middleDistance(patch.slot) < best_.distance - margin_) &&
-           isNearestOnEvenedPatch(pool_.begin() + patch.slot * size_, rows_ - 1, columns_ - 1,
+           isShownNearestAroundBest(patch);
+  }
+
+  /// Whether the patch, which holds the best foot, is shown to hold no point nearer than it.
+  bool isShownNearestAroundBest(Patch const& patch) const {
+    return isNearestOnEvenedPatch(pool_.begin() + patch.slot * size_, rows_ - 1, columns_ - 1,
                                   PatchSearch::patch(patch.range.uDomain, best_.uv[0]),
                                   PatchSearch::patch(patch.range.vDomain, best_.uv[1]), point_,
                                   foot_, margin_);
+  }
+
+  /// Whether the middle or a corner of the patch, which lie on the surface but where it jumps,
+  /// comes nearer than the best: then a nearer foot lies elsewhere.
+  bool showsNearer(Patch const& patch) const {
+    double const r = best_.distance - margin_;
+    if (middleDistance(patch.slot) < r) return true;
+    double const* const points = pool_.begin() + patch.slot * size_;
+    for (int corner = 0; corner < 4; ++corner) {
+      int const i = corner & 1 ? rows_ - 1 : 0;
+      int const j = corner & 2 ? columns_ - 1 : 0;
+      double const* const h = points + (i * columns_ + j) * kComponents;
+      if (!(h[3] > 0.0)) continue;
+      KVORPoint3D const q(h[0] / h[3], h[1] / h[3], h[2] / h[3]);
+      if (q.DistanceTo(point_) < r) return true;
+    }
+    return false;
   }
 
   /// Whether the patch holds the best foot, which lies inside the net's span, and is one of the
