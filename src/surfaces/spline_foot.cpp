@@ -110,6 +110,9 @@ constexpr int kInnerFootDepth = 6;
 /// The share of a span's parameters on either side of the best foot, in each direction, that the
 /// patch around the foot keeps where the span as a whole is not shown to hold no nearer point.
 constexpr double kAroundFootShare = 0.125;
+/// Weights farther apart than this inside a patch, once its corners are evened, leave the proof on
+/// the patch around a foot untried.
+constexpr double kMostEvenedWeightRatio = 2.0;
 /// The steps that bring the tangent plane of a convex patch to its lowest place.
 constexpr int kPlaneSteps = 1;
 constexpr double kCertifiedReach = 0.5;
@@ -658,14 +661,21 @@ bool isNearestOnEvenedPatch(double const* points, int m, int n, double s0, doubl
   double const alpha = std::pow(w00 * w0n / (wm0 * wmn), 0.5 / m);
   double const beta = std::pow(w00 * wm0 / (w0n * wmn), 0.5 / n);
   double evened[kPatchSide * kPatchSide * kComponents];
+  double lightest = std::numeric_limits<double>::infinity();
+  double heaviest = 0.0;
   double alongU = 1.0;
   for (int i = 0; i <= m; ++i, alongU *= alpha) {
     double factor = alongU;
     for (int j = 0; j <= n; ++j, factor *= beta) {
       int const at = (i * (n + 1) + j) * kComponents;
       for (int c = 0; c < kComponents; ++c) evened[at + c] = factor * points[at + c];
+      lightest = std::min(lightest, evened[at + 3]);
+      heaviest = std::max(heaviest, evened[at + 3]);
     }
   }
+  // Weights that stay far apart inside the patch once its corners are evened hide the growth:
+  // the proof then all but never holds, and is not worth its cost.
+  if (!(heaviest < kMostEvenedWeightRatio * lightest)) return false;
   return isNearestOnPatch(evened, m, n, s0 / (s0 + alpha * (1.0 - s0)),
                           t0 / (t0 + beta * (1.0 - t0)), point, foot, margin);
 }
