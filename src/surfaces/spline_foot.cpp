@@ -908,8 +908,9 @@ class PatchSearch {
   int acquire() {
     if (free_.size() > 0) return free_.pop();
     int const slot = slots_++;
-    for (int k = 0; k < size_; ++k) pool_.add(0.0);
-    for (int k = 0; k < polynomialSize_; ++k) polynomials_.add(-1.0);
+    // Each use of a slot writes all its points, and marks its polynomials as not made yet.
+    pool_.extend(size_);
+    if (polynomialSize_ > 0) polynomials_.extend(polynomialSize_)[0] = -1.0;
     return slot;
   }
 
