@@ -110,6 +110,8 @@ constexpr int kInnerFootDepth = 6;
 /// The share of a span's parameters on either side of the best foot, in each direction, that the
 /// patch around the foot keeps where the span as a whole is not shown to hold no nearer point.
 constexpr double kAroundFootShare = 0.125;
+/// The deepest patches whose bound looks for a line beside the best foot that keeps them away.
+constexpr int kMostTurnedDepth = 1;
 /// Weights farther apart than this inside a patch, once its corners are evened, leave the proof on
 /// the patch around a foot untried.
 constexpr double kMostEvenedWeightRatio = 2.0;
@@ -926,11 +928,11 @@ class PatchSearch {
   }
 
   /// No point of the patch is nearer than this: the distance to the box of its hull, or to the
-  /// box of the hull in the frame of the line from the point to the best foot, or to the half-space
-  /// beyond a line across that line's foot that turns from it towards the middle of the hull.
-  /// That last sees a patch beside the foot whose box, in a frame not turned its way, reaches
-  /// round the foot.
-  double bound(int slot) const {
+  /// box of the hull in the frame of the line from the point to the best foot, or, for a patch no
+  /// deeper than `kMostTurnedDepth`, to the half-space beyond a line across that line's foot that
+  /// turns from it towards the middle of the hull. That last sees a large patch beside the foot
+  /// whose box, in a frame not turned its way, reaches round the foot; deeper patches are small.
+  double bound(int slot, int depth) const {
     double const* const points = pool_.begin() + slot * size_;
     int const count = rows_ * columns_;
     PointBox<3> box;
@@ -961,7 +963,9 @@ class PatchSearch {
     double gapSquare = 0.0;
     for (int c = 0; c < 2; ++c) gapSquare += std::pow(std::max({low[c], -high[c], 0.0}), 2);
     double const framed = std::sqrt(deep + gapSquare);
-    if (framed >= best_.distance - margin_) return std::max(boxed, framed);
+    if (depth > kMostTurnedDepth || framed >= best_.distance - margin_) {
+      return std::max(boxed, framed);
+    }
     double const middle[2] = {0.5 * (low[0] + high[0]), 0.5 * (low[1] + high[1])};
     double const length = std::hypot(middle[0], middle[1]);
     if (!(length > 0.0)) return std::max(boxed, framed);
@@ -974,7 +978,7 @@ class PatchSearch {
     return std::max(boxed, std::sqrt(deep + gapSquare));
   }
 
-  bool mayHoldNearer(int slot) const { return bound(slot) < best_.distance - margin_; }
+  bool mayHoldNearer(int slot) const { return bound(slot, 0) < best_.distance - margin_; }
 
   /// The distance from the point to the middle of the patch, which lies on the surface; 0 where
   /// its weight is not positive. For degrees up to the highest that is certified.
@@ -1135,7 +1139,7 @@ class PatchSearch {
   /// Whether the patch may hold a nearer point, with its bound brought up to the present aim.
   bool mayHoldNearer(Patch& patch) const {
     if (patch.aim != aims_) {
-      patch.bound = bound(patch.slot);
+      patch.bound = bound(patch.slot, patch.depth);
       patch.aim = aims_;
     }
     return patch.bound < best_.distance - margin_;
