@@ -1258,27 +1258,39 @@ class PatchSearch {
   /// dropped where it is shown to hold no nearer point, and the rest of the span in up to four
   /// pieces beside it. Over a whole span the slope of the weights or a second wave of the surface
   /// mostly hide that no point is nearer; over a small patch around the foot they do not, and the
-  /// hulls of the pieces beside it mostly stay out of the ball.
-  void offerAroundBest(Patch middle) {
+  /// hulls of the pieces beside it mostly stay out of the ball. Where the small patch is not shown
+  /// to hold no nearer point either, the span is offered whole: its halving follows the surface
+  /// better than cuts at even shares of its parameters.
+  void offerAroundBest(Patch const& whole) {
+    int const kept = acquire();
+    std::copy_n(at(whole.slot), size_, at(kept));
+    if (polynomialSize_ > 0) polynomial(kept)[0] = -1.0;
+    Patch middle = whole;
     middle.depth = 1;
+    Patch pieces[4];
+    int pieceCount = 0;
     for (int direction = 0; direction < 2; ++direction) {
       bool const alongU = direction == 0;
       double const foot =
           patch(alongU ? middle.range.uDomain : middle.range.vDomain, best_.uv[direction]);
       double const high = foot + kAroundFootShare;
       double const low = foot - kAroundFootShare;
-      if (high < 1.0) offer(cutOff(middle, alongU, high));
+      if (high < 1.0) pieces[pieceCount++] = cutOff(middle, alongU, high);
       if (low > 0.0) {
         Patch const inner = cutOff(middle, alongU, low / std::min(high, 1.0));
-        offer(middle);
+        pieces[pieceCount++] = middle;
         middle = inner;
       }
     }
-    if (isNearestAroundBest(middle)) {
-      free_.add(middle.slot);
-    } else {
-      offer(middle);
+    bool const isShown = isNearestAroundBest(middle);
+    free_.add(middle.slot);
+    if (!isShown) {
+      for (int k = 0; k < pieceCount; ++k) free_.add(pieces[k].slot);
+      offer({whole.range, whole.depth, kept, 0.0, -1});
+      return;
     }
+    free_.add(kept);
+    for (int k = 0; k < pieceCount; ++k) offer(pieces[k]);
   }
 
   void visit(Patch patch) {
