@@ -19,6 +19,11 @@
 namespace norbel {
 namespace {
 
+/// Bézier points of spans up to bicubic stay on the stack.
+constexpr int kBezierOnStack = 64;
+/// The most numbers of Bézier points that an index keeps: 2 MiB, the points of 4096 bicubic spans.
+constexpr std::size_t kMostKeptBezierNumbers = std::size_t{1} << 18;
+
 /// Leaves hold no more items than this, which a plain loop scans faster than nodes would sort.
 constexpr int kLeafItems = 16;
 
@@ -190,6 +195,7 @@ NetIndex::NetIndex(KVORBSplineNetDef3D const& net)
   spans_ = BoxGrid(spanRows, spanColumns, std::move(spans));
   bezierBoxes_.resize(static_cast<std::size_t>(spanRows) * spanColumns);
   bezierAt_.resize(bezierBoxes_.size(), -1);
+  hasBezierBox_.resize(bezierBoxes_.size(), false);
   uMatrices_.resize(static_cast<std::size_t>(spanRows) * (uDegree_ + 1) * (uDegree_ + 1));
   for (int i = 0; i < spanRows; ++i) {
     bezierMatrix(net.uKnots(), i, &uMatrices_[i * (uDegree_ + 1) * (uDegree_ + 1)]);
@@ -289,13 +295,17 @@ std::pair<int, int> NetIndex::nearestControlPoint(KVORPoint3D const& point) cons
 
 SpaceBox const& NetIndex::bezierBox(int row, int column) const {
   int const k = row * spans_.columns() + column;
-  if (bezierAt_[k] >= 0) return bezierBoxes_[k];
+  if (hasBezierBox_[k]) return bezierBoxes_[k];
   int const rows = uDegree_ + 1;
   int const columns = vDegree_ + 1;
   int const size = rows * columns * 4;
+  // The points are kept while they take little room beside the net's own, as on the nets of most
+  // faces; past that they are worked out again for each query.
+  bool const keeps = bezierPoints_.size() + size <= kMostKeptBezierNumbers;
+  SmallArray<double, kBezierOnStack> scratch(keeps ? 0 : size);
   int const first = static_cast<int>(bezierPoints_.size());
-  bezierPoints_.resize(bezierPoints_.size() + size);
-  double* const points = &bezierPoints_[first];
+  if (keeps) bezierPoints_.resize(bezierPoints_.size() + size);
+  double* const points = keeps ? &bezierPoints_[first] : scratch.data();
   for (int i = 0; i < rows; ++i) {
     for (int j = 0; j < columns; ++j) {
       KVORWeightPoint3D const& q = net_[(row + i) * vSize_ + column + j];
@@ -317,12 +327,14 @@ SpaceBox const& NetIndex::bezierBox(int row, int column) const {
     box.add(cartesian);
   }
   bezierBoxes_[k] = box;
-  bezierAt_[k] = first;
+  hasBezierBox_[k] = true;
+  if (keeps) bezierAt_[k] = first;
   return bezierBoxes_[k];
 }
 
 double const* NetIndex::bezierPoints(int row, int column) const {
-  return &bezierPoints_[bezierAt_[row * spans_.columns() + column]];
+  int const at = bezierAt_[row * spans_.columns() + column];
+  return at < 0 ? nullptr : &bezierPoints_[at];
 }
 
 bool NetIndex::isBeyondPlane(BallScreen<3> const& screen, int row, int column) const {
@@ -359,7 +371,10 @@ NetSpans NetIndex::spansNear(KVORPoint3D const& point, double radius,
           spans.add({r,
                      c,
                      {windowRange(uKnots_, uDegree_, r), windowRange(vKnots_, vDegree_, c)},
-                     bound});
+                     bound,
+                     nullptr,
+                     &uMatrices_[r * (uDegree_ + 1) * (uDegree_ + 1)],
+                     &vMatrices_[c * (vDegree_ + 1) * (vDegree_ + 1)]});
         }
       }
     }

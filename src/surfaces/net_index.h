@@ -115,7 +115,8 @@ class NetIndex {
   /// out, with the points, the first time it is asked for.
   SpaceBox const& bezierBox(int row, int column) const;
 
-  /// The span's Bézier points, homogeneous, row after row, once its box has been asked for.
+  /// The span's Bézier points, homogeneous, row after row, once its box has been asked for; null
+  /// where they are not kept.
   double const* bezierPoints(int row, int column) const;
 
   int uDegree_;
@@ -136,9 +137,11 @@ class NetIndex {
   std::vector<double> uMatrices_;  ///< Per span row, that which takes it to Bézier points.
   std::vector<double> vMatrices_;  ///< Per span column, the same.
   mutable std::vector<SpaceBox> bezierBoxes_;  ///< Per span, where `bezierAt_` is not negative.
-  /// Per span, where its Bézier points begin in `bezierPoints_`; negative until they are made.
+  /// Per span, where its Bézier points begin in `bezierPoints_`; negative until they are made,
+  /// and for good once they would pass `kMostKeptBezierNumbers`.
   mutable std::vector<int> bezierAt_;
   mutable std::vector<double> bezierPoints_;
+  mutable std::vector<bool> hasBezierBox_;
   double unitScale_ = 1.0;
   double extent_ = 0.0;
   mutable double scale_ = 1.0;

@@ -731,10 +731,17 @@ class PatchSearch {
         free_.add(slot);
         return;
       }
-      toBezier(net.vKnots(), span.column, points, kComponents, kComponents, rows_,
-               columns_ * kComponents);
-      toBezier(net.uKnots(), span.row, points, columns_ * kComponents, kComponents, columns_,
-               kComponents);
+      if (span.uMatrix && span.vMatrix) {
+        applyBezierMatrix(span.vMatrix, columns_, points, kComponents, kComponents, rows_,
+                          columns_ * kComponents);
+        applyBezierMatrix(span.uMatrix, rows_, points, columns_ * kComponents, kComponents,
+                          columns_, kComponents);
+      } else {
+        toBezier(net.vKnots(), span.column, points, kComponents, kComponents, rows_,
+                 columns_ * kComponents);
+        toBezier(net.uKnots(), span.row, points, columns_ * kComponents, kComponents, columns_,
+                 kComponents);
+      }
     }
     // Near a foot that is the nearest point, the span around it mostly needs no halving, and
     // where it does, mostly a small patch around the foot needs none.

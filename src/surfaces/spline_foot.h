@@ -18,6 +18,10 @@ struct NetSpan {
   double bound;  ///< No point of the surface over `range` is nearer to the point than this.
   /// When not null, the span's Bézier points, homogeneous, row after row.
   double const* bezier = nullptr;
+  /// Otherwise, when not null, the matrices that take the span's control points to its Bézier
+  /// points along u and along v, as `bezierMatrix` gives them.
+  double const* uMatrix = nullptr;
+  double const* vMatrix = nullptr;
 };
 
 /// A few spans without the heap, more with it.
