@@ -1116,16 +1116,21 @@ class PatchSearch {
   bool showsNearer(Patch const& patch) const {
     double const r = best_.distance - margin_;
     if (middleDistance(patch.slot) < r) return true;
-    double const* const points = pool_.begin() + patch.slot * size_;
     for (int corner = 0; corner < 4; ++corner) {
-      int const i = corner & 1 ? rows_ - 1 : 0;
-      int const j = corner & 2 ? columns_ - 1 : 0;
-      double const* const h = points + (i * columns_ + j) * kComponents;
-      if (!(h[3] > 0.0)) continue;
-      KVORPoint3D const q(h[0] / h[3], h[1] / h[3], h[2] / h[3]);
-      if (q.DistanceTo(point_) < r) return true;
+      std::optional<KVORPoint3D> const q = cornerPoint(patch.slot, corner);
+      if (q && q->DistanceTo(point_) < r) return true;
     }
     return false;
+  }
+
+  /// The point of the surface at a corner of the patch, the first bit of `corner` for the end of
+  /// its rows and the second for that of its columns; none where its weight is not positive.
+  std::optional<KVORPoint3D> cornerPoint(int slot, int corner) const {
+    int const i = corner & 1 ? rows_ - 1 : 0;
+    int const j = corner & 2 ? columns_ - 1 : 0;
+    double const* const h = pool_.begin() + slot * size_ + (i * columns_ + j) * kComponents;
+    if (!(h[3] > 0.0)) return std::nullopt;
+    return KVORPoint3D(h[0] / h[3], h[1] / h[3], h[2] / h[3]);
   }
 
   /// Whether the patch holds the best foot, which lies inside the net's span, and is one of the
@@ -1163,14 +1168,9 @@ class PatchSearch {
 
   /// The corners lie on the surface.
   void tryCorners(Patch const& patch) {
-    double const* const points = at(patch.slot);
     for (int corner = 0; corner < 4; ++corner) {
-      int const i = corner & 1 ? rows_ - 1 : 0;
-      int const j = corner & 2 ? columns_ - 1 : 0;
-      double const* const h = points + (i * columns_ + j) * kComponents;
-      if (!(h[3] > 0.0)) continue;
-      KVORPoint3D const q(h[0] / h[3], h[1] / h[3], h[2] / h[3]);
-      if (!(q.DistanceTo(point_) < best_.distance - margin_)) continue;
+      std::optional<KVORPoint3D> const q = cornerPoint(patch.slot, corner);
+      if (!q || !(q->DistanceTo(point_) < best_.distance - margin_)) continue;
       KVORPoint2D uv(corner & 1 ? patch.range.uDomain.high() : patch.range.uDomain.low(),
                      corner & 2 ? patch.range.vDomain.high() : patch.range.vDomain.low());
       // A corner is kept at the distance that evaluation gives it. At a break where the surface
