@@ -144,6 +144,15 @@ class Pile {
     ++count_;
   }
 
+  /// Room for `count` more items, which are left unfilled, and the first of them.
+  T* extend(int count) {
+    if (count_ + count > room_.size()) [[unlikely]]
+      grow(count_ + count);
+    T* const first = begin() + count_;
+    count_ += count;
+    return first;
+  }
+
   /// Takes the last item away.
   T pop() { return begin()[--count_]; }
 
@@ -158,9 +167,9 @@ class Pile {
     alignas(T) unsigned char bytes[sizeof(T)];
   };
 
-  /// Twice the room, off the hot path of `add`.
-  [[gnu::noinline]] void grow() {
-    SmallArray<Slot, InlineCount> larger(2 * count_);
+  /// Twice the room, or room for `least` items where that is more, off the hot path of `add`.
+  [[gnu::noinline]] void grow(int least = 0) {
+    SmallArray<Slot, InlineCount> larger(std::max(2 * count_, least));
     std::copy_n(room_.begin(), count_, larger.begin());
     room_ = std::move(larger);
   }

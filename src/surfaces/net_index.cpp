@@ -21,6 +21,8 @@ namespace {
 
 /// Bézier points of spans up to bicubic stay on the stack.
 constexpr int kBezierOnStack = 64;
+/// The most numbers of Bézier points that an index keeps: 2 MiB, the points of 4096 bicubic spans.
+constexpr std::size_t kMostKeptBezierNumbers = std::size_t{1} << 18;
 
 /// Leaves hold no more items than this, which a plain loop scans faster than nodes would sort.
 constexpr int kLeafItems = 16;
@@ -192,6 +194,7 @@ NetIndex::NetIndex(KVORBSplineNetDef3D const& net)
   }
   spans_ = BoxGrid(spanRows, spanColumns, std::move(spans));
   bezierBoxes_.resize(static_cast<std::size_t>(spanRows) * spanColumns);
+  bezierAt_.resize(bezierBoxes_.size(), -1);
   hasBezierBox_.resize(bezierBoxes_.size(), false);
   uMatrices_.resize(static_cast<std::size_t>(spanRows) * (uDegree_ + 1) * (uDegree_ + 1));
   for (int i = 0; i < spanRows; ++i) {
@@ -295,17 +298,23 @@ SpaceBox const& NetIndex::bezierBox(int row, int column) const {
   if (hasBezierBox_[k]) return bezierBoxes_[k];
   int const rows = uDegree_ + 1;
   int const columns = vDegree_ + 1;
-  SmallArray<double, kBezierOnStack> points(rows * columns * 4);
+  int const size = rows * columns * 4;
+  // The points are kept while they take little room beside the net's own, as on the nets of most
+  // faces; past that they are worked out again for each query.
+  bool const keeps = bezierPoints_.size() + size <= kMostKeptBezierNumbers;
+  SmallArray<double, kBezierOnStack> scratch(keeps ? 0 : size);
+  int const first = static_cast<int>(bezierPoints_.size());
+  if (keeps) bezierPoints_.resize(bezierPoints_.size() + size);
+  double* const points = keeps ? &bezierPoints_[first] : scratch.data();
   for (int i = 0; i < rows; ++i) {
     for (int j = 0; j < columns; ++j) {
       KVORWeightPoint3D const& q = net_[(row + i) * vSize_ + column + j];
       for (int c = 0; c < 4; ++c) points[(i * columns + j) * 4 + c] = q[c];
     }
   }
-  applyBezierMatrix(&vMatrices_[column * columns * columns], columns, points.begin(), 4, 4, rows,
+  applyBezierMatrix(&vMatrices_[column * columns * columns], columns, points, 4, 4, rows,
                     columns * 4);
-  applyBezierMatrix(&uMatrices_[row * rows * rows], rows, points.begin(), columns * 4, 4, columns,
-                    4);
+  applyBezierMatrix(&uMatrices_[row * rows * rows], rows, points, columns * 4, 4, columns, 4);
   SpaceBox box;
   for (int k2 = 0; k2 < rows * columns; ++k2) {
     double const* const h = &points[k2 * 4];
@@ -319,7 +328,13 @@ SpaceBox const& NetIndex::bezierBox(int row, int column) const {
   }
   bezierBoxes_[k] = box;
   hasBezierBox_[k] = true;
+  if (keeps) bezierAt_[k] = first;
   return bezierBoxes_[k];
+}
+
+double const* NetIndex::bezierPoints(int row, int column) const {
+  int const at = bezierAt_[row * spans_.columns() + column];
+  return at < 0 ? nullptr : &bezierPoints_[at];
 }
 
 bool NetIndex::isBeyondPlane(BallScreen<3> const& screen, int row, int column) const {
@@ -357,6 +372,7 @@ NetSpans NetIndex::spansNear(KVORPoint3D const& point, double radius,
                      c,
                      {windowRange(uKnots_, uDegree_, r), windowRange(vKnots_, vDegree_, c)},
                      bound,
+                     nullptr,
                      &uMatrices_[r * (uDegree_ + 1) * (uDegree_ + 1)],
                      &vMatrices_[c * (vDegree_ + 1) * (vDegree_ + 1)]});
         }
@@ -364,6 +380,8 @@ NetSpans NetIndex::spansNear(KVORPoint3D const& point, double radius,
     }
     ++k;
   }
+  // The points of a span made during the walk may move those made before.
+  for (NetSpan& span : spans) span.bezier = bezierPoints(span.row, span.column);
   std::sort(spans.begin(), spans.end(), [](NetSpan const& a, NetSpan const& b) {
     if (a.bound != b.bound) return a.bound < b.bound;
     return a.row != b.row ? a.row < b.row : a.column < b.column;

@@ -93,7 +93,7 @@ class NetIndex {
 
   /// Those that `spansNear` gives over the net that this index describes, less those whose Bézier
   /// points' box comes no nearer than `radius`; that box's distance is the bound where it is the
-  /// greater.
+  /// greater. Each span carries its Bézier points, which stay where they are until the next call.
   NetSpans spansNear(KVORPoint3D const& point, double radius, KVORPoint3D const* foot) const;
 
   /// The power of two that brings the largest magnitude of a coordinate of the control points
@@ -112,8 +112,12 @@ class NetIndex {
   bool isBeyondPlane(BallScreen<3> const& screen, int row, int column) const;
 
   /// The box of the span's Bézier points, which hug it far closer than its control points; worked
-  /// out the first time it is asked for.
+  /// out, with the points, the first time it is asked for.
   SpaceBox const& bezierBox(int row, int column) const;
+
+  /// The span's Bézier points, homogeneous, row after row, once its box has been asked for; null
+  /// where they are not kept.
+  double const* bezierPoints(int row, int column) const;
 
   int uDegree_;
   int vDegree_;
@@ -132,7 +136,11 @@ class NetIndex {
   BoxGrid spans_;  ///< Over the spans, by the first row and column of their control points.
   std::vector<double> uMatrices_;  ///< Per span row, that which takes it to Bézier points.
   std::vector<double> vMatrices_;  ///< Per span column, the same.
-  mutable std::vector<SpaceBox> bezierBoxes_;  ///< Per span, where `hasBezierBox_` says so.
+  mutable std::vector<SpaceBox> bezierBoxes_;  ///< Per span, where `bezierAt_` is not negative.
+  /// Per span, where its Bézier points begin in `bezierPoints_`; negative until they are made,
+  /// and for good once they would pass `kMostKeptBezierNumbers`.
+  mutable std::vector<int> bezierAt_;
+  mutable std::vector<double> bezierPoints_;
   mutable std::vector<bool> hasBezierBox_;
   double unitScale_ = 1.0;
   double extent_ = 0.0;

@@ -107,6 +107,14 @@ constexpr double kNearerShare = 1e-3;
 /// The halvings of a patch around a foot inside the net's span before the proof by convexity is
 /// tried on it too.
 constexpr int kInnerFootDepth = 6;
+/// The share of a span's parameters on either side of the best foot, in each direction, that the
+/// patch around the foot keeps where the span as a whole is not shown to hold no nearer point.
+constexpr double kAroundFootShare = 0.125;
+/// The deepest patches whose bound looks for a line beside the best foot that keeps them away.
+constexpr int kMostTurnedDepth = 1;
+/// Weights farther apart than this inside a patch, once its corners are evened, leave the proof on
+/// the patch around a foot untried.
+constexpr double kMostEvenedWeightRatio = 2.0;
 /// The most steps that bring the tangent plane of a convex patch to its lowest place.
 constexpr int kPlaneSteps = 4;
 constexpr double kCertifiedReach = 0.5;
@@ -745,14 +753,21 @@ bool isNearestOnEvenedPatch(double const* points, int m, int n, double s0, doubl
   double const alpha = std::pow(w00 * w0n / (wm0 * wmn), 0.5 / m);
   double const beta = std::pow(w00 * wm0 / (w0n * wmn), 0.5 / n);
   double evened[kPatchSide * kPatchSide * kComponents];
+  double lightest = std::numeric_limits<double>::infinity();
+  double heaviest = 0.0;
   double alongU = 1.0;
   for (int i = 0; i <= m; ++i, alongU *= alpha) {
     double factor = alongU;
     for (int j = 0; j <= n; ++j, factor *= beta) {
       int const at = (i * (n + 1) + j) * kComponents;
       for (int c = 0; c < kComponents; ++c) evened[at + c] = factor * points[at + c];
+      lightest = std::min(lightest, evened[at + 3]);
+      heaviest = std::max(heaviest, evened[at + 3]);
     }
   }
+  // Weights that stay far apart inside the patch once its corners are evened hide the growth:
+  // the proof then all but never holds, and is not worth its cost.
+  if (!(heaviest < kMostEvenedWeightRatio * lightest)) return false;
   return isNearestOnPatch(evened, m, n, s0 / (s0 + alpha * (1.0 - s0)),
                           t0 / (t0 + beta * (1.0 - t0)), point, foot, margin);
 }
@@ -790,38 +805,48 @@ class PatchSearch {
   void add(KVORBSplineNetDef3D const& net, NetSpan const& span) {
     int const slot = acquire();
     double* const points = at(slot);
-    for (int i = 0; i < rows_; ++i) {
-      KVORPolygonWeight3D const& row = net.controlNet()[span.row + i];
-      for (int j = 0; j < columns_; ++j) {
-        for (int c = 0; c < kComponents; ++c) {
-          points[(i * columns_ + j) * kComponents + c] = row[span.column + j][c];
+    if (polynomialSize_ > 0) polynomial(slot)[0] = -1.0;
+    if (span.bezier) {
+      std::copy_n(span.bezier, size_, points);
+    } else {
+      for (int i = 0; i < rows_; ++i) {
+        KVORPolygonWeight3D const& row = net.controlNet()[span.row + i];
+        for (int j = 0; j < columns_; ++j) {
+          for (int c = 0; c < kComponents; ++c) {
+            points[(i * columns_ + j) * kComponents + c] = row[span.column + j][c];
+          }
         }
       }
+      // The hull of the span's own control points holds that of its Bézier points.
+      if (!mayHoldNearer(slot)) {
+        free_.add(slot);
+        return;
+      }
+      if (span.uMatrix && span.vMatrix) {
+        applyBezierMatrix(span.vMatrix, columns_, points, kComponents, kComponents, rows_,
+                          columns_ * kComponents);
+        applyBezierMatrix(span.uMatrix, rows_, points, columns_ * kComponents, kComponents,
+                          columns_, kComponents);
+      } else {
+        toBezier(net.vKnots(), span.column, points, kComponents, kComponents, rows_,
+                 columns_ * kComponents);
+        toBezier(net.uKnots(), span.row, points, columns_ * kComponents, kComponents, columns_,
+                 kComponents);
+      }
     }
-    if (polynomialSize_ > 0) polynomial(slot)[0] = -1.0;
-    // The hull of the span's own control points holds that of its Bézier points.
-    if (!mayHoldNearer(slot)) {
-      free_.add(slot);
-      return;
-    }
-    if (span.uMatrix && span.vMatrix) {
-      applyBezierMatrix(span.vMatrix, columns_, points, kComponents, kComponents, rows_,
-                        columns_ * kComponents);
-      applyBezierMatrix(span.uMatrix, rows_, points, columns_ * kComponents, kComponents, columns_,
-                        kComponents);
-    } else {
-      toBezier(net.vKnots(), span.column, points, kComponents, kComponents, rows_,
-               columns_ * kComponents);
-      toBezier(net.uKnots(), span.row, points, columns_ * kComponents, kComponents, columns_,
-               kComponents);
-    }
-    // Near a foot that is the nearest point, the span around it mostly needs no halving.
+    // Near a foot that is the nearest point, the span around it mostly needs no halving, and
+    // where it does, mostly a small patch around the foot needs none.
     Patch const whole{span.range, 0, slot, 0.0, -1};
-    if (isNearestAroundBest(whole)) {
+    if (!holdsBest(whole.range) || rows_ > kMostCertifiedDegree + 1 ||
+        columns_ > kMostCertifiedDegree + 1 || showsNearer(whole)) {
+      offer(whole);
+      return;
+    }
+    if (isShownNearestAroundBest(whole)) {
       free_.add(slot);
       return;
     }
-    offer(whole);
+    offerAroundBest(whole);
   }
 
   /// Takes the best foot downhill as far as it goes: where many patches have not found a nearer one
@@ -992,8 +1017,9 @@ class PatchSearch {
   int acquire() {
     if (free_.size() > 0) return free_.pop();
     int const slot = slots_++;
-    for (int k = 0; k < size_; ++k) pool_.add(0.0);
-    for (int k = 0; k < polynomialSize_; ++k) polynomials_.add(-1.0);
+    // Each use of a slot writes all its points, and marks its polynomials as not made yet.
+    pool_.extend(size_);
+    if (polynomialSize_ > 0) polynomials_.extend(polynomialSize_)[0] = -1.0;
     return slot;
   }
 
@@ -1008,14 +1034,20 @@ class PatchSearch {
     beside_ = KVORPoint3D::VectorProduct(along_, across_);
   }
 
-  /// No point of the patch is nearer than this.
-  double bound(int slot) const {
+  /// No point of the patch is nearer than this: the distance to the box of its hull, or to the
+  /// box of the hull in the frame of the line from the point to the best foot, or, for a patch no
+  /// deeper than `kMostTurnedDepth`, to the half-space beyond a line across that line's foot that
+  /// turns from it towards the middle of the hull. That last sees a large patch beside the foot
+  /// whose box, in a frame not turned its way, reaches round the foot; deeper patches are small.
+  double bound(int slot, int depth) const {
     double const* const points = pool_.begin() + slot * size_;
+    int const count = rows_ * columns_;
     PointBox<3> box;
     double nearest = std::numeric_limits<double>::infinity();
     double low[2] = {nearest, nearest};
     double high[2] = {-nearest, -nearest};
-    for (int k = 0; k < rows_ * columns_; ++k) {
+    SmallArray<double, 2 * kPatchSide * kPatchSide> sideways(hasAim_ ? 2 * count : 0);
+    for (int k = 0; k < count; ++k) {
       double const* const h = points + k * kComponents;
       double const w = h[3];
       if (!(w > 0.0)) return 0.0;
@@ -1025,20 +1057,35 @@ class PatchSearch {
       if (!hasAim_) continue;
       KVORPoint3D const offset = q - point_;
       nearest = std::min(nearest, offset * along_);
-      double const sideways[2] = {offset * across_, offset * beside_};
+      sideways[2 * k] = offset * across_;
+      sideways[2 * k + 1] = offset * beside_;
       for (int c = 0; c < 2; ++c) {
-        low[c] = std::min(low[c], sideways[c]);
-        high[c] = std::max(high[c], sideways[c]);
+        low[c] = std::min(low[c], sideways[2 * k + c]);
+        high[c] = std::max(high[c], sideways[2 * k + c]);
       }
     }
     double const boxed = box.distanceTo(point_);
     if (!hasAim_) return boxed;
-    double square = std::pow(std::max(nearest, 0.0), 2);
-    for (int c = 0; c < 2; ++c) square += std::pow(std::max({low[c], -high[c], 0.0}), 2);
-    return std::max(boxed, std::sqrt(square));
+    double const deep = std::pow(std::max(nearest, 0.0), 2);
+    double gapSquare = 0.0;
+    for (int c = 0; c < 2; ++c) gapSquare += std::pow(std::max({low[c], -high[c], 0.0}), 2);
+    double const framed = std::sqrt(deep + gapSquare);
+    if (depth > kMostTurnedDepth || framed >= best_.distance - margin_) {
+      return std::max(boxed, framed);
+    }
+    double const middle[2] = {0.5 * (low[0] + high[0]), 0.5 * (low[1] + high[1])};
+    double const length = std::hypot(middle[0], middle[1]);
+    if (!(length > 0.0)) return std::max(boxed, framed);
+    double const toward[2] = {middle[0] / length, middle[1] / length};
+    double beyond = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < count; ++k) {
+      beyond = std::min(beyond, sideways[2 * k] * toward[0] + sideways[2 * k + 1] * toward[1]);
+    }
+    gapSquare = std::max(gapSquare, std::pow(std::max(beyond, 0.0), 2));
+    return std::max(boxed, std::sqrt(deep + gapSquare));
   }
 
-  bool mayHoldNearer(int slot) const { return bound(slot) < best_.distance - margin_; }
+  bool mayHoldNearer(int slot) const { return bound(slot, 0) < best_.distance - margin_; }
 
   /// The distance from the point to the middle of the patch, which lies on the surface; 0 where
   /// its weight is not positive. For degrees up to the highest that is certified.
@@ -1161,10 +1208,37 @@ class PatchSearch {
     if (rows_ > kMostCertifiedDegree + 1 || columns_ > kMostCertifiedDegree + 1) return false;
     // The middle of the patch lies on the surface, and a middle nearer than the best refutes it.
     return holdsBest(patch.range) && !(middleDistance(patch.slot) < best_.distance - margin_) &&
-           isNearestOnEvenedPatch(pool_.begin() + patch.slot * size_, rows_ - 1, columns_ - 1,
+           isShownNearestAroundBest(patch);
+  }
+
+  /// Whether the patch, which holds the best foot, is shown to hold no point nearer than it.
+  bool isShownNearestAroundBest(Patch const& patch) const {
+    return isNearestOnEvenedPatch(pool_.begin() + patch.slot * size_, rows_ - 1, columns_ - 1,
                                   PatchSearch::patch(patch.range.uDomain, best_.uv[0]),
                                   PatchSearch::patch(patch.range.vDomain, best_.uv[1]), point_,
                                   foot_, margin_);
+  }
+
+  /// Whether the middle or a corner of the patch, which lie on the surface but where it jumps,
+  /// comes nearer than the best: then a nearer foot lies elsewhere.
+  bool showsNearer(Patch const& patch) const {
+    double const r = best_.distance - margin_;
+    if (middleDistance(patch.slot) < r) return true;
+    for (int corner = 0; corner < 4; ++corner) {
+      std::optional<KVORPoint3D> const q = cornerPoint(patch.slot, corner);
+      if (q && q->DistanceTo(point_) < r) return true;
+    }
+    return false;
+  }
+
+  /// The point of the surface at a corner of the patch, the first bit of `corner` for the end of
+  /// its rows and the second for that of its columns; none where its weight is not positive.
+  std::optional<KVORPoint3D> cornerPoint(int slot, int corner) const {
+    int const i = corner & 1 ? rows_ - 1 : 0;
+    int const j = corner & 2 ? columns_ - 1 : 0;
+    double const* const h = pool_.begin() + slot * size_ + (i * columns_ + j) * kComponents;
+    if (!(h[3] > 0.0)) return std::nullopt;
+    return KVORPoint3D(h[0] / h[3], h[1] / h[3], h[2] / h[3]);
   }
 
   /// Whether the patch holds the best foot, which lies inside the net's span, and is one of the
@@ -1185,7 +1259,7 @@ class PatchSearch {
   /// Whether the patch may hold a nearer point, with its bound brought up to the present aim.
   bool mayHoldNearer(Patch& patch) const {
     if (patch.aim != aims_) {
-      patch.bound = bound(patch.slot);
+      patch.bound = bound(patch.slot, patch.depth);
       patch.aim = aims_;
     }
     return patch.bound < best_.distance - margin_;
@@ -1202,14 +1276,9 @@ class PatchSearch {
 
   /// The corners lie on the surface.
   void tryCorners(Patch const& patch) {
-    double const* const points = at(patch.slot);
     for (int corner = 0; corner < 4; ++corner) {
-      int const i = corner & 1 ? rows_ - 1 : 0;
-      int const j = corner & 2 ? columns_ - 1 : 0;
-      double const* const h = points + (i * columns_ + j) * kComponents;
-      if (!(h[3] > 0.0)) continue;
-      KVORPoint3D const q(h[0] / h[3], h[1] / h[3], h[2] / h[3]);
-      if (!(q.DistanceTo(point_) < best_.distance - margin_)) continue;
+      std::optional<KVORPoint3D> const q = cornerPoint(patch.slot, corner);
+      if (!q || !(q->DistanceTo(point_) < best_.distance - margin_)) continue;
       KVORPoint2D uv(corner & 1 ? patch.range.uDomain.high() : patch.range.uDomain.low(),
                      corner & 2 ? patch.range.vDomain.high() : patch.range.vDomain.low());
       // A corner is kept at the distance that evaluation gives it. At a break where the surface
@@ -1285,27 +1354,18 @@ class PatchSearch {
     return splitsAcrossRows(points);
   }
 
-  void visit(Patch patch) {
-    if (!mayHoldNearer(patch)) {
-      free_.add(patch.slot);
-      return;
-    }
-    tryCorners(patch);
-    if (patch.depth >= kMostDepth || !mayHoldNearer(patch) || isNearestAroundBest(patch) ||
-        (!isAroundInnerFoot(patch) && isCertifiedBeyond(patch))) {
-      free_.add(patch.slot);
-      return;
-    }
+  /// Cuts the patch at the share `share` of its parameters along u when `acrossRows`, else along
+  /// v: the first part stays in its slot, and the second, which this returns, takes a new one.
+  /// The bounds of both are left to be worked out.
+  Patch cutOff(Patch& patch, bool acrossRows, double share) {
     int const other = acquire();
     double* const points = at(patch.slot);
     double* const second = at(other);
-    Gk_Span first = patch.range;
-    Gk_Span next = patch.range;
-    bool const acrossRows = cutsAcrossRows(patch.range, points);
-    double const share = cutShare(points, rows_, columns_, acrossRows);
     cutPolynomial(patch.slot, other, acrossRows, share);
-    Gk_Domain& firstRange = acrossRows ? first.uDomain : first.vDomain;
-    Gk_Domain& nextRange = acrossRows ? next.uDomain : next.vDomain;
+    Patch next{patch.range, patch.depth, other, 0.0, -1};
+    patch.aim = -1;
+    Gk_Domain& firstRange = acrossRows ? patch.range.uDomain : patch.range.vDomain;
+    Gk_Domain& nextRange = acrossRows ? next.range.uDomain : next.range.vDomain;
     Gk_Domain const whole = firstRange;
     double const middle =
         share == 0.5 ? 0.5 * (whole.low() + whole.high()) : whole.low() + share * whole.length();
@@ -1320,8 +1380,66 @@ class PatchSearch {
         cut(points + row, second + row, columns_, kComponents, kComponents, share);
       }
     }
-    Patch halves[2] = {{first, patch.depth + 1, patch.slot, 0.0, -1},
-                       {next, patch.depth + 1, other, 0.0, -1}};
+    return next;
+  }
+
+  /// Offers the patch of a span that holds the best foot as a smaller patch around the foot,
+  /// dropped where it is shown to hold no nearer point, and the rest of the span in up to four
+  /// pieces beside it. Over a whole span the slope of the weights or a second wave of the surface
+  /// mostly hide that no point is nearer; over a small patch around the foot they do not, and the
+  /// hulls of the pieces beside it mostly stay out of the ball. Where the small patch is not shown
+  /// to hold no nearer point either, the span is offered whole: its halving follows the surface
+  /// better than cuts at even shares of its parameters.
+  void offerAroundBest(Patch const& whole) {
+    int const kept = acquire();
+    std::copy_n(at(whole.slot), size_, at(kept));
+    if (polynomialSize_ > 0) polynomial(kept)[0] = -1.0;
+    Patch middle = whole;
+    middle.depth = 1;
+    Patch pieces[4];
+    int pieceCount = 0;
+    for (int direction = 0; direction < 2; ++direction) {
+      bool const alongU = direction == 0;
+      double const foot =
+          patch(alongU ? middle.range.uDomain : middle.range.vDomain, best_.uv[direction]);
+      double const high = foot + kAroundFootShare;
+      double const low = foot - kAroundFootShare;
+      if (high < 1.0) pieces[pieceCount++] = cutOff(middle, alongU, high);
+      if (low > 0.0) {
+        Patch const inner = cutOff(middle, alongU, low / std::min(high, 1.0));
+        pieces[pieceCount++] = middle;
+        middle = inner;
+      }
+    }
+    bool const isShown = isNearestAroundBest(middle);
+    free_.add(middle.slot);
+    if (!isShown) {
+      for (int k = 0; k < pieceCount; ++k) free_.add(pieces[k].slot);
+      offer({whole.range, whole.depth, kept, 0.0, -1});
+      return;
+    }
+    free_.add(kept);
+    for (int k = 0; k < pieceCount; ++k) offer(pieces[k]);
+  }
+
+  void visit(Patch patch) {
+    if (!mayHoldNearer(patch)) {
+      free_.add(patch.slot);
+      return;
+    }
+    tryCorners(patch);
+    if (patch.depth >= kMostDepth || !mayHoldNearer(patch) || isNearestAroundBest(patch) ||
+        (!isAroundInnerFoot(patch) && isCertifiedBeyond(patch))) {
+      free_.add(patch.slot);
+      return;
+    }
+    double const* const points = at(patch.slot);
+    bool const acrossRows = cutsAcrossRows(patch.range, points);
+    double const share = cutShare(points, rows_, columns_, acrossRows);
+    Patch first = patch;
+    ++first.depth;
+    Patch const next = cutOff(first, acrossRows, share);
+    Patch halves[2] = {first, next};
     for (Patch& half : halves) mayHoldNearer(half);
     // The nearer half goes last, to be taken first.
     bool const secondIsNearer = halves[1].bound < halves[0].bound;

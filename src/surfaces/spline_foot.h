@@ -16,8 +16,10 @@ struct NetSpan {
   int column;
   Gk_Span range;
   double bound;  ///< No point of the surface over `range` is nearer to the point than this.
-  /// When not null, the matrices that take the span's control points to its Bézier points along
-  /// u and along v, as `bezierMatrix` gives them.
+  /// When not null, the span's Bézier points, homogeneous, row after row.
+  double const* bezier = nullptr;
+  /// Otherwise, when not null, the matrices that take the span's control points to its Bézier
+  /// points along u and along v, as `bezierMatrix` gives them.
   double const* uMatrix = nullptr;
   double const* vMatrix = nullptr;
 };
@@ -61,13 +63,14 @@ class Refiner {
 /// `bestPoint`, when none is nearer by more than a thousandth of `tol`, the tolerance of positions.
 /// Each span becomes its Bézier patch, and patches are cut in two, least bound first, while the
 /// hull of one may hold a point nearer than the best: its box, or its extent along and across the
-/// line from the point to the best foot, says when none can; so does a proof that the squared
-/// distance less that of the best, times the squared weight, is positive over the patch: by its
-/// Bernstein coefficients; by its value and slopes at the parameters of the patch nearest to the
-/// best foot, less what the least curvature that its coefficients allow can take off; or by its
-/// being convex there, so above its tangent plane at those parameters, moved by Newton's steps
-/// held in the patch towards its least value, and that plane positive over it. On a patch around
-/// the best foot, often a whole span, a bound of how fast the surface leaves the foot across the
+/// line from the point to the best foot, or a line beside that foot that the hull lies beyond, says
+/// when none can; so does a proof that the squared distance less that of the best, times the
+/// squared weight, is positive over the patch: by its Bernstein coefficients; by its value and
+/// slopes at the parameters of the patch nearest to the best foot, less what the least curvature
+/// that its coefficients allow can take off; or by its being convex there, so above its tangent
+/// plane at those parameters, moved by Newton's steps held in the patch towards its least value,
+/// and that plane positive over it. On a patch around the best foot, often a whole span and else
+/// mostly a small patch cut from it, a bound of how fast the surface leaves the foot across the
 /// line to the point, against how fast it bends towards the point, shows the same without the
 /// squared distance. The corners of the patches lie on the surface but where it jumps; one that
 /// evaluation puts nearer than the best is taken to a foot by `refine`. Allocates only for high

@@ -194,15 +194,16 @@ TEST(FaceInversion, TakesTheNearerOfTwoFeetThatDifferByLessThanThePositionTolera
 
 /// A single patch, cubic across a strip 10 long and of degree 7 along it, at `origin`: two hills
 /// along v, a narrow one raised by a single control point of height `spike` and a broad one by two
-/// of height `broad`, with weights from 0.5 to 2 where `isRational`.
+/// of height `broad`, with weights at random from 1/`spread` to `spread`, all 1 for a spread of 1.
 Net hillsOnOnePatch(Random& random, KVORPoint3D const& origin, double spike, double broad,
-                    bool isRational) {
+                    double spread) {
   constexpr int kColumns = 8;
   double const heights[kColumns] = {0, spike, 0, 0, 0, broad, broad, 0};
   KVORPolynetWeightPoint3D points(4, kColumns, KVORWeightPoint3D());
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < kColumns; ++j) {
-      double const weight = isRational ? std::exp(random.real(std::log(0.5), std::log(2.0))) : 1.0;
+      double const weight =
+          spread > 1.0 ? std::exp(random.real(-std::log(spread), std::log(spread))) : 1.0;
       points[i][j] = {origin + KVORPoint3D(10.0 * i / 3, 1.5 * j, heights[j]), weight, true};
     }
   }
@@ -212,24 +213,37 @@ Net hillsOnOnePatch(Random& random, KVORPoint3D const& origin, double spike, dou
 TEST(FaceInversion, TakesTheNearerOfTwoFeetOnOnePatch) {
   // Newton's foot from the control point nearest to each point tops the narrow hill; on some of
   // them the broad hill comes nearer, and nothing may then take the narrow one for the nearest.
-  Random random(43);
-  int fartherFirstFeet = 0;
-  for (int k = 0; k < 8; ++k) {
-    KVORPoint3D const origin = k % 2 == 0 ? KVORPoint3D() : random.point<3>(1000.0);
-    Net const net =
-        hillsOnOnePatch(random, origin, random.real(7.0, 9.0), random.real(4.0, 5.0), k % 4 >= 2);
-    Gk_BSSurface3 const surface(net);
-    for (int q = 0; q < 8; ++q) {
-      KVORPoint3D const point =
-          origin + KVORPoint3D(random.real(1.0, 9.0), random.real(4.5, 6.0), random.real(6.0, 9.0));
-      double const nearest = denseNearest(net, point, 12, 48);
-      KVORPoint2D const onNarrowHill = surface.invertNewtonBounded(point, nullptr, {0.5, 0.15});
-      if (pointOn(net, onNarrowHill).DistanceTo(point) > nearest + 1e-3) ++fartherFirstFeet;
-      KVORPoint2D const found = surface.invert(point);
-      EXPECT_LE(pointOn(net, found).DistanceTo(point), nearest + roundingOf(net)) << point;
+  // Weights up to 25 apart leave the patch around the narrow hill's foot to be proved apart from
+  // the rest of the patch, which holds the broad hill.
+  struct Case {
+    char const* name;
+    int seed;
+    double (*spread)(int net);
+  };
+  Case const cases[] = {
+      {"plain, and weights 4 apart", 43, [](int k) { return k % 4 >= 2 ? 2.0 : 1.0; }},
+      {"weights 25 apart", 53, [](int) { return 5.0; }}};
+  for (auto const& [name, seed, spread] : cases) {
+    SCOPED_TRACE(name);
+    Random random(seed);
+    int fartherFirstFeet = 0;
+    for (int k = 0; k < 8; ++k) {
+      KVORPoint3D const origin = k % 2 == 0 ? KVORPoint3D() : random.point<3>(1000.0);
+      Net const net =
+          hillsOnOnePatch(random, origin, random.real(7.0, 9.0), random.real(4.0, 5.0), spread(k));
+      Gk_BSSurface3 const surface(net);
+      for (int q = 0; q < 8; ++q) {
+        KVORPoint3D const point = origin + KVORPoint3D(random.real(1.0, 9.0), random.real(4.5, 6.0),
+                                                       random.real(6.0, 9.0));
+        double const nearest = denseNearest(net, point, 12, 48);
+        KVORPoint2D const onNarrowHill = surface.invertNewtonBounded(point, nullptr, {0.5, 0.15});
+        if (pointOn(net, onNarrowHill).DistanceTo(point) > nearest + 1e-3) ++fartherFirstFeet;
+        KVORPoint2D const found = surface.invert(point);
+        EXPECT_LE(pointOn(net, found).DistanceTo(point), nearest + roundingOf(net)) << point;
+      }
     }
+    EXPECT_GT(fartherFirstFeet, 8) << fartherFirstFeet;
   }
-  EXPECT_GT(fartherFirstFeet, 8) << fartherFirstFeet;
 }
 
 /// Crowded bilinear nets, on which the surface jumps at a repeated v break.
