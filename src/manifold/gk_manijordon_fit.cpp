@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
-#include <map>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -123,6 +125,22 @@ struct Samples {
   }
 };
 
+/// The ends of a step, as a key.
+struct StepEnds {
+  double a;
+  double b;
+  bool operator==(StepEnds const&) const = default;
+};
+
+struct StepEndsHash {
+  std::size_t operator()(StepEnds const& ends) const {
+    std::uint64_t const a = std::bit_cast<std::uint64_t>(ends.a);
+    std::uint64_t const b = std::bit_cast<std::uint64_t>(ends.b);
+    std::uint64_t const mixed = (a * 0x9e3779b97f4a7c15ULL) ^ (b * 0xc2b2ae3d27d4eb4fULL);
+    return static_cast<std::size_t>(mixed ^ (mixed >> 29));
+  }
+};
+
 /// Fits the parameter curve of one arc on one surface.
 class Fitter {
  public:
@@ -180,11 +198,12 @@ class Fitter {
   /// The foot of `point` that Newton's steps find from `guess`, or the guess where it is nearer.
   KVORPoint2D footNear(KVORPoint3D const& point, KVORPoint2D const& guess) const;
 
-  /// A step between two samples, as checked last: its checks, the edge there, the shape of the
-  /// cubic over it and the bound that it had.
+  /// A step between two samples, as checked last: where its checks and the edge there lie among
+  /// those of all steps, the shape of the cubic over it and the bound that it had.
   struct Step {
-    std::vector<double> t;
-    std::vector<KVORPoint3D> edge;
+    int first = 0;
+    int count = 0;
+    bool leansOnEdgeKnots = false;  ///< Whether the net's spans took no checks of their own.
     std::array<KVORPoint2D, 4> shape;
     double bound = 0.0;
   };
@@ -206,8 +225,19 @@ class Fitter {
   double stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, int i, End& end) const;
   double boundOver(Step const& step, double a, double b, End& end) const;
 
-  /// The parameters at which the step is checked, both ends included, ascending.
-  std::vector<double> checksOf(Samples const& samples, int i) const;
+  /// Adds the parameters at which the step is checked, both ends included, ascending, to those of
+  /// all steps, for the cubic of `shape` over it; gives how many, and whether the net's spans were
+  /// left to the checks of the edge's.
+  int addChecksOf(Samples const& samples, int i, std::array<KVORPoint2D, 4> const& shape,
+                  bool& leansOnEdgeKnots) const;
+
+  /// How many lines of the net's direction k the step crosses, by its ends.
+  int linesCrossed(Samples const& samples, int i, int k) const;
+
+  /// Whether each line of the net that the step crosses meets the cubic of `shape` at a knot of the
+  /// edge, within the knot tolerance.
+  bool crossesAtEdgeKnots(Samples const& samples, int i,
+                          std::array<KVORPoint2D, 4> const& shape) const;
 
   /// Inserts a break at each corner of the edge and each crossing with a line of the net.
   void breakAtCorners(Samples& samples, KVORBSplineDef2D const& cubic) const;
@@ -226,6 +256,8 @@ class Fitter {
 
   double netCoordinate(KVORPoint2D const& uv, int k) const { return breaks_->toNet.apply(uv)[k]; }
 
+  KVORPoint3D edgeAt(double t) const { return edge_.eval(t); }
+
   Gk_ManiRegion const& owner_;
   Gk_Surface3 const& surface_;
   KVORCurve3D const& edge_;
@@ -235,12 +267,18 @@ class Fitter {
   Settle settle_;
   EdgeKnots edgeKnots_;
   double shortestStep_;
-  mutable std::map<std::pair<double, double>, Step> steps_;
+  mutable std::unordered_map<StepEnds, Step, StepEndsHash> steps_;
+  /// The checks of every step, and the edge there, one step after another.
+  mutable std::vector<double> checkAt_;
+  mutable std::vector<KVORPoint3D> checkEdge_;
   /// The differences at the checks of a step, and their lengths, as `boundOver` measures them.
   mutable std::vector<std::array<double, 3>> errors_;
   mutable std::vector<double> lengths_;
-  /// The checks of a step before they are spread, as `checksOf` gathers them.
+  /// The checks of a step before they are spread, as `addChecksOf` gathers them.
   mutable std::vector<double> checks_;
+  /// The lines of the net that a step meets at knots of the edge, as `crossesAtEdgeKnots` finds
+  /// them.
+  mutable std::vector<double> metLines_;
 };
 
 // Newton's steps from a guess on the curve keep the foot in the guess's period and on its side of
@@ -265,15 +303,48 @@ KVORPoint2D Fitter::footNear(KVORPoint3D const& point, KVORPoint2D const& guess)
   return best;
 }
 
-std::vector<double> Fitter::checksOf(Samples const& samples, int i) const {
+int Fitter::linesCrossed(Samples const& samples, int i, int k) const {
+  return breaks_->knotsBetween(k, netCoordinate(samples.uv[i], k),
+                               netCoordinate(samples.uv[i + 1], k));
+}
+
+bool Fitter::crossesAtEdgeKnots(Samples const& samples, int i,
+                                std::array<KVORPoint2D, 4> const& shape) const {
+  double const a = samples.at[i], b = samples.at[i + 1];
+  auto const first = std::ranges::upper_bound(edgeKnots_.all, a);
+  auto const last = std::ranges::lower_bound(edgeKnots_.all, b);
+  for (int k = 0; k < 2; ++k) {
+    int const crossed = linesCrossed(samples, i, k);
+    double const from = netCoordinate(samples.uv[i], k), to = netCoordinate(samples.uv[i + 1], k);
+    double const low = std::min(from, to), high = std::max(from, to);
+    // The lines met, each counted once however many knots of the edge lie on it.
+    std::vector<double>& met = metLines_;
+    met.clear();
+    for (auto knot = first; knot != last && std::ssize(met) < crossed; ++knot) {
+      double const line = breaks_->knotNear(
+          k, netCoordinate(onSpan(shape, (*knot - a) * 3.0 / (b - a)), k), Gk_Def::FuzzKnot);
+      if (line > low && line < high && std::ranges::find(met, line) == met.end()) {
+        met.push_back(line);
+      }
+    }
+    if (std::ssize(met) < crossed) return false;
+  }
+  return true;
+}
+
+// Each span of the net that the step crosses gets checks of its own, as the step's share of them;
+// where each line that it crosses meets the curve at a knot of the edge, those spans are made of
+// spans of the edge, and the checks of the edge's spans, which resolve a defect of one span,
+// resolve them as well.
+int Fitter::addChecksOf(Samples const& samples, int i, std::array<KVORPoint2D, 4> const& shape,
+                        bool& leansOnEdgeKnots) const {
   double const a = samples.at[i], b = samples.at[i + 1];
   int crossed = 0;
   if (breaks_) {
-    for (int k = 0; k < 2; ++k) {
-      crossed += breaks_->knotsBetween(k, netCoordinate(samples.uv[i], k),
-                                       netCoordinate(samples.uv[i + 1], k));
-    }
+    for (int k = 0; k < 2; ++k) crossed += linesCrossed(samples, i, k);
   }
+  leansOnEdgeKnots = crossed > 0 && crossesAtEdgeKnots(samples, i, shape);
+  if (leansOnEdgeKnots) crossed = 0;
   int const steps = kChecksPerStep + kChecksPerNetSpan * std::min(crossed, kMostNetSpans);
   std::vector<double>& checks = checks_;
   checks.resize(steps + 1);
@@ -291,12 +362,13 @@ std::vector<double> Fitter::checksOf(Samples const& samples, int i) const {
   // Checks closer together than rounding would make the differences of the bound noise.
   std::ranges::sort(checks);
   double const apart = kLeastCheckGap * (b - a);
-  std::vector<double> spread{a};
+  std::size_t const start = checkAt_.size();
+  checkAt_.push_back(a);
   for (double const t : checks) {
-    if (t - spread.back() > apart && b - t > apart) spread.push_back(t);
+    if (t - checkAt_.back() > apart && b - t > apart) checkAt_.push_back(t);
   }
-  spread.push_back(b);
-  return spread;
+  checkAt_.push_back(b);
+  return static_cast<int>(checkAt_.size() - start);
 }
 
 // Between two checks t0 < t1 the difference e(t) = surface(pcurve(t)) − edge(t) departs from the
@@ -317,15 +389,20 @@ double Fitter::stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, 
   shape[3] = cubic.eval(b).GetCoords();
   auto [known, isNew] = steps_.try_emplace({a, b});
   Step& step = known->second;
-  if (isNew) {
-    step.t = checksOf(samples, i);
-    step.edge.resize(step.t.size());
-    for (std::size_t j = 0; j < step.t.size(); ++j) {
-      step.edge[j] = j == 0 && joins ? end.edge : edge_.eval(step.t[j]);
-    }
-  } else if (step.shape == shape) {
-    end = {b, shape[3], step.edge.back()};
+  if (!isNew && step.shape == shape) {
+    end = {b, shape[3], checkEdge_[step.first + step.count - 1]};
     return step.bound;
+  }
+  // Checks that leave the net's spans to the edge's hold only while the cubic meets the net's
+  // lines at the edge's knots.
+  if (isNew || (step.leansOnEdgeKnots && !crossesAtEdgeKnots(samples, i, shape))) {
+    step.first = static_cast<int>(checkAt_.size());
+    step.count = addChecksOf(samples, i, shape, step.leansOnEdgeKnots);
+    checkEdge_.resize(checkAt_.size());
+    for (int j = 0; j < step.count; ++j) {
+      int const k = step.first + j;
+      checkEdge_[k] = j == 0 && joins ? end.edge : edgeAt(checkAt_[k]);
+    }
   }
   step.shape = shape;
   step.bound = boundOver(step, a, b, end);
@@ -333,13 +410,13 @@ double Fitter::stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, 
 }
 
 double Fitter::boundOver(Step const& step, double a, double b, End& end) const {
-  std::vector<double> const& t = step.t;
-  int const n = static_cast<int>(t.size());
+  double const* const t = checkAt_.data() + step.first;
+  KVORPoint3D const* const edge = checkEdge_.data() + step.first;
+  int const n = step.count;
   errors_.resize(n);
   lengths_.resize(n);
   // The first check is where the step before ended, on the same point of the cubic and the edge.
-  bool const known =
-      end.isMeasured && end.t == a && end.uv == step.shape[0] && end.edge == step.edge[0];
+  bool const known = end.isMeasured && end.t == a && end.uv == step.shape[0] && end.edge == edge[0];
   if (known) {
     errors_[0] = end.error;
     lengths_[0] = end.length;
@@ -347,11 +424,11 @@ double Fitter::boundOver(Step const& step, double a, double b, End& end) const {
   double const thirds = 3.0 / (b - a);
   for (int j = known ? 1 : 0; j < n; ++j) {
     double const x = j + 1 == n ? 3.0 : (t[j] - a) * thirds;
-    KVORPoint3D const e = surface_.eval(onSpan(step.shape, x)) - step.edge[j];
+    KVORPoint3D const e = surface_.eval(onSpan(step.shape, x)) - edge[j];
     errors_[j] = {e[0], e[1], e[2]};
     lengths_[j] = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
   }
-  end = {b, step.shape[3], step.edge.back(), true, errors_.back(), lengths_.back()};
+  end = {b, step.shape[3], edge[n - 1], true, errors_.back(), lengths_.back()};
   // Twice the second divided difference of e over checks j − 1, j and j + 1; none at the ends.
   auto const curvature = [&](int j) {
     if (j == 0 || j + 1 == n) return 0.0;
@@ -402,7 +479,7 @@ void Fitter::breakAt(Samples& samples, double t, KVORPoint2D const& uv) const {
 
 void Fitter::breakAtCorners(Samples& samples, KVORBSplineDef2D const& cubic) const {
   for (double const t : edgeKnots_.corners) {
-    breakAt(samples, t, footNear(edge_.eval(t), cubic.eval(t).GetCoords()));
+    breakAt(samples, t, footNear(edgeAt(t), cubic.eval(t).GetCoords()));
   }
 }
 
@@ -410,7 +487,7 @@ double Fitter::crossing(Samples const& samples, KVORBSplineDef2D const& cubic, i
                         double value) const {
   // The foot of the edge at t, found from the curve, on one side of the line or the other.
   auto const side = [&](double t, KVORPoint2D* uv) {
-    *uv = footNear(edge_.eval(t), cubic.eval(t).GetCoords());
+    *uv = footNear(edgeAt(t), cubic.eval(t).GetCoords());
     return netCoordinate(*uv, k) - value;
   };
   double low = samples.at[i], high = samples.at[i + 1];
@@ -462,7 +539,7 @@ void Fitter::breakAtCrossings(Samples& samples, KVORBSplineDef2D const& cubic) c
   }
   std::ranges::sort(found);
   for (double const t : found) {
-    breakAt(samples, t, footNear(edge_.eval(t), cubic.eval(t).GetCoords()));
+    breakAt(samples, t, footNear(edgeAt(t), cubic.eval(t).GetCoords()));
   }
 }
 
@@ -553,7 +630,7 @@ double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
       for (int j = 1; j < cuts; ++j) {
         double const t = a + (b - a) * j / cuts;
         finer.at.push_back(t);
-        finer.uv.push_back(footNear(edge_.eval(t), coarse.eval(t)));
+        finer.uv.push_back(footNear(edgeAt(t), coarse.eval(t)));
       }
       halved = true;
     }
@@ -664,7 +741,7 @@ Fitter::Samples Fitter::resampled(Samples const& samples, KVORBSplineDef2D const
   for (double const t : parameters) {
     while (k + 1 < samples.size() && samples.at[k] < t) ++k;
     bool const kept = samples.at[k] == t;
-    result.uv.push_back(kept ? samples.uv[k] : footNear(edge_.eval(t), coarse.eval(t)));
+    result.uv.push_back(kept ? samples.uv[k] : footNear(edgeAt(t), coarse.eval(t)));
     if (kept && k + 1 < samples.size() && samples.at[k + 1] == t) ++k;
   }
   return result;
