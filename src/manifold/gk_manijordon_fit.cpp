@@ -195,7 +195,8 @@ class Fitter {
   /// The cubic through the samples, whose ends first settle on the poles that they lie on.
   KVORBSplineDef2D curveThrough(Samples& samples) const;
 
-  /// The foot of `point` that Newton's steps find from `guess`, or the guess where it is nearer.
+  /// The foot of `point` that Newton's steps find from `guess`; where it misses by more than the
+  /// tolerance, the guess or a foot over the whole surface, whichever is nearer.
   KVORPoint2D footNear(KVORPoint3D const& point, KVORPoint2D const& guess) const;
 
   /// A step between two samples, as checked last: where its checks and the edge there lie among
@@ -289,17 +290,26 @@ class Fitter {
 // first step overshoots by as much as the speeds differ. A foot that still misses by more than the
 // tolerance is sought over the whole surface, and moved into the guess's period.
 KVORPoint2D Fitter::footNear(KVORPoint3D const& point, KVORPoint2D const& guess) const {
-  KVORPoint2D best = guess;
-  double nearest = surface_.eval(guess).DistanceTo(point);
-  auto const consider = [&](KVORPoint2D uv) {
+  auto const placed = [&](KVORPoint2D uv) {
     uv = owner_.periodicAdjust(guess, uv);
     if (bounds_ && !(owner_.halfPeriods()[0] > 0.0)) uv[0] = bounds_->uDomain.stick(uv[0]);
     if (bounds_ && !(owner_.halfPeriods()[1] > 0.0)) uv[1] = bounds_->vDomain.stick(uv[1]);
-    double const distance = surface_.eval(uv).DistanceTo(point);
+    return uv;
+  };
+  KVORPoint2D const foot = placed(surface_.invertNewton(point, nullptr, guess));
+  double const footDistance = surface_.eval(foot).DistanceTo(point);
+  // A foot within the tolerance stands, and the guess need not be measured.
+  if (footDistance <= tolerance_) return foot;
+  KVORPoint2D best = guess;
+  double nearest = surface_.eval(guess).DistanceTo(point);
+  auto const consider = [&](KVORPoint2D const& uv, double distance) {
     if (distance < nearest) best = uv, nearest = distance;
   };
-  consider(surface_.invertNewton(point, nullptr, guess));
-  if (!(nearest <= tolerance_)) consider(surface_.invert(point, nullptr));
+  consider(foot, footDistance);
+  if (!(nearest <= tolerance_)) {
+    KVORPoint2D const anywhere = placed(surface_.invert(point, nullptr));
+    consider(anywhere, surface_.eval(anywhere).DistanceTo(point));
+  }
   return best;
 }
 
