@@ -232,6 +232,10 @@ class Fitter {
   int addChecksOf(Samples const& samples, int i, std::array<KVORPoint2D, 4> const& shape,
                   bool& leansOnEdgeKnots) const;
 
+  /// Whether the edge's knots from `first` on cut the step from `a` to `b` into pieces of at most
+  /// half its length.
+  bool edgeSpansAreFine(std::vector<double>::const_iterator first, double a, double b) const;
+
   /// How many lines of the net's direction k the step crosses, by its ends.
   int linesCrossed(Samples const& samples, int i, int k) const;
 
@@ -313,6 +317,17 @@ KVORPoint2D Fitter::footNear(KVORPoint3D const& point, KVORPoint2D const& guess)
   return best;
 }
 
+bool Fitter::edgeSpansAreFine(std::vector<double>::const_iterator first, double a, double b) const {
+  if (first == edgeKnots_.all.end() || !(*first < b)) return false;
+  double const most = 0.5 * (b - a);
+  double from = a;
+  for (auto knot = first; knot != edgeKnots_.all.end() && *knot < b; ++knot) {
+    if (!(*knot - from <= most)) return false;
+    from = *knot;
+  }
+  return b - from <= most;
+}
+
 int Fitter::linesCrossed(Samples const& samples, int i, int k) const {
   return breaks_->knotsBetween(k, netCoordinate(samples.uv[i], k),
                                netCoordinate(samples.uv[i + 1], k));
@@ -355,13 +370,17 @@ int Fitter::addChecksOf(Samples const& samples, int i, std::array<KVORPoint2D, 4
   }
   leansOnEdgeKnots = crossed > 0 && crossesAtEdgeKnots(samples, i, shape);
   if (leansOnEdgeKnots) crossed = 0;
-  int const steps = kChecksPerStep + kChecksPerNetSpan * std::min(crossed, kMostNetSpans);
+  auto const first = std::ranges::upper_bound(edgeKnots_.all, a);
+  // Where the edge's spans cut the step into pieces of at most half its length, their ends and
+  // middles lie closer together everywhere than the step's own even checks would.
+  int const steps = crossed == 0 && edgeSpansAreFine(first, a, b)
+                        ? 1
+                        : kChecksPerStep + kChecksPerNetSpan * std::min(crossed, kMostNetSpans);
   std::vector<double>& checks = checks_;
   checks.resize(steps + 1);
   for (int j = 0; j <= steps; ++j) checks[j] = a + (b - a) * j / steps;
   checks.back() = b;
   // Each span of the edge gets its own checks: a defect narrower than a step may sit in one.
-  auto const first = std::ranges::upper_bound(edgeKnots_.all, a);
   for (auto knot = first; knot != edgeKnots_.all.end() && *knot < b; ++knot) {
     double const next = knot + 1 != edgeKnots_.all.end() ? std::min(*(knot + 1), b) : b;
     double const before = knot == first ? a : *(knot - 1);
