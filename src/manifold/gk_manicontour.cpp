@@ -101,7 +101,11 @@ int Gk_ManiContour::anchorIndex() const {
 }
 
 void Gk_ManiContour::computeAllParPlgn() {
+  // Nothing edits the surfaces while the arcs are sampled.
+  norbel::LoopEnds ends;
+  loopEnds_ = &ends;
   for (Gk_ManiJordon* arc : arcs_) arc->computeParPlgn(norbel::kSamplesPerArc);
+  loopEnds_ = nullptr;
   adjustJordonsForPeriodicity();
 }
 

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
-#include <map>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -136,6 +138,22 @@ struct Samples {
   }
 };
 
+/// The ends of a step, as a key.
+struct StepEnds {
+  double a;
+  double b;
+  bool operator==(StepEnds const&) const = default;
+};
+
+struct StepEndsHash {
+  std::size_t operator()(StepEnds const& ends) const {
+    std::uint64_t const a = std::bit_cast<std::uint64_t>(ends.a);
+    std::uint64_t const b = std::bit_cast<std::uint64_t>(ends.b);
+    std::uint64_t const mixed = (a * 0x9e3779b97f4a7c15ULL) ^ (b * 0xc2b2ae3d27d4eb4fULL);
+    return static_cast<std::size_t>(mixed ^ (mixed >> 29));
+  }
+};
+
 /// Fits the parameter curve of one arc on one surface.
 class Fitter {
  public:
@@ -205,14 +223,16 @@ class Fitter {
   /// The cubic through the samples, whose ends first settle on the poles that they lie on.
   KVORBSplineDef2D curveThrough(Samples& samples) const;
 
-  /// The foot of `point` that Newton's steps find from `guess`, or the guess where it is nearer.
+  /// The foot of `point` that Newton's steps find from `guess`; where it misses by more than the
+  /// tolerance, the guess or a foot over the whole surface, whichever is nearer.
   KVORPoint2D footNear(KVORPoint3D const& point, KVORPoint2D const& guess) const;
 
-  /// A step between two samples, as checked last: its checks, the edge there, the shape of the
-  /// cubic over it and the bound that it had.
+  /// A step between two samples, as checked last: where its checks and the edge there lie among
+  /// those of all steps, the shape of the cubic over it and the bound that it had.
   struct Step {
-    std::vector<double> t;
-    std::vector<KVORPoint3D> edge;
+    int first = 0;
+    int count = 0;
+    bool leansOnEdgeKnots = false;  ///< Whether the net's spans took no checks of their own.
     std::array<KVORPoint2D, 4> shape;
     double bound = 0.0;
   };
@@ -234,8 +254,23 @@ class Fitter {
   double stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, int i, End& end) const;
   double boundOver(Step const& step, double a, double b, End& end) const;
 
-  /// The parameters at which the step is checked, both ends included, ascending.
-  std::vector<double> checksOf(Samples const& samples, int i) const;
+  /// Adds the parameters at which the step is checked, both ends included, ascending, to those of
+  /// all steps, for the cubic of `shape` over it; gives how many, and whether the net's spans were
+  /// left to the checks of the edge's.
+  int addChecksOf(Samples const& samples, int i, std::array<KVORPoint2D, 4> const& shape,
+                  bool& leansOnEdgeKnots) const;
+
+  /// Whether the edge's knots from `first` on cut the step from `a` to `b` into pieces of at most
+  /// half its length.
+  bool edgeSpansAreFine(std::vector<double>::const_iterator first, double a, double b) const;
+
+  /// How many lines of the net's direction k the step crosses, by its ends.
+  int linesCrossed(Samples const& samples, int i, int k) const;
+
+  /// Whether each line of the net that the step crosses meets the cubic of `shape` at a knot of the
+  /// edge, within the knot tolerance.
+  bool crossesAtEdgeKnots(Samples const& samples, int i,
+                          std::array<KVORPoint2D, 4> const& shape) const;
 
   /// Inserts a break at each corner of the edge and each crossing with a line of the net.
   void breakAtCorners(Samples& samples, KVORBSplineDef2D const& cubic) const;
@@ -258,6 +293,8 @@ class Fitter {
 
   double netCoordinate(KVORPoint2D const& uv, int k) const { return breaks_->toNet.apply(uv)[k]; }
 
+  KVORPoint3D edgeAt(double t) const { return edge_.eval(t); }
+
   Gk_ManiRegion const& owner_;
   Gk_Surface3 const& surface_;
   KVORCurve3D const& edge_;
@@ -267,12 +304,18 @@ class Fitter {
   Settle settle_;
   EdgeKnots edgeKnots_;
   double shortestStep_;
-  mutable std::map<std::pair<double, double>, Step> steps_;
+  mutable std::unordered_map<StepEnds, Step, StepEndsHash> steps_;
+  /// The checks of every step, and the edge there, one step after another.
+  mutable std::vector<double> checkAt_;
+  mutable std::vector<KVORPoint3D> checkEdge_;
   /// The differences at the checks of a step, and their lengths, as `boundOver` measures them.
   mutable std::vector<std::array<double, 3>> errors_;
   mutable std::vector<double> lengths_;
-  /// The checks of a step before they are spread, as `checksOf` gathers them.
+  /// The checks of a step before they are spread, as `addChecksOf` gathers them.
   mutable std::vector<double> checks_;
+  /// The lines of the net that a step meets at knots of the edge, as `crossesAtEdgeKnots` finds
+  /// them.
+  mutable std::vector<double> metLines_;
 };
 
 // Newton's steps from a guess on the curve keep the foot in the guess's period and on its side of
@@ -283,36 +326,93 @@ class Fitter {
 // first step overshoots by as much as the speeds differ. A foot that still misses by more than the
 // tolerance is sought over the whole surface, and moved into the guess's period.
 KVORPoint2D Fitter::footNear(KVORPoint3D const& point, KVORPoint2D const& guess) const {
-  KVORPoint2D best = guess;
-  double nearest = surface_.eval(guess).DistanceTo(point);
-  auto const consider = [&](KVORPoint2D uv) {
+  auto const placed = [&](KVORPoint2D uv) {
     uv = owner_.periodicAdjust(guess, uv);
     if (bounds_ && !(owner_.halfPeriods()[0] > 0.0)) uv[0] = bounds_->uDomain.stick(uv[0]);
     if (bounds_ && !(owner_.halfPeriods()[1] > 0.0)) uv[1] = bounds_->vDomain.stick(uv[1]);
-    double const distance = surface_.eval(uv).DistanceTo(point);
+    return uv;
+  };
+  KVORPoint2D const foot = placed(surface_.invertNewton(point, nullptr, guess));
+  double const footDistance = surface_.eval(foot).DistanceTo(point);
+  // A foot within the tolerance stands, and the guess need not be measured.
+  if (footDistance <= tolerance_) return foot;
+  KVORPoint2D best = guess;
+  double nearest = surface_.eval(guess).DistanceTo(point);
+  auto const consider = [&](KVORPoint2D const& uv, double distance) {
     if (distance < nearest) best = uv, nearest = distance;
   };
-  consider(surface_.invertNewton(point, nullptr, guess));
-  if (!(nearest <= tolerance_)) consider(surface_.invert(point, nullptr));
+  consider(foot, footDistance);
+  if (!(nearest <= tolerance_)) {
+    KVORPoint2D const anywhere = placed(surface_.invert(point, nullptr));
+    consider(anywhere, surface_.eval(anywhere).DistanceTo(point));
+  }
   return best;
 }
 
-std::vector<double> Fitter::checksOf(Samples const& samples, int i) const {
+bool Fitter::edgeSpansAreFine(std::vector<double>::const_iterator first, double a, double b) const {
+  if (first == edgeKnots_.all.end() || !(*first < b)) return false;
+  double const most = 0.5 * (b - a);
+  double from = a;
+  for (auto knot = first; knot != edgeKnots_.all.end() && *knot < b; ++knot) {
+    if (!(*knot - from <= most)) return false;
+    from = *knot;
+  }
+  return b - from <= most;
+}
+
+int Fitter::linesCrossed(Samples const& samples, int i, int k) const {
+  return breaks_->knotsBetween(k, netCoordinate(samples.uv[i], k),
+                               netCoordinate(samples.uv[i + 1], k));
+}
+
+bool Fitter::crossesAtEdgeKnots(Samples const& samples, int i,
+                                std::array<KVORPoint2D, 4> const& shape) const {
+  double const a = samples.at[i], b = samples.at[i + 1];
+  auto const first = std::ranges::upper_bound(edgeKnots_.all, a);
+  auto const last = std::ranges::lower_bound(edgeKnots_.all, b);
+  for (int k = 0; k < 2; ++k) {
+    int const crossed = linesCrossed(samples, i, k);
+    double const from = netCoordinate(samples.uv[i], k), to = netCoordinate(samples.uv[i + 1], k);
+    double const low = std::min(from, to), high = std::max(from, to);
+    // The lines met, each counted once however many knots of the edge lie on it.
+    std::vector<double>& met = metLines_;
+    met.clear();
+    for (auto knot = first; knot != last && std::ssize(met) < crossed; ++knot) {
+      double const line = breaks_->knotNear(
+          k, netCoordinate(onSpan(shape, (*knot - a) * 3.0 / (b - a)), k), Gk_Def::FuzzKnot);
+      if (line > low && line < high && std::ranges::find(met, line) == met.end()) {
+        met.push_back(line);
+      }
+    }
+    if (std::ssize(met) < crossed) return false;
+  }
+  return true;
+}
+
+// Each span of the net that the step crosses gets checks of its own, as the step's share of them;
+// where each line that it crosses meets the curve at a knot of the edge, those spans are made of
+// spans of the edge, and the checks of the edge's spans, which resolve a defect of one span,
+// resolve them as well.
+int Fitter::addChecksOf(Samples const& samples, int i, std::array<KVORPoint2D, 4> const& shape,
+                        bool& leansOnEdgeKnots) const {
   double const a = samples.at[i], b = samples.at[i + 1];
   int crossed = 0;
   if (breaks_) {
-    for (int k = 0; k < 2; ++k) {
-      crossed += breaks_->knotsBetween(k, netCoordinate(samples.uv[i], k),
-                                       netCoordinate(samples.uv[i + 1], k));
-    }
+    for (int k = 0; k < 2; ++k) crossed += linesCrossed(samples, i, k);
   }
-  int const steps = kChecksPerStep + kChecksPerNetSpan * std::min(crossed, kMostNetSpans);
+  leansOnEdgeKnots = crossed > 0 && crossesAtEdgeKnots(samples, i, shape);
+  if (leansOnEdgeKnots) crossed = 0;
+  auto const first = std::ranges::upper_bound(edgeKnots_.all, a);
+  // Where the edge's spans cut the step into pieces of at most half its length, their ends and
+  // middles lie closer together everywhere than the step's own even checks would.
+  int const steps = crossed == 0 && edgeSpansAreFine(first, a, b)
+                        ? 1
+                        : kChecksPerStep + kChecksPerNetSpan * std::min(crossed, kMostNetSpans);
   std::vector<double>& checks = checks_;
   checks.resize(steps + 1);
   for (int j = 0; j <= steps; ++j) checks[j] = a + (b - a) * j / steps;
   checks.back() = b;
   // Each span of the edge gets its own checks: a defect narrower than a step may sit in one.
-  auto const first = std::ranges::upper_bound(edgeKnots_.all, a);
   for (auto knot = first; knot != edgeKnots_.all.end() && *knot < b; ++knot) {
     double const next = knot + 1 != edgeKnots_.all.end() ? std::min(*(knot + 1), b) : b;
     double const before = knot == first ? a : *(knot - 1);
@@ -323,12 +423,13 @@ std::vector<double> Fitter::checksOf(Samples const& samples, int i) const {
   // Checks closer together than rounding would make the differences of the bound noise.
   std::ranges::sort(checks);
   double const apart = kLeastCheckGap * (b - a);
-  std::vector<double> spread{a};
+  std::size_t const start = checkAt_.size();
+  checkAt_.push_back(a);
   for (double const t : checks) {
-    if (t - spread.back() > apart && b - t > apart) spread.push_back(t);
+    if (t - checkAt_.back() > apart && b - t > apart) checkAt_.push_back(t);
   }
-  spread.push_back(b);
-  return spread;
+  checkAt_.push_back(b);
+  return static_cast<int>(checkAt_.size() - start);
 }
 
 // Between two checks t0 < t1 the difference e(t) = surface(pcurve(t)) − edge(t) departs from the
@@ -349,15 +450,20 @@ double Fitter::stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, 
   shape[3] = cubic.eval(b).GetCoords();
   auto [known, isNew] = steps_.try_emplace({a, b});
   Step& step = known->second;
-  if (isNew) {
-    step.t = checksOf(samples, i);
-    step.edge.resize(step.t.size());
-    for (std::size_t j = 0; j < step.t.size(); ++j) {
-      step.edge[j] = j == 0 && joins ? end.edge : edge_.eval(step.t[j]);
-    }
-  } else if (step.shape == shape) {
-    end = {b, shape[3], step.edge.back()};
+  if (!isNew && step.shape == shape) {
+    end = {b, shape[3], checkEdge_[step.first + step.count - 1]};
     return step.bound;
+  }
+  // Checks that leave the net's spans to the edge's hold only while the cubic meets the net's
+  // lines at the edge's knots.
+  if (isNew || (step.leansOnEdgeKnots && !crossesAtEdgeKnots(samples, i, shape))) {
+    step.first = static_cast<int>(checkAt_.size());
+    step.count = addChecksOf(samples, i, shape, step.leansOnEdgeKnots);
+    checkEdge_.resize(checkAt_.size());
+    for (int j = 0; j < step.count; ++j) {
+      int const k = step.first + j;
+      checkEdge_[k] = j == 0 && joins ? end.edge : edgeAt(checkAt_[k]);
+    }
   }
   step.shape = shape;
   step.bound = boundOver(step, a, b, end);
@@ -365,13 +471,13 @@ double Fitter::stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, 
 }
 
 double Fitter::boundOver(Step const& step, double a, double b, End& end) const {
-  std::vector<double> const& t = step.t;
-  int const n = static_cast<int>(t.size());
+  double const* const t = checkAt_.data() + step.first;
+  KVORPoint3D const* const edge = checkEdge_.data() + step.first;
+  int const n = step.count;
   errors_.resize(n);
   lengths_.resize(n);
   // The first check is where the step before ended, on the same point of the cubic and the edge.
-  bool const known =
-      end.isMeasured && end.t == a && end.uv == step.shape[0] && end.edge == step.edge[0];
+  bool const known = end.isMeasured && end.t == a && end.uv == step.shape[0] && end.edge == edge[0];
   if (known) {
     errors_[0] = end.error;
     lengths_[0] = end.length;
@@ -379,11 +485,11 @@ double Fitter::boundOver(Step const& step, double a, double b, End& end) const {
   double const thirds = 3.0 / (b - a);
   for (int j = known ? 1 : 0; j < n; ++j) {
     double const x = j + 1 == n ? 3.0 : (t[j] - a) * thirds;
-    KVORPoint3D const e = surface_.eval(onSpan(step.shape, x)) - step.edge[j];
+    KVORPoint3D const e = surface_.eval(onSpan(step.shape, x)) - edge[j];
     errors_[j] = {e[0], e[1], e[2]};
     lengths_[j] = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
   }
-  end = {b, step.shape[3], step.edge.back(), true, errors_.back(), lengths_.back()};
+  end = {b, step.shape[3], edge[n - 1], true, errors_.back(), lengths_.back()};
   // Twice the second divided difference of e over checks j − 1, j and j + 1; none at the ends.
   auto const curvature = [&](int j) {
     if (j == 0 || j + 1 == n) return 0.0;
@@ -434,7 +540,7 @@ void Fitter::breakAt(Samples& samples, double t, KVORPoint2D const& uv) const {
 
 void Fitter::breakAtCorners(Samples& samples, KVORBSplineDef2D const& cubic) const {
   for (double const t : edgeKnots_.corners) {
-    breakAt(samples, t, footNear(edge_.eval(t), cubic.eval(t).GetCoords()));
+    breakAt(samples, t, footNear(edgeAt(t), cubic.eval(t).GetCoords()));
   }
 }
 
@@ -442,7 +548,7 @@ double Fitter::crossing(Samples const& samples, KVORBSplineDef2D const& cubic, i
                         double value) const {
   // The foot of the edge at t, found from the curve, on one side of the line or the other.
   auto const side = [&](double t, KVORPoint2D* uv) {
-    *uv = footNear(edge_.eval(t), cubic.eval(t).GetCoords());
+    *uv = footNear(edgeAt(t), cubic.eval(t).GetCoords());
     return netCoordinate(*uv, k) - value;
   };
   double low = samples.at[i], high = samples.at[i + 1];
@@ -504,7 +610,7 @@ void Fitter::breakAtCrossings(Samples& samples, KVORBSplineDef2D const& cubic) c
   }
   std::ranges::sort(found);
   for (double const t : found) {
-    breakAt(samples, t, footNear(edge_.eval(t), cubic.eval(t).GetCoords()));
+    breakAt(samples, t, footNear(edgeAt(t), cubic.eval(t).GetCoords()));
   }
 }
 
@@ -595,7 +701,7 @@ double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
       for (int j = 1; j < cuts; ++j) {
         double const t = a + (b - a) * j / cuts;
         finer.at.push_back(t);
-        finer.uv.push_back(footNear(edge_.eval(t), coarse.eval(t)));
+        finer.uv.push_back(footNear(edgeAt(t), coarse.eval(t)));
       }
       halved = true;
     }
@@ -755,7 +861,7 @@ Fitter::Samples Fitter::resampled(Samples const& samples, KVORBSplineDef2D const
   for (double const t : parameters) {
     while (k + 1 < samples.size() && samples.at[k] < t) ++k;
     bool const kept = samples.at[k] == t;
-    result.uv.push_back(kept ? samples.uv[k] : footNear(edge_.eval(t), coarse.eval(t)));
+    result.uv.push_back(kept ? samples.uv[k] : footNear(edgeAt(t), coarse.eval(t)));
     if (kept && k + 1 < samples.size() && samples.at[k + 1] == t) ++k;
   }
   return result;

@@ -1,6 +1,7 @@
 #include <norbel/base/gk_errmgr.h>
 #include <norbel/base/small_array.h>
 #include <norbel/curves/KVORBSCurve.h>
+#include <norbel/manifold/gk_manicontour.h>
 #include <norbel/manifold/gk_manijordon.h>
 #include <norbel/manifold/gk_maniregion.h>
 #include <norbel/surfaces/gk_bssurface.h>
@@ -239,8 +240,14 @@ void Gk_ManiJordon::sampleOnSurface(int sampleCount) {
   parameters_ = norbel::evenParameters(domain_, sampleCount);
   std::vector<KVORPoint3D> points(parameters_.size());
   std::ranges::transform(parameters_, points.begin(), [this](double t) { return curve_->eval(t); });
-  polygon_ = norbel::sampledPolygon(
-      parameters_, [&, i = 0](double) mutable { return surface_->invert(points[i++]); });
+  norbel::LoopEnds* const ends = contour_ ? contour_->loopEnds_ : nullptr;
+  int const last = static_cast<int>(points.size()) - 1;
+  auto const invert = [this](KVORPoint3D const& point) { return surface_->invert(point); };
+  polygon_ = norbel::sampledPolygon(parameters_, [&, i = 0](double) mutable {
+    int const k = i++;
+    if (!ends || (k != 0 && k != last)) return invert(points[k]);
+    return ends->footOf(surface_.get(), points[k], k == last, invert);
+  });
   settleOn(startPole_, polygon_.front(), polygon_[2]);
   settleOn(endPole_, polygon_.back(), polygon_[polygon_.size() - 3]);
   unwrapFromMiddle();

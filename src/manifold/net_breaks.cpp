@@ -1,6 +1,7 @@
 #include "manifold/net_breaks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace norbel {
@@ -36,6 +37,25 @@ int NetBreaks::knotsBetween(int direction, double a, double b) const {
     }
   }
   return std::max(count, 0);
+}
+
+double NetBreaks::knotNear(int direction, double value, double tol) const {
+  std::vector<double> const& all = knots[direction];
+  double const period = periods[direction];
+  if (all.empty() || !std::isfinite(value)) return std::nan("");
+  // Into the period that starts at the first knot, whose ends the last knot and the first one's
+  // repeat hold.
+  double const shift = period > 0.0 ? std::floor((value - all.front()) / period) * period : 0.0;
+  double const within = value - shift;
+  auto const next = std::ranges::lower_bound(all, within);
+  std::array<double, 4> candidates{std::nan(""), std::nan(""), std::nan(""), std::nan("")};
+  if (next != all.end()) candidates[0] = *next;
+  if (next != all.begin()) candidates[1] = *(next - 1);
+  if (period > 0.0) candidates[2] = all.front() + period, candidates[3] = all.back() - period;
+  for (double const knot : candidates) {
+    if (std::abs(within - knot) <= tol) return knot + shift;
+  }
+  return std::nan("");
 }
 
 NetBreaks netBreaksOf(KVORBSplineNetDef3D const& net, Gk_BiLinMap const& toRegion) {

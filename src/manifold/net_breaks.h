@@ -24,6 +24,10 @@ struct NetBreaks {
 
   /// How many knots of `direction`, with their repeats a period away, lie between `a` and `b`.
   int knotsBetween(int direction, double a, double b) const;
+
+  /// The knot of `direction`, or its repeat a period away, within `tol` of `value`; NaN where none
+  /// is.
+  double knotNear(int direction, double value, double tol) const;
 };
 
 /// The breaks of `net`, whose parameters the region takes through `toRegion`.

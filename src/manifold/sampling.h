@@ -4,8 +4,12 @@
 #include <norbel/bspline/KVORBSplineDef.h>
 #include <norbel/bspline/KVORPolygon.h>
 
+#include <bit>
+#include <cstdint>
 #include <span>
 #include <vector>
+
+class Gk_Surface3;
 
 // A parameter polygon holds the (u, v) of n points of an arc in n + 2 entries. The second and the
 // last but one are slots for the end tangents. The points lie at ascending parameters of the arc;
@@ -43,6 +47,51 @@ template <class UvAt>
 KVORPolygonWeight2D sampledPolygon(Gk_Domain const& domain, int count, UvAt uvAt) {
   return sampledPolygon(std::span<double const>(evenParameters(domain, count)), uvAt);
 }
+
+/// The feet of the first point of a loop's first arc and of the last point of the arc sampled last,
+/// as the loop's arcs are sampled in turn: where an arc starts at the very point at which the one
+/// before it ended, or ends where the first began, the foot is the same.
+class LoopEnds {
+ public:
+  /// The foot of `point` on `surface`, from `invert` unless it is one of the two kept; kept as the
+  /// first or as the last.
+  template <class Invert>
+  KVORPoint2D footOf(Gk_Surface3 const* surface, KVORPoint3D const& point, bool isLast,
+                     Invert invert) {
+    KVORPoint2D const* const seen = known(surface, point);
+    KVORPoint2D const foot = seen ? *seen : invert(point);
+    End& kept = isLast || first_.surface ? last_ : first_;
+    kept = {surface, point, foot};
+    return foot;
+  }
+
+ private:
+  struct End {
+    Gk_Surface3 const* surface = nullptr;
+    KVORPoint3D point;
+    KVORPoint2D foot;
+  };
+
+  /// The same bits, so that −0 and 0, which an arc tangent tells apart, are two points.
+  static bool isSame(KVORPoint3D const& a, KVORPoint3D const& b) {
+    for (int axis = 0; axis < 3; ++axis) {
+      if (std::bit_cast<std::uint64_t>(a[axis]) != std::bit_cast<std::uint64_t>(b[axis])) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  KVORPoint2D const* known(Gk_Surface3 const* surface, KVORPoint3D const& point) const {
+    for (End const* end : {&last_, &first_}) {
+      if (end->surface == surface && isSame(end->point, point)) return &end->foot;
+    }
+    return nullptr;
+  }
+
+  End first_;
+  End last_;
+};
 
 /// Entry i of a polygon of `count` points, past its tangent slots.
 inline int entryOf(int i, int count) { return i + (i > 0) + (i == count - 1); }

@@ -1,4 +1,5 @@
 #include <norbel/curves/KVORBSCurve.h>
+#include <norbel/curves/KVORLine.h>
 #include <norbel/surfaces/gk_bssurface.h>
 #include <norbel/surfaces/gk_cone.h>
 
@@ -165,6 +166,66 @@ TEST(CompactCurves, OneMovedControlPointOfALongEdgeIsFound) {
     Conversion const conversion(faceWith(off), false, 1e-6);
     EXPECT_FALSE(conversion.result);
     EXPECT_TRUE(reported({"gk_splineprocessor:304"}));
+  }
+}
+
+/// A flat bicubic net of 512 even spans in u and one in v, over the unit square, which a bump of
+/// `height` lifts in the four spans about u = 301 / 512.
+Gk_BaseSurface3Handle flatStrip(double height) {
+  constexpr int kSpans = 512;
+  constexpr int kBumped = 303;
+  KVORPolynetWeightPoint3D points(kSpans + 3, 4, KVORWeightPoint3D());
+  for (int i = 0; i < kSpans + 3; ++i) {
+    // The Greville abscissa of the point, so that the net runs at the speed of its parameter.
+    auto const knot = [](int k) { return std::clamp(k - 3.0, 0.0, double(kSpans)) / kSpans; };
+    double const g = (knot(i + 1) + knot(i + 2) + knot(i + 3)) / 3.0;
+    for (int j = 0; j < 4; ++j) {
+      double const lift = i == kBumped && (j == 1 || j == 2) ? height : 0.0;
+      points[i][j] = {skew::at(g, j / 3.0, lift), 1, true};
+    }
+  }
+  std::vector<Gk_BreakPt> u;
+  for (int i = 0; i <= kSpans; ++i)
+    u.emplace_back(double(i) / kSpans, i == 0 || i == kSpans ? 3 : 1);
+  Gk_BreakPt const v[] = {{0, 3}, {1, 3}};
+  return new Gk_BSSurface3(KVORBSplineNetDef3D({3, u, Gk_Def::FuzzKnot}, {3, v, Gk_Def::FuzzKnot},
+                                               points, false, false));
+}
+
+// A bump of the net in a few of its spans lies under one side of the face, whose edge is straight:
+// a line, a spline on the net's own knots, or one on them but for those about the bump. Each span
+// of the net that a step crosses is checked, by checks of its own or, where the edge's knots sit on
+// the net's lines, by those of the edge's spans.
+TEST(CompactCurves, ABumpOfTheNetInASpanUnderAStraightEdgeIsFound) {
+  std::vector<double> all, gapped;
+  for (int i = 0; i <= 512; ++i) {
+    all.push_back(i / 512.0);
+    if (i < 290 || i > 330) gapped.push_back(i / 512.0);
+  }
+  for (double const height : {0.0, 2e-4}) {
+    Gk_BaseSurface3Handle const strip = flatStrip(height);
+    KVORPoint3D const from = strip->eval({0, 0.5}), to = strip->eval({1, 0.5});
+    KVORPoint3D const unlifted = skew::at(1, 0.5, 0);
+    std::vector<std::pair<char const*, KVORCurve3DHandle>> const edges{
+        {"line", KVORCurve3D::Create(new KVORLine3D(from, unlifted - from), nullptr)},
+        {"spline on the net's knots", splineEdge(alongLine(from, to, all), all)},
+        {"spline without the knots about the bump",
+         splineEdge(alongLine(from, to, gapped), gapped)}};
+    for (auto const& [name, edge] : edges) {
+      SCOPED_TRACE(testing::Message() << name << ", bump " << height);
+      Gk_Surface3Handle const surface = Gk_Surface3::Create(strip->clone(), true, {});
+      std::vector<Gk_JordonHandle> arcs{new Gk_Jordon(edge, {0, 1}, surface, {}, nullptr)};
+      Outline const rest = {line({1, 0.5}, {1, 1}), line({1, 1}, {0, 1}), line({0, 1}, {0, 0.5})};
+      for (Path const& path : rest) arcs.push_back(arcAlong(surface, path));
+      Gk_RegionHandle const face = faceOf(surface, {arcs});
+      if (height == 0.0) {
+        EXPECT_TRUE(meetsOrRefuses(face, 1e-6, true));
+      } else {
+        Conversion const conversion(face, false, 1e-6);
+        EXPECT_FALSE(conversion.result);
+        EXPECT_TRUE(reported({"gk_splineprocessor:304"}));
+      }
+    }
   }
 }
 

@@ -4,6 +4,10 @@
 #include <norbel/manifold/gk_contour.h>
 #include <norbel/manifold/gk_manijordon.h>
 
+namespace norbel {
+class LoopEnds;
+}
+
 /// The working copy of a contour: working arcs, linked into a ring in the order of their list. It
 /// holds no reference to its region, which must outlive its use.
 class NORBEL_API Gk_ManiContour : public Gk_Contour {
@@ -46,6 +50,7 @@ class NORBEL_API Gk_ManiContour : public Gk_Contour {
 
  private:
   friend class Gk_ManiRegion;
+  friend class Gk_ManiJordon;
   friend class norbel::RegionState;
 
   Gk_ManiJordonHandle newPoleArc(Gk_SurfacePole const& pole);
@@ -62,6 +67,8 @@ class NORBEL_API Gk_ManiContour : public Gk_Contour {
   bool outer_ = false;
   Gk_ManiRegion* region_;
   KVORDynamicArray<Gk_ManiJordonHandle> arcs_;
+  /// While the arcs are sampled in turn, the feet of the loop's ends so far.
+  norbel::LoopEnds* loopEnds_ = nullptr;
 };
 
 using Gk_ManiContourHandle = KVORHandle<Gk_ManiContour>;
