@@ -15,15 +15,15 @@
 //     2 a b c d    the net of the span [a, b] × [c, d]
 //
 // Checked: on a definition of numbers below 1e100, whose reports the constructors did not raise,
-// points and derivatives at parameters below 1e100, within the domain of a B-spline profile, and
-// parameters of points below 1e100 are finite, and so are
-// the nets of spans below 1e100 that are no longer than 100 in u; and a spun or swept surface of a
-// line or an ellipse, whose numbers lie within [1e-50, 1e50] of each other, inverts the points
-// that it evaluates at parameters below 100, and within the range of u that a spun surface uses, to
-// points within 1e-9 of them, relative to its size. Weights count among the numbers, from 1e-100.
-// Not checked: numbers nearer overflow, whose squares do; a B-spline profile far outside its
-// domain, where its end spans may overflow; and the feet on B-spline profiles or offsets, which may
-// lie on any of several sheets.
+// and whose axis has a length that can be measured, as a spun surface takes for granted, points
+// and derivatives at parameters below 1e100, within the domain of a B-spline profile, and the
+// parameters of points below 1e100 are finite, and so are the nets of spans below 1e100 that are
+// no longer than 100 in u; and a spun or swept surface of a line or an ellipse, whose numbers lie
+// within [1e-50, 1e50] of each other, inverts the points that it evaluates at parameters below
+// 100, and within the range of u that a spun surface uses, to points within 1e-9 of them,
+// relative to its size. Weights count among the numbers, from 1e-100. Not checked: numbers nearer
+// overflow, whose squares do; a B-spline profile far outside its domain, where its end spans may
+// overflow; and the feet on B-spline profiles or offsets, which may lie on any of several sheets.
 #include <norbel/curves/KVORBSCurve.h>
 #include <norbel/curves/KVOREllipse3D.h>
 #include <norbel/curves/KVORLine.h>
@@ -203,9 +203,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   Gk_BaseSurface3Handle surface;
   // A spun surface inverts within the range of u that it uses.
   Gk_Domain exactRange(-100, 100);
+  bool hasAxis = true;
   if (kind % 2 == 0) {
     KVORPoint3D const root = numbers.point(in);
     KVORPoint3D const direction = numbers.point(in);
+    hasAxis = std::isnormal(direction * direction);
     double const low = numbers.read(in);
     double const high = numbers.read(in);
     surface = new Gk_SpunSurface3(Gk_SpunSurface3Def(profile, root, direction, {low, high}));
@@ -217,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     surface = new Gk_OffsetSurface3(Gk_OffsetSurface3Def(surface, numbers.read(in)));
   }
   bool const sound =
-      profile && numbers.moderate() && hasModerateWeights(profile) && reports.count == 0;
+      profile && hasAxis && numbers.moderate() && hasModerateWeights(profile) && reports.count == 0;
   Gk_Domain const uRange =
       analyticProfile || !profile ? Gk_Domain(-kModerate, kModerate) : profile->principalRange();
   query(*surface, in,
