@@ -25,21 +25,6 @@ namespace {
 
 constexpr int kMaxBreaks = 12;
 
-/// Whether the knots have the layout that the check holds them to.
-bool isPlainCubic(Gk_Partition const& knots) {
-  int const last = knots.breakCount() - 1;
-  if (knots.degree() != 3 || last < 1) return false;
-  if (knots.multiplicity(0) != 3 || knots.multiplicity(last) != 3) return false;
-  double const low = knots.value(0);
-  double const high = knots.value(last);
-  if (!(std::abs(low) < 1e100) || !(std::abs(high) < 1e100) || !(high - low > 0.0)) return false;
-  for (int i = 1; i <= last; ++i) {
-    if (i < last && knots.multiplicity(i) != 1) return false;
-    if (!(knots.value(i) - knots.value(i - 1) > 1e-6 * (high - low))) return false;
-  }
-  return true;
-}
-
 Gk_Partition readKnots(fuzz::Input& in, int breakCount) {
   std::vector<double> values(breakCount);
   std::vector<int> multiplicities(breakCount);
@@ -97,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   interpolator.fixTangents(false);
   KVORBSplineNetDef3D const surface = interpolator.bsplineNet();
 
-  if (!moderate || uPeriodic || vPeriodic || !isPlainCubic(u) || !isPlainCubic(v)) return 0;
+  if (!moderate || uPeriodic || vPeriodic || !fuzz::isPlainCubic(u) || !fuzz::isPlainCubic(v))
+    return 0;
   double scale = 1.0;
   for (auto const& row : surface.controlPoints()) {
     for (int j = 0; j < row.size(); ++j) {
