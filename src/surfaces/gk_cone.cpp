@@ -58,9 +58,14 @@ struct Placement {
 
 /// On a round base, by the dual axes, which are exact there.
 template <class Prepared>
-Placement placeOnRoundBase(KVORPoint3D const& offset, Prepared const& prepared) {
+Placement placeOnRoundBase(KVORPoint3D const& center, KVORPoint3D const& point,
+                           Prepared const& prepared) {
+  // The offset from the centre coordinate by coordinate, as no point object is needed for it.
+  double const d0 = point[0] - center[0];
+  double const d1 = point[1] - center[1];
+  double const d2 = point[2] - center[2];
   auto const along = [&](KVORPoint3D const& axis) {
-    return (offset[0] * axis[0] + offset[1] * axis[1]) + offset[2] * axis[2];
+    return (d0 * axis[0] + d1 * axis[1]) + d2 * axis[2];
   };
   return {along(prepared.majorDual), along(prepared.minorDual), along(prepared.normal),
           prepared.majorSquare};
@@ -80,20 +85,21 @@ Placement placeOnBase(KVORPoint3D const& offset, Prepared const& prepared) {
   return {x, y, offset * prepared.normal, rho * rho};
 }
 
-/// The angle v of the direction (x, y) in the frame of the principal axes. The phase is turned in
-/// by its cosine and sine, which hold it more closely than an angle near a quarter turn could: on
-/// a thin base a sliver of v moves a point far.
-template <class Prepared>
+/// The angle v of the direction (x, y) in the frame of the principal axes, or of the dual axes of
+/// a round base. The phase is turned in by its cosine and sine, which hold it more closely than an
+/// angle near a quarter turn could: on a thin base a sliver of v moves a point far.
+template <bool kRound, class Prepared>
 double angleOnBase(double x, double y, Prepared const& prepared) {
-  if (prepared.isRound) return Gk_Func::atan2(y, x);
+  if constexpr (kRound) return Gk_Func::atan2(y, x);
   double const c = prepared.phaseCosine;
   double const s = prepared.phaseSine;
   return Gk_Func::atan2(x * s + y * c, x * c - y * s);
 }
 
 /// The foot on the nearer of the two generators that lie in one plane with the axis and the point.
-/// It is exact for every point of the surface, and on a circular base for every point.
-template <class Prepared>
+/// It is exact for every point of the surface, and on a circular base for every point. A round base
+/// takes the shorter way, which matters on the hot path of inversion.
+template <bool kRound, class Prepared>
 KVORPoint2D footInAxialPlane(Placement const& at, Prepared const& prepared) {
   // In that plane the base has the radius ρ and the point lies at (reach·ρ, height). The facing
   // generator starts at (ρ, 0) with the direction (k·ρ, −w); the other is its mirror image.
@@ -101,7 +107,7 @@ KVORPoint2D footInAxialPlane(Placement const& at, Prepared const& prepared) {
   double const y = at.y;
   double const height = at.height;
   double const rhoSquared = at.rhoSquared;
-  double const reach = prepared.isRound ? std::sqrt(x * x + y * y) : std::hypot(x, y);
+  double const reach = kRound ? std::sqrt(x * x + y * y) : std::hypot(x, y);
   double const k = prepared.radial;
   double const w = prepared.axialRate;
   auto const speedSquared = [&] { return k * k * rhoSquared + w * w; };
@@ -117,9 +123,9 @@ KVORPoint2D footInAxialPlane(Placement const& at, Prepared const& prepared) {
   };
   bool const isBehind = aboveApex * fromAxis > 0.0 && isFarNearer();
   double const side = isBehind ? -1.0 : 1.0;
-  double const toSpeed = prepared.isRound ? prepared.toSpeed : 1.0 / speedSquared();
+  double const toSpeed = kRound ? prepared.toSpeed : 1.0 / speedSquared();
   return {((side * reach - 1.0) * k * rhoSquared - w * height) * toSpeed,
-          angleOnBase(side * x, side * y, prepared)};
+          angleOnBase<kRound>(side * x, side * y, prepared)};
 }
 
 /// The cosine and sine of the angle t of the point (α·cos t, β·sin t) of an ellipse, α ≥ β ≥ 0,
@@ -171,7 +177,7 @@ std::optional<KVORPoint2D> footInSection(Placement const& at, Prepared const& pr
   KVORPoint2D const foot =
       std::copysign(1.0, grown) *
       nearestOnEllipse(size * prepared.longRadius, size * prepared.shortRadius, x, y);
-  return KVORPoint2D(u, angleOnBase(foot[0], foot[1], prepared));
+  return KVORPoint2D(u, angleOnBase<false>(foot[0], foot[1], prepared));
 }
 
 /// A start for the search of a foot: its parameters, and its squared distance from the point.
@@ -244,20 +250,27 @@ Candidate nearestGenerator(Gk_Cone3Def const& cone, Prepared const& prepared,
     auto const [distanceSquared, u] = missOfGenerator(cone, prepared, offset, v);
     return Candidate{{u, Gk_Func::atan2(v.sine, v.cosine)}, distanceSquared};
   };
-  std::array<double, 2 * kGeneratorSamples + 1> angles;
-  auto next = angles.begin();
-  tryGenerators(prepared, [&](Angle v) { *next++ = Gk_Func::atan2(v.sine, v.cosine); });
-  std::sort(angles.begin(), angles.end() - 1);
-  angles.back() = angles.front() + Gk_Def::KVOR2PI;
+  struct Sample {
+    double angle;
+    Angle direction;
+  };
+  std::array<Sample, 2 * kGeneratorSamples + 1> samples;
+  auto next = samples.begin();
+  tryGenerators(prepared, [&](Angle v) { *next++ = {Gk_Func::atan2(v.sine, v.cosine), v}; });
+  std::sort(samples.begin(), samples.end() - 1,
+            [](Sample const& a, Sample const& b) { return a.angle < b.angle; });
+  samples.back() = {samples.front().angle + Gk_Def::KVOR2PI, samples.front().direction};
 
   int nearest = 0;
   double distance = HUGE_VAL;
-  for (int i = 0; i + 1 < static_cast<int>(angles.size()); ++i) {
-    double const d = at(angles[i]).distanceSquared;
+  for (int i = 0; i + 1 < static_cast<int>(samples.size()); ++i) {
+    Angle const v = turned(samples[i].direction, prepared);
+    double const d = missOfGenerator(cone, prepared, offset, v).first;
     if (d < distance) std::tie(nearest, distance) = std::tuple(i, d);
   }
-  double low = nearest == 0 ? angles[angles.size() - 2] - Gk_Def::KVOR2PI : angles[nearest - 1];
-  double high = angles[nearest + 1];
+  auto const angleAt = [&](int i) { return samples[i].angle; };
+  double low = nearest == 0 ? angleAt(samples.size() - 2) - Gk_Def::KVOR2PI : angleAt(nearest - 1);
+  double high = angleAt(nearest + 1);
   constexpr double kGolden = 0.6180339887498949;
   double left = high - kGolden * (high - low);
   double right = low + kGolden * (high - low);
@@ -275,7 +288,7 @@ Candidate nearestGenerator(Gk_Cone3Def const& cone, Prepared const& prepared,
     }
   }
   Candidate const refined = at(0.5 * (low + high));
-  return refined.distanceSquared < distance ? refined : at(angles[nearest]);
+  return refined.distanceSquared < distance ? refined : at(angleAt(nearest));
 }
 
 }  // namespace
@@ -386,9 +399,9 @@ KVORPoint2D Gk_Cone3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
     if (flat) eval({}, flat);
     return {};
   }
-  KVORPoint3D const offset = point - baseEllipse.center();
-  if (!prepared.isRound) return invertOnEllipticBase(point, offset, flat);
-  KVORPoint2D const uv = footInAxialPlane(placeOnRoundBase(offset, prepared), prepared);
+  if (!prepared.isRound) return invertOnEllipticBase(point, flat);
+  KVORPoint2D const uv =
+      footInAxialPlane<true>(placeOnRoundBase(baseEllipse.center(), point, prepared), prepared);
   if (!(prepared.radiusGap <= Gk_Def::FuzzPos * prepared.circleScale && prepared.isPerpendicular)) {
     return invertNewton(point, flat, uv);
   }
@@ -397,15 +410,15 @@ KVORPoint2D Gk_Cone3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
   return uv;
 }
 
-KVORPoint2D Gk_Cone3::invertOnEllipticBase(KVORPoint3D const& point, KVORPoint3D const& offset,
-                                           Gk_Flat3* flat) const {
+KVORPoint2D Gk_Cone3::invertOnEllipticBase(KVORPoint3D const& point, Gk_Flat3* flat) const {
   Prepared const& prepared = shape();
+  KVORPoint3D const offset = point - baseEllipse.center();
   auto const distanceSquared = [&](KVORPoint2D const& uv) {
     KVORPoint3D const miss = eval(uv) - point;
     return miss * miss;
   };
   Placement const at = placeOnBase(offset, prepared);
-  KVORPoint2D start = footInAxialPlane(at, prepared);
+  KVORPoint2D start = footInAxialPlane<false>(at, prepared);
   double startDistance = distanceSquared(start);
   if (startDistance > sureReachSquared(prepared, start[0])) {
     if (std::optional<KVORPoint2D> const inSection = footInSection(at, prepared)) {

@@ -99,8 +99,7 @@ class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
 
  private:
   void reportIfUndefined() const;
-  KVORPoint2D invertOnEllipticBase(KVORPoint3D const& point, KVORPoint3D const& offset,
-                                   Gk_Flat3* flat) const;
+  KVORPoint2D invertOnEllipticBase(KVORPoint3D const& point, Gk_Flat3* flat) const;
 
   /// What evaluation and inversion need of the shape, worked out when it is built or moved. The
   /// fields of the definition are public, so it also keeps what it was worked out from.
