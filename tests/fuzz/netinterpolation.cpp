@@ -5,7 +5,7 @@
 // Input, as numbers (see fuzz.h):
 //   u break count, v break count, u periodic (flag), v periodic (flag), tangent rule
 //   the u break values and multiplicities; the v break values and multiplicities
-//   the slots, row by row, as many as the knots imply (three coordinates and a weight each)
+//   the slots, row by row, as many as the knots lay out (three coordinates and a weight each)
 // The tangent rule: 0 takes the slots as they are, 1 estimates the end tangents in u and in v, 2
 // estimates every tangent that the knots give a slot.
 //
@@ -63,8 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   int const rule = in.count(0, 2);
   Gk_Partition const u = readKnots(in, uBreaks);
   Gk_Partition const v = readKnots(in, vBreaks);
-  int const rows = u.pointCount();
-  int const columns = v.pointCount();
+  // As many slots as the knots lay out, which the interpolator takes for granted.
+  Gk_InterpPartition const uSlots(u, uPeriodic);
+  Gk_InterpPartition const vSlots(v, vPeriodic);
+  if (uSlots.interpolationCount() < 1 || vSlots.interpolationCount() < 1) return 0;
+  int const rows = uSlots.rowOfBreak[uSlots.interpolationCount() - 1] + 1;
+  int const columns = vSlots.rowOfBreak[vSlots.interpolationCount() - 1] + 1;
   if (rows < 1 || columns < 1 || rows > 4 * kMaxBreaks || columns > 4 * kMaxBreaks) return 0;
 
   KVORPolynetWeightPoint3D net(rows, columns, KVORWeightPoint3D());
@@ -93,8 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
       }
     }
   }
-  Gk_InterpPartition const uSlots(u, false);
-  Gk_InterpPartition const vSlots(v, false);
   for (int i = 0; i < uSlots.interpolationCount(); ++i) {
     for (int j = 0; j < vSlots.interpolationCount(); ++j) {
       KVORWeightPoint3D const& wanted = given[uSlots.rowOfBreak[i]][vSlots.rowOfBreak[j]];
