@@ -102,6 +102,19 @@ bool isSweepBase(Ellipse const& ellipse) {
          areIndependent(ellipse.majorAxis(), ellipse.minorAxis());
 }
 
+/// Whether a swept ellipse is more than a segment: its shortest radius, the area |a × b| over its
+/// longest radius, exceeds the rounding of the longest. Its axes must pass `isSweepBase`.
+template <class Ellipse>
+bool hasBreadth(Ellipse const& ellipse) {
+  KVORPoint3D const& a = ellipse.majorAxis();
+  KVORPoint3D const& b = ellipse.minorAxis();
+  double const aa = a * a;
+  double const bb = b * b;
+  double const longSquare = 0.5 * (aa + bb) + std::hypot(0.5 * (aa - bb), a * b);
+  double const area = lengthOf(KVORPoint3D::VectorProduct(a, b));
+  return area > std::numeric_limits<double>::epsilon() * longSquare;
+}
+
 /// Whether an ellipse has a finite centre and two measurable axes that span a plane.
 template <class Ellipse>
 bool isSoundEllipse(Ellipse const& ellipse) {

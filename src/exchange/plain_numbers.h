@@ -110,10 +110,9 @@ class ControlArrays {
   void append(std::span<WeightPoint<Dim> const> points) {
     double* out = coordinates_.get() + Dim * filled_;
     for (WeightPoint<Dim> const& point : points) {
-      double const weight = point.GetWeight();
-      double const factor = weight == 0.0 ? 1.0 : 1.0 / weight;
-      for (int i = 0; i < Dim; ++i) *out++ = factor * point[i];
-      if (weights_) weights_[filled_] = weight;
+      Point<Dim> const coordinates = point.GetCoords();
+      for (int i = 0; i < Dim; ++i) *out++ = coordinates[i];
+      if (weights_) weights_[filled_] = point.GetWeight();
       ++filled_;
     }
   }

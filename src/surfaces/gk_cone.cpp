@@ -3,11 +3,16 @@
 #include <norbel/surfaces/gk_cone.h>
 #include <norbel/surfaces/gk_surfacecallback.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 #include "PrivateInterfaces/check.h"
+#include "PrivateInterfaces/exact_scale.h"
 #include "PrivateInterfaces/sound_definition.h"
 #include "surfaces/angle.h"
 #include "surfaces/surface_kit.h"
@@ -25,32 +30,84 @@ constexpr Check kNoGenerator{"gk_cone", 21,
                              "the angle or the scale of a cone is not finite, or leaves its "
                              "generators no length"};
 
-/// The foot on the nearer of the two generators that lie in one plane with the axis and the point.
-/// It is exact for every point of the surface, and on a circular base for every point.
+/// Enough to bring the bracket of an ellipse's foot to adjacent numbers from any two ends.
+constexpr int kMaxHalvings = 200;
+
+/// Generators of an elliptic cone at even angles, each a start for the search of a far point's
+/// foot.
+constexpr int kGeneratorSamples = 16;
+
+/// Enough to narrow a bracket of angles below a millionth of it.
+constexpr int kGoldenSections = 30;
+
+/// The share of the least radius of curvature within which a foot is taken as the nearest.
+constexpr double kSureShare = 0.25;
+
+/// The share by which squared distances of two feet may differ in rounding alone.
+constexpr double kRoundingShare = 64 * std::numeric_limits<double>::epsilon();
+
+/// Where a point lies against the base, in a frame of axes in which the base is the unit circle:
+/// its coordinates x and y there, its height along the normal, and the squared radius of the base
+/// towards it.
+struct Placement {
+  double x;
+  double y;
+  double height;
+  double rhoSquared;
+};
+
+/// On a round base, by the dual axes, which are exact there.
 template <class Prepared>
-KVORPoint2D footInAxialPlane(Gk_Cone3Def const& cone, Prepared const& prepared,
-                             KVORPoint3D const& point) {
-  // The offset from the centre in the frame of the axes and the normal, coordinate by coordinate.
-  KVORPoint3D const& center = cone.baseEllipse.center();
+Placement placeOnRoundBase(KVORPoint3D const& center, KVORPoint3D const& point,
+                           Prepared const& prepared) {
+  // The offset from the centre coordinate by coordinate, as no point object is needed for it.
   double const d0 = point[0] - center[0];
   double const d1 = point[1] - center[1];
   double const d2 = point[2] - center[2];
   auto const along = [&](KVORPoint3D const& axis) {
     return (d0 * axis[0] + d1 * axis[1]) + d2 * axis[2];
   };
-  double const x = along(prepared.majorDual);
-  double const y = along(prepared.minorDual);
-  double const height = along(prepared.normal);
+  return {along(prepared.majorDual), along(prepared.minorDual), along(prepared.normal),
+          prepared.majorSquare};
+}
 
+/// On any other base, by its principal axes: perpendicular, so that the coordinates along them are
+/// as exact as the offset however close the base's own axes lean or however far their lengths lie
+/// apart.
+template <class Prepared>
+Placement placeOnBase(KVORPoint3D const& offset, Prepared const& prepared) {
+  double const along = offset * prepared.longAxis;
+  double const across = offset * prepared.shortAxis;
+  double const x = along / prepared.longRadius;
+  double const y = across / prepared.shortRadius;
+  double const reach = std::hypot(x, y);
+  double const rho = reach > 0.0 ? std::hypot(along, across) / reach : prepared.longRadius;
+  return {x, y, offset * prepared.normal, rho * rho};
+}
+
+/// The angle v of the direction (x, y) in the frame of the principal axes, or of the dual axes of
+/// a round base. The phase is turned in by its cosine and sine, which hold it more closely than an
+/// angle near a quarter turn could: on a thin base a sliver of v moves a point far.
+template <bool kRound, class Prepared>
+double angleOnBase(double x, double y, Prepared const& prepared) {
+  if constexpr (kRound) return Gk_Func::atan2(y, x);
+  double const c = prepared.phaseCosine;
+  double const s = prepared.phaseSine;
+  return Gk_Func::atan2(x * s + y * c, x * c - y * s);
+}
+
+/// The foot on the nearer of the two generators that lie in one plane with the axis and the point.
+/// It is exact for every point of the surface, and on a circular base for every point. A round base
+/// takes the shorter way, which matters on the hot path of inversion.
+template <bool kRound, class Prepared>
+KVORPoint2D footInAxialPlane(Placement const& at, Prepared const& prepared) {
   // In that plane the base has the radius ρ and the point lies at (reach·ρ, height). The facing
   // generator starts at (ρ, 0) with the direction (k·ρ, −w); the other is its mirror image.
-  double const aa = prepared.majorSquare;
-  double const reach = std::sqrt(x * x + y * y);
-  double const rhoSquared =
-      prepared.isRound || !(reach > 0.0)
-          ? aa
-          : ((x * x * aa + 2.0 * x * y * prepared.axesProduct) + y * y * prepared.minorSquare) /
-                (x * x + y * y);
+  double const x = at.x;
+  double const y = at.y;
+  double const height = at.height;
+  double const rhoSquared = at.rhoSquared;
+  double const reach = kRound ? std::sqrt(x * x + y * y) : std::hypot(x, y);
   double const k = prepared.radial;
   double const w = prepared.axialRate;
   auto const speedSquared = [&] { return k * k * rhoSquared + w * w; };
@@ -66,9 +123,172 @@ KVORPoint2D footInAxialPlane(Gk_Cone3Def const& cone, Prepared const& prepared,
   };
   bool const isBehind = aboveApex * fromAxis > 0.0 && isFarNearer();
   double const side = isBehind ? -1.0 : 1.0;
-  double const toSpeed = prepared.isRound ? prepared.toSpeed : 1.0 / speedSquared();
+  double const toSpeed = kRound ? prepared.toSpeed : 1.0 / speedSquared();
   return {((side * reach - 1.0) * k * rhoSquared - w * height) * toSpeed,
-          Gk_Func::atan2(side * y, side * x)};
+          angleOnBase<kRound>(side * x, side * y, prepared)};
+}
+
+/// The cosine and sine of the angle t of the point (α·cos t, β·sin t) of an ellipse, α ≥ β ≥ 0,
+/// nearest to (x, y), however thin the ellipse.
+KVORPoint2D nearestOnEllipse(double alpha, double beta, double x, double y) {
+  double const scale = exactScaleToOne(std::max({alpha, std::abs(x), std::abs(y)}));
+  double const ax = (scale * alpha) * (scale * std::abs(x));
+  double const by = (scale * beta) * (scale * std::abs(y));
+  double const spread = (scale * (alpha - beta)) * (scale * (alpha + beta));
+  double cosine = 1.0;
+  double sine = 0.0;
+  if (!(by > 0.0)) {
+    // On the long axis the foot leaves it between the centres of curvature of its ends.
+    if (ax < spread) {
+      cosine = ax / spread;
+      sine = std::sqrt(1.0 - cosine * cosine);
+    }
+  } else {
+    // The foot is (α·cos t, β·sin t) with (cos t, sin t) = (α·x/(σ + α² − β²), β·y/σ) for the one
+    // σ in [β·y, hypot(α·x, β·y)] at which their squares sum to 1; the sum falls as σ grows.
+    // Halving by the geometric mean while the ends lie far apart takes few steps at any size.
+    double low = by;
+    double high = std::hypot(ax, by);
+    for (int i = 0; i < kMaxHalvings; ++i) {
+      double const mid = high > 4.0 * low ? std::sqrt(low) * std::sqrt(high) : 0.5 * (low + high);
+      if (!(mid > low && mid < high)) break;
+      double const c = ax / (mid + spread);
+      double const s = by / mid;
+      (c * c + s * s > 1.0 ? low : high) = mid;
+    }
+    cosine = ax / (high + spread);
+    sine = by / high;
+  }
+  return {std::copysign(cosine, x), std::copysign(sine, y)};
+}
+
+/// The foot in the section of the cone at the point's height: exact for every point of the surface,
+/// however thin the base, where the axial plane may miss one that lies off the base's long axis by
+/// less than the rounding of its coordinates. None on a flat cone, whose sections are all at 0.
+template <class Prepared>
+std::optional<KVORPoint2D> footInSection(Placement const& at, Prepared const& prepared) {
+  double const u = -at.height / prepared.axialRate;
+  double const grown = 1.0 + u * prepared.radial;
+  if (!std::isfinite(u) || !(grown != 0.0)) return std::nullopt;
+  double const size = std::abs(grown);
+  double const x = at.x * prepared.longRadius;
+  double const y = at.y * prepared.shortRadius;
+  // Beyond the apex the section is the base turned half a turn.
+  KVORPoint2D const foot =
+      std::copysign(1.0, grown) *
+      nearestOnEllipse(size * prepared.longRadius, size * prepared.shortRadius, x, y);
+  return KVORPoint2D(u, angleOnBase<false>(foot[0], foot[1], prepared));
+}
+
+/// A start for the search of a foot: its parameters, and its squared distance from the point.
+struct Candidate {
+  KVORPoint2D uv;
+  double distanceSquared;
+};
+
+/// The angle about the base's own axes of one about its principal axes.
+template <class Prepared>
+Angle turned(Angle principal, Prepared const& prepared) {
+  double const c = prepared.phaseCosine;
+  double const s = prepared.phaseSine;
+  return {principal.cosine * c - principal.sine * s, principal.cosine * s + principal.sine * c};
+}
+
+/// The squared distance of a point at `offset` from the centre to the generator at the angle v,
+/// and the parameter u of its foot there.
+template <class Prepared>
+std::pair<double, double> missOfGenerator(Gk_Cone3Def const& cone, Prepared const& prepared,
+                                          KVORPoint3D const& offset, Angle v) {
+  KVORPoint3D const radius = v.on(cone.baseEllipse.majorAxis(), cone.baseEllipse.minorAxis());
+  KVORPoint3D const direction = prepared.radial * radius + prepared.axial;
+  KVORPoint3D const fromStart = offset - radius;
+  double const u = (fromStart * direction) / (direction * direction);
+  KVORPoint3D const miss = fromStart - u * direction;
+  return {miss * miss, u};
+}
+
+/// The angles about the principal axes at which generators are tried: even ones, and those where
+/// the normals of the base point at even angles, which crowd at the ends of a long base, where it
+/// turns fastest.
+template <class Prepared, class Try>
+void tryGenerators(Prepared const& prepared, Try const& attempt) {
+  static std::array<Angle, kGeneratorSamples> const evenAngles = [] {
+    std::array<Angle, kGeneratorSamples> angles;
+    for (int i = 0; i < kGeneratorSamples; ++i) {
+      angles[i] = Angle::of(Gk_Def::KVOR2PI * (i + 0.5) / kGeneratorSamples - Gk_Def::KVORPI);
+    }
+    return angles;
+  }();
+  for (Angle const& even : evenAngles) {
+    attempt(even);
+    attempt(Angle::towards(prepared.shortRadius * even.cosine, prepared.longRadius * even.sine));
+  }
+}
+
+/// The squared distance within which a foot at u is the nearest point: a share of the least
+/// radius of curvature of the section there, g·b²/a on a base of radii a ≥ b grown by g, which no
+/// normal section of the surface has less of, shrunk by the cosine of the steepest generator, as
+/// the other nappe draws near where the cone opens flat.
+template <class Prepared>
+double sureReachSquared(Prepared const& prepared, double u) {
+  double const grown = std::abs(1.0 + u * prepared.radial);
+  double const a = prepared.longRadius;
+  double const b = prepared.shortRadius;
+  double const w = prepared.axialRate;
+  double const k = prepared.radial;
+  double const reach = kSureShare * grown * (b / a) * b * std::abs(w) / std::hypot(w, k * a);
+  return reach * reach;
+}
+
+/// The generator nearest to a point at `offset` from the centre, between the neighbours of the
+/// nearest of those tried, by golden sections.
+template <class Prepared>
+Candidate nearestGenerator(Gk_Cone3Def const& cone, Prepared const& prepared,
+                           KVORPoint3D const& offset) {
+  auto const at = [&](double principal) {
+    Angle const v = turned(Angle::of(principal), prepared);
+    auto const [distanceSquared, u] = missOfGenerator(cone, prepared, offset, v);
+    return Candidate{{u, Gk_Func::atan2(v.sine, v.cosine)}, distanceSquared};
+  };
+  struct Sample {
+    double angle;
+    Angle direction;
+  };
+  std::array<Sample, 2 * kGeneratorSamples + 1> samples;
+  auto next = samples.begin();
+  tryGenerators(prepared, [&](Angle v) { *next++ = {Gk_Func::atan2(v.sine, v.cosine), v}; });
+  std::sort(samples.begin(), samples.end() - 1,
+            [](Sample const& a, Sample const& b) { return a.angle < b.angle; });
+  samples.back() = {samples.front().angle + Gk_Def::KVOR2PI, samples.front().direction};
+
+  int nearest = 0;
+  double distance = HUGE_VAL;
+  for (int i = 0; i + 1 < static_cast<int>(samples.size()); ++i) {
+    Angle const v = turned(samples[i].direction, prepared);
+    double const d = missOfGenerator(cone, prepared, offset, v).first;
+    if (d < distance) std::tie(nearest, distance) = std::tuple(i, d);
+  }
+  auto const angleAt = [&](int i) { return samples[i].angle; };
+  double low = nearest == 0 ? angleAt(samples.size() - 2) - Gk_Def::KVOR2PI : angleAt(nearest - 1);
+  double high = angleAt(nearest + 1);
+  constexpr double kGolden = 0.6180339887498949;
+  double left = high - kGolden * (high - low);
+  double right = low + kGolden * (high - low);
+  double atLeft = at(left).distanceSquared;
+  double atRight = at(right).distanceSquared;
+  for (int i = 0; i < kGoldenSections; ++i) {
+    if (atLeft < atRight) {
+      std::tie(high, right, atRight) = std::tuple(right, left, atLeft);
+      left = high - kGolden * (high - low);
+      atLeft = at(left).distanceSquared;
+    } else {
+      std::tie(low, left, atLeft) = std::tuple(left, right, atRight);
+      right = low + kGolden * (high - low);
+      atRight = at(right).distanceSquared;
+    }
+  }
+  Candidate const refined = at(0.5 * (low + high));
+  return refined.distanceSquared < distance ? refined : at(angleAt(nearest));
 }
 
 }  // namespace
@@ -109,7 +329,9 @@ bool hasGenerators(Gk_Cone3Def const& cone) {
 }  // namespace
 
 void Gk_Cone3::reportIfUndefined() const {
-  require(isFinitePoint(baseEllipse.center()) && isSweepBase(baseEllipse), kBaseNotEllipse) &&
+  require(
+      isFinitePoint(baseEllipse.center()) && isSweepBase(baseEllipse) && hasBreadth(baseEllipse),
+      kBaseNotEllipse) &&
       require(hasGenerators(*this), kNoGenerator);
 }
 
@@ -177,13 +399,55 @@ KVORPoint2D Gk_Cone3::invert(KVORPoint3D const& point, Gk_Flat3* flat) const {
     if (flat) eval({}, flat);
     return {};
   }
-  KVORPoint2D const uv = footInAxialPlane(*this, prepared, point);
+  if (!prepared.isRound) return invertOnEllipticBase(point, flat);
+  KVORPoint2D const uv =
+      footInAxialPlane<true>(placeOnRoundBase(baseEllipse.center(), point, prepared), prepared);
   if (!(prepared.radiusGap <= Gk_Def::FuzzPos * prepared.circleScale && prepared.isPerpendicular)) {
     return invertNewton(point, flat, uv);
   }
 
   if (flat) eval(uv, flat);
   return uv;
+}
+
+KVORPoint2D Gk_Cone3::invertOnEllipticBase(KVORPoint3D const& point, Gk_Flat3* flat) const {
+  Prepared const& prepared = shape();
+  KVORPoint3D const offset = point - baseEllipse.center();
+  auto const distanceSquared = [&](KVORPoint2D const& uv) {
+    KVORPoint3D const miss = eval(uv) - point;
+    return miss * miss;
+  };
+  Placement const at = placeOnBase(offset, prepared);
+  KVORPoint2D start = footInAxialPlane<false>(at, prepared);
+  double startDistance = distanceSquared(start);
+  if (startDistance > sureReachSquared(prepared, start[0])) {
+    if (std::optional<KVORPoint2D> const inSection = footInSection(at, prepared)) {
+      double const d = distanceSquared(*inSection);
+      if (d < startDistance) std::tie(start, startDistance) = std::tuple(*inSection, d);
+    }
+  }
+  KVORPoint2D const uv = invertNewton(point, flat, start);
+  double const found = distanceSquared(uv);
+  if (found <= sureReachSquared(prepared, uv[0])) return uv;
+
+  // Farther out an elliptic cone has feet that no plane through the point tells, and Newton's
+  // method goes to the one whose basin holds its start. The nearest of all the feet tried is kept,
+  // the first of those that are as near to rounding.
+  KVORPoint2D best = uv;
+  double bestDistance = found;
+  auto const consider = [&](KVORPoint2D const& foot, double d) {
+    if (d < (1.0 - kRoundingShare) * bestDistance)
+      std::tie(best, bestDistance) = std::tuple(foot, d);
+  };
+  consider(start, startDistance);
+  Candidate const nearest = nearestGenerator(*this, prepared, offset);
+  if (nearest.distanceSquared < bestDistance) {
+    consider(nearest.uv, nearest.distanceSquared);
+    KVORPoint2D const again = invertNewton(point, nullptr, nearest.uv);
+    consider(again, distanceSquared(again));
+  }
+  if (flat && !(best == uv)) eval(best, flat);
+  return best;
 }
 
 Gk_Domain Gk_Cone3::uPrincipalRange() const { return {}; }
@@ -230,9 +494,33 @@ Gk_Cone3::Prepared::Prepared(Gk_Cone3Def const& cone)
   double const rounding = 8 * std::numeric_limits<double>::epsilon() * majorSquare;
   isRound = std::abs(cone.baseEllipse.majorAxis() * cone.baseEllipse.minorAxis()) <= rounding &&
             std::abs(minorSquare - majorSquare) <= rounding;
+  findPrincipalAxes(cone.baseEllipse);
   axialRate = cone.scale * cone.cosine;
   toSpeed = 1.0 / (radial * radial * majorSquare + axialRate * axialRate);
-  isSound = isSweepBase(cone.baseEllipse) && hasGenerators(cone);
+  isSound = isSweepBase(cone.baseEllipse) && hasBreadth(cone.baseEllipse) && hasGenerators(cone);
+}
+
+void Gk_Cone3::Prepared::findPrincipalAxes(KVOREllipseDef3D const& base) {
+  // |cos t·a + sin t·b|² = (a·a + b·b)/2 + (a·a − b·b)/2·cos 2t + a·b·sin 2t, longest at the phase.
+  // The short radius comes from the area |a × b|, which does not cancel as a difference would.
+  // Its cosine and sine come from those of twice the phase by the half-angle formula whose sum
+  // does not cancel.
+  double const half = 0.5 * (majorSquare - minorSquare);
+  double const swing = std::hypot(half, axesProduct);
+  longRadius = std::sqrt(0.5 * (majorSquare + minorSquare) + swing);
+  shortRadius =
+      lengthOf(KVORPoint3D::VectorProduct(base.majorAxis(), base.minorAxis())) / longRadius;
+  double const cos2 = swing > 0.0 ? half / swing : 1.0;
+  double const sin2 = swing > 0.0 ? axesProduct / swing : 0.0;
+  if (cos2 >= 0.0) {
+    phaseCosine = std::sqrt(0.5 * (1.0 + cos2));
+    phaseSine = sin2 / (2.0 * phaseCosine);
+  } else {
+    phaseSine = std::copysign(std::sqrt(0.5 * (1.0 - cos2)), sin2);
+    phaseCosine = sin2 / (2.0 * phaseSine);
+  }
+  longAxis = (phaseCosine * base.majorAxis() + phaseSine * base.minorAxis()) / longRadius;
+  shortAxis = KVORPoint3D::VectorProduct(normal, longAxis);
 }
 
 void Gk_Cone3::traverse(Gk_SurfaceCallback3* callback) const {

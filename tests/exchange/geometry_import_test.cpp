@@ -22,6 +22,8 @@ namespace {
 using norbel::kNotSupplied;
 using Id = KVORIdentifier;
 
+double const kEpsilon = std::numeric_limits<double>::epsilon();
+
 KVORCurve3DHandle imported(KVORGeometryExporter* exporter, Id const& id) {
   return registered(KVORGkGeometryImporter(exporter, id).CreateGKCurve());
 }
@@ -146,6 +148,38 @@ struct FileExporter : KVORGeometryExporter {
   FileSpline file;
   int deletions = 0;
 };
+
+/// The NURBS form that the geometry exporter gives of the curve, copied out; empty on a failure.
+struct ExportedNurbs {
+  std::vector<double> points;
+  std::vector<double> knots;
+  std::vector<double> weights;
+};
+ExportedNurbs exportedNurbs(KVORCurve3DHandle const& curve) {
+  KVORGkGeometryExporter plain(nullptr);
+  int degree = 0, pointCount = 0, knotCount = 0;
+  double *points = nullptr, *knots = nullptr, *weights = nullptr;
+  int* multiplicities = nullptr;
+  auto closure = KVORParamClosureType::kUnknown;
+  if (plain.GetNurbsCurveData(idOf(curve), degree, pointCount, points, knotCount, knots,
+                              multiplicities, weights, closure) != 0) {
+    return {};
+  }
+  ExportedNurbs copy{
+      {points, points + 3 * pointCount},
+      {knots, knots + knotCount},
+      weights ? std::vector<double>(weights, weights + pointCount) : std::vector<double>()};
+  plain.DeleteNurbsCurveData(points, knots, multiplicities, weights);
+  return copy;
+}
+
+/// Whether the NURBS form that the geometry exporter gives of the curve is finite throughout.
+bool exportsFiniteNurbs(KVORCurve3DHandle const& curve) {
+  ExportedNurbs const nurbs = exportedNurbs(curve);
+  auto const finite = [](double x) { return std::isfinite(x); };
+  return !nurbs.points.empty() && std::ranges::all_of(nurbs.points, finite) &&
+         std::ranges::all_of(nurbs.knots, finite) && std::ranges::all_of(nurbs.weights, finite);
+}
 
 TEST(GeometryImport, ClosedAndPeriodicAnswersGivePeriodicSplines) {
   for (int const closure : {0, 1, 2, 3, 4}) {
@@ -277,19 +311,32 @@ TEST(GeometryImport, TakesWeightsThatEvaluationCarriesAndRefusesTheRest) {
       KVORPoint3D const point = curve->eval(t);
       EXPECT_TRUE(std::isfinite(point[0]) && std::isfinite(point[1]) && std::isfinite(point[2]));
     }
-    KVORGkGeometryExporter plain(nullptr);
-    int degree = 0, pointCount = 0, knotCount = 0;
-    double *points = nullptr, *knots = nullptr, *weights = nullptr;
-    int* multiplicities = nullptr;
-    auto closure = KVORParamClosureType::kUnknown;
-    ASSERT_EQ(plain.GetNurbsCurveData(idOf(curve), degree, pointCount, points, knotCount, knots,
-                                      multiplicities, weights, closure),
-              0);
-    EXPECT_TRUE(
-        std::all_of(points, points + 3 * pointCount, [](double x) { return std::isfinite(x); }));
-    EXPECT_TRUE(
-        std::all_of(weights, weights + pointCount, [](double w) { return std::isfinite(w); }));
-    plain.DeleteNurbsCurveData(points, knots, multiplicities, weights);
+    EXPECT_TRUE(exportsFiniteNurbs(curve));
+  }
+}
+
+// Next to the largest number, the coordinate that a weighted point gives back must be its own: one
+// more rounding, as by the reciprocal of a weight below 1, can carry it beyond.
+TEST(GeometryImport, GivesBackPointsAtTheLargestNumberUnderAnyWeight) {
+  double const largest = std::numeric_limits<double>::max();
+  Random random(27);
+  for (int trial = 0; trial < 2000; ++trial) {
+    double const coordinate = (random.integer(0, 1) ? 1 : -1) * largest;
+    double const weight = trial == 0 ? 0.02979 : random.real(0.01, 1.0);
+    FileSpline file{.points = {0, 0, 0, 1, 0, 0, 1, 1, 1, 0, 0, 0}, .weights = {1, weight, 1, 1}};
+    int const at = 3 + trial % 3;
+    file.points[at] = coordinate;
+    SCOPED_TRACE(testing::Message() << coordinate << " at weight " << weight);
+    FileExporter given(file);
+    KVORCurve3DHandle const curve = imported(&given, Id());
+    ASSERT_TRUE(curve);
+
+    ExportedNurbs const nurbs = exportedNurbs(curve);
+    ASSERT_EQ(nurbs.points.size(), 12);
+    for (int i = 0; i < 12; ++i) {
+      double const expected = file.points[i];
+      EXPECT_LE(std::abs(nurbs.points[i] - expected), 2 * kEpsilon * std::abs(expected)) << i;
+    }
   }
 }
 

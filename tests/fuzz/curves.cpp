@@ -15,6 +15,10 @@
 //     7 t          cut a closed curve open at t
 //     8            extend a closed curve by a period layer at each end, and trim it back
 //     9 a b        reparametrise onto [a, b]
+//     10 a b       in 3D, extend to [a, b], and trim back to the domain it had
+//     11 a b       in 3D, trim to [a, b]
+//     12 ratio     make the joints tangent-continuous, as the repair of a file's curve does
+//     13 tol       in 2D, merge with its reversed copy, which starts where it ends
 //
 // Checked: a query (evaluation, inversion) leaves a deep copy of the curve equal; on a curve whose
 // points are finite and below 1e100, a point within the domain is finite, and so is the parameter
@@ -24,8 +28,14 @@
 // ends are made to meet), on domains however short, also where the edit lands within the knot
 // tolerance of a break; a closed curve cut open at a parameter of its domain starts and ends at
 // the curve's point there; a reparametrised curve has the new ends exactly and every break at its
-// exact image, to a few units in the last place. Not checked: answers far outside the domain, where
+// exact image, to a few units in the last place; an extension or a trim keeps the shape within
+// the domains that it shares with the curve, and a curve trimmed back after an extension is the
+// curve again; a repaired curve keeps its domain and stays finite; a merged curve keeps the shape
+// of the first over its domain. Not checked: answers far outside the domain, where
 // the end spans may overflow; points that lie near overflow, whose distances do.
+#include <norbel/bspline/KVORBSpline3DExtender.h>
+#include <norbel/bspline/KVORBSplineDiscUtil.h>
+#include <norbel/bspline/KVORBSplineMergeUtil2D.h>
 #include <norbel/bspline/KVORBSplineSplitUtil.h>
 #include <norbel/curves/KVORBSCurve.h>
 
@@ -178,6 +188,55 @@ void invert(norbel::BSpline<Kind> const& spline, norbel::Point<Dim> const& point
                "an open curve answers within its domain");
 }
 
+/// The curve extended to [a, b], checked, and trimmed back to its domain, checked.
+Spline<3> extended(Spline<3> const& spline, double a, double b) {
+  if (!(a < b) || !isEditable(spline) || std::abs(a) > 1e100 || std::abs(b) > 1e100) return spline;
+  Gk_Domain const domain = spline.domain();
+  Spline<3> longer;
+  KVORBSpline3DExtender(spline).Extend(Gk_Domain(a, b), longer);
+  if (longer.isEmpty()) return spline;
+  double const low = std::max(domain.low(), longer.domain().low());
+  double const high = std::min(domain.high(), longer.domain().high());
+  fuzz::expect(!(low < high) || keepsShape(longer, spline, low, high),
+               "an extended curve keeps the shape within the domain");
+  Spline<3> back;
+  KVORBSpline3DExtender(longer).Trim(domain, back);
+  fuzz::expect(
+      back.isEmpty() || keepsShape(back, spline, back.domain().low(), back.domain().high()),
+      "an extended curve trimmed back is the curve");
+  return back.isEmpty() ? spline : back;
+}
+
+/// The curve trimmed to [a, b], checked.
+Spline<3> trimmed(Spline<3> const& spline, double a, double b) {
+  if (!(a < b) || !isEditable(spline)) return spline;
+  Spline<3> piece;
+  KVORBSpline3DExtender(spline).Trim(Gk_Domain(a, b), piece);
+  if (piece.isEmpty()) return spline;
+  fuzz::expect(
+      spline.isPeriodic() || keepsShape(piece, spline, piece.domain().low(), piece.domain().high()),
+      "a trimmed curve keeps the shape");
+  return piece;
+}
+
+/// The curve merged in order with its reversed copy, which starts where it ends, checked.
+Spline<2> mergedWithItsReverse(Spline<2> const& spline, double tol) {
+  if (!isTame(spline) || !(tol >= 0.0) || !(tol < 1e100)) return spline;
+  Spline<2> reversed = spline.Copy();
+  reversed.reverse();
+  Spline<2> const merged = KVORBSplineMergeUtil2D(spline.Copy(), reversed).merge(true, tol);
+  if (merged.isEmpty()) return spline;
+  Gk_Domain const domain = spline.domain();
+  double const size = 1e-9 * scaleOf(spline);
+  fuzz::expect(std::ranges::all_of(samplesOf(spline, domain.low(), domain.high()),
+                                   [&](double t) {
+                                     return isNear(merged.eval(t).GetCoords(),
+                                                   spline.eval(t).GetCoords(), size);
+                                   }),
+               "a merged curve keeps the shape of the first over its domain");
+  return merged;
+}
+
 template <int Dim>
 void run(fuzz::Input& in) {
   int const degree = in.count(-1, kMaxDegree);
@@ -204,7 +263,8 @@ void run(fuzz::Input& in) {
     Gk_Domain const domain = spline.domain();
     bool const tame = isTame(spline);
     bool const editable = isEditable(spline);
-    switch (in.count(0, 9)) {
+    int const code = in.count(0, 13);
+    switch (code) {
       case 0: query(spline, in.real()); break;
       case 1: {
         norbel::Point<Dim> point;
@@ -289,6 +349,30 @@ void run(fuzz::Input& in) {
         fuzz::expect(!editable || !(b > a) || std::abs(b) > 1e100 || std::abs(a) > 1e100 ||
                          mapsBreaks(spline.knots(), source.knots(), a, b),
                      "a reparametrised curve has its breaks at their images");
+        break;
+      }
+      case 10:
+      case 11: {
+        double const a = in.real();
+        double const b = in.real();
+        if constexpr (Dim == 3)
+          spline = code == 10 ? extended(spline, a, b) : trimmed(spline, a, b);
+        break;
+      }
+      case 12: {
+        norbel::DiscUtil<norbel::Weighted<Dim>>(&spline, in.real()).makeG1();
+        fuzz::expect(!editable || (spline.domain().low() == domain.low() &&
+                                   spline.domain().high() == domain.high()),
+                     "a repaired curve keeps its domain");
+        fuzz::expect(!editable || std::ranges::all_of(
+                                      spline.controlPoints(),
+                                      [](auto const& point) { return fuzz::isFinitePoint(point); }),
+                     "a repaired curve is finite");
+        break;
+      }
+      case 13: {
+        double const tol = in.real();
+        if constexpr (Dim == 2) spline = mergedWithItsReverse(spline, tol);
         break;
       }
     }

@@ -2,6 +2,8 @@
 
 #include <norbel/bspline/kinds.h>
 
+#include <cmath>
+
 namespace fuzz {
 namespace {
 
@@ -23,6 +25,24 @@ bool sameElement(Element const& a, Element const& b) {
 }
 
 }  // namespace
+
+bool isPlainCubic(Gk_Partition const& knots) {
+  int const last = knots.breakCount() - 1;
+  if (knots.degree() != 3 || last < 1) return false;
+  if (knots.multiplicity(0) != 3 || knots.multiplicity(last) != 3) return false;
+  double const low = knots.value(0);
+  double const high = knots.value(last);
+  if (!std::isfinite(low) || !std::isfinite(high) || !(std::abs(low) < 1e100) ||
+      !(std::abs(high) < 1e100) || !(high - low > 0.0)) {
+    return false;
+  }
+  for (int i = 1; i <= last; ++i) {
+    bool const isInner = i < last;
+    if (isInner && knots.multiplicity(i) != 1) return false;
+    if (!(knots.value(i) - knots.value(i - 1) > 1e-6 * (high - low))) return false;
+  }
+  return true;
+}
 
 bool sameKnots(Gk_Partition const& a, Gk_Partition const& b) {
   if (a.degree() != b.degree() || !same(a.tolerance(), b.tolerance()) ||

@@ -110,6 +110,11 @@ bool isModerate(Point const& point) {
 /// Whether two knot vectors are equal in degree, tolerance and every break.
 bool sameKnots(Gk_Partition const& a, Gk_Partition const& b);
 
+/// Whether cubic knots are clamped with three knots at each end of a domain below 1e100, and their
+/// inner breaks are simple and lie more than a millionth of it apart: the layout that
+/// interpolation's rows fit.
+bool isPlainCubic(Gk_Partition const& knots);
+
 /// Whether two curves are equal in knots, flag and every control point.
 template <class Kind>
 bool sameSpline(norbel::BSplineDef<Kind> const& a, norbel::BSplineDef<Kind> const& b);

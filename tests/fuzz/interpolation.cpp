@@ -25,25 +25,6 @@ namespace {
 constexpr int kMaxBreaks = 64;
 constexpr int kMaxRows = 3 * kMaxBreaks;
 
-/// Whether the knots have the layout that the check holds them to.
-bool isPlainCubic(Gk_Partition const& knots) {
-  int const last = knots.breakCount() - 1;
-  if (knots.degree() != 3 || last < 1) return false;
-  if (knots.multiplicity(0) != 3 || knots.multiplicity(last) != 3) return false;
-  double const low = knots.value(0);
-  double const high = knots.value(last);
-  if (!std::isfinite(low) || !std::isfinite(high) || !(std::abs(low) < 1e100) ||
-      !(std::abs(high) < 1e100) || !(high - low > 0.0)) {
-    return false;
-  }
-  for (int i = 1; i <= last; ++i) {
-    bool const isInner = i < last;
-    if (isInner && knots.multiplicity(i) != 1) return false;
-    if (!(knots.value(i) - knots.value(i - 1) > 1e-6 * (high - low))) return false;
-  }
-  return true;
-}
-
 template <int Dim>
 void interpolate(fuzz::Input& in, int breakCount, int rowCount, int rule) {
   using Point = norbel::WeightPoint<Dim>;
@@ -85,7 +66,7 @@ void interpolate(fuzz::Input& in, int breakCount, int rowCount, int rule) {
   norbel::BSplineDef<norbel::Weighted<Dim>> const spline = interpolator.bspline();
 
   bool const isTame =
-      isPlainCubic(knots) && rows.size() == knots.pointCount() &&
+      fuzz::isPlainCubic(knots) && rows.size() == knots.pointCount() &&
       std::ranges::all_of(rows, [](Point const& row) { return fuzz::isModerate(row); });
   if (!isTame) return;
 

@@ -14,15 +14,22 @@
 //     5 a b c d    cut out the piece over [a, b] × [c, d]
 //     6            reverse u;  7: reverse v;  8: exchange u and v
 //     9 u v order  the derivatives of that order (−2 to 4) at (u, v)
+//     10 a b c d   extend to the span [a, b] × [c, d], and trim back to the span it had
+//     11 a b c d   trim to the span [a, b] × [c, d]
+//     12 ratio     make the joints tangent-continuous, as the repair of a file's surface does
 //
 // Checked: a query leaves a deep copy of the net equal; on a net whose points are finite and below
 // 1e100, a point inside the span is finite, and so are the parameters of a point; an insertion, an
 // elevation and a reversal keep the homogeneous shape at parameters between the knots, and so do an
 // insertion and the pieces of an open net on spans however short, also where a knot or a cut lands
-// within the knot tolerance of a break. Not checked: answers far outside the span, where the outer
+// within the knot tolerance of a break; an extension or a trim keeps the shape within the span that
+// it shares with the net, and a net trimmed back after an extension is the net again; a repaired
+// net keeps its span and stays finite. Not checked: answers far outside the span, where the outer
 // patches may overflow; points that lie near overflow, whose distances do.
 #include <norbel/bspline/KVORBSpline.h>
 #include <norbel/nets/KVORBSplineNetPoint3D.h>
+#include <norbel/nets/KVORBSplineSurfExtender.h>
+#include <norbel/nets/gk_bsplnetdiscutil.h>
 #include <norbel/surfaces/gk_bssurface.h>
 
 #include <algorithm>
@@ -89,11 +96,14 @@ std::vector<double> samplesOf(Gk_Partition const& knots) {
   return samples;
 }
 
-/// Whether `edited` at (u, v) is `source` at (su·u, sv·v) between the knots of `edited`.
-bool keepsShape(Net const& edited, Net const& source, double su = 1.0, double sv = 1.0) {
+/// Whether `edited` at (u, v) is `source` at (su·u, sv·v) between the knots of `edited`, or those
+/// of them that lie `within` a span.
+bool keepsShape(Net const& edited, Net const& source, double su = 1.0, double sv = 1.0,
+                Gk_Span const* within = nullptr) {
   double const tol = 1e-9 * scaleOf(source);
   for (double const u : samplesOf(edited.uKnots())) {
     for (double const v : samplesOf(edited.vKnots())) {
+      if (within && !(within->uDomain.isContained(u) && within->vDomain.isContained(v))) continue;
       KVORWeightPoint3D const a = edited.eval({u, v});
       KVORWeightPoint3D const b = source.eval({su * u, sv * v});
       for (int i = 0; i < 4; ++i) {
@@ -139,6 +149,46 @@ void invert(Net const& net, KVORPoint3D const& point) {
                "a point on a finite net inverts to finite parameters");
 }
 
+bool isFinite(Net const& net) {
+  return std::ranges::all_of(net.controlPoints(), [](auto const& row) {
+    for (int i = 0; i < row.size(); ++i) {
+      if (!fuzz::isFinitePoint(row[i])) return false;
+    }
+    return true;
+  });
+}
+
+/// The net extended to `target`, checked, and trimmed back to its span, checked.
+Net extended(Net const& net, Gk_Span const& target) {
+  bool const moderate =
+      std::abs(target.uDomain.low()) < 1e100 && std::abs(target.uDomain.high()) < 1e100 &&
+      std::abs(target.vDomain.low()) < 1e100 && std::abs(target.vDomain.high()) < 1e100;
+  if (!moderate || !(target.uDomain.low() < target.uDomain.high()) ||
+      !(target.vDomain.low() < target.vDomain.high())) {
+    return net;
+  }
+  Gk_Span const span(net.domain(), net.vKnots().domain());
+  Net longer;
+  KVORBSplineSurfExtender(net).ExtendUV(target, longer);
+  if (longer.isEmpty()) return net;
+  fuzz::expect(keepsShape(longer, net, 1.0, 1.0, &span), "an extended net keeps the shape within");
+  Net back;
+  KVORBSplineSurfExtender(longer).TrimUV(span, back);
+  if (back.isEmpty()) return net;
+  fuzz::expect(keepsShape(back, net, 1.0, 1.0, &span), "an extended net trimmed back is the net");
+  return back;
+}
+
+/// The net trimmed to `target`, checked.
+Net trimmed(Net const& net, Gk_Span const& target) {
+  Net piece;
+  KVORBSplineSurfExtender(net).TrimUV(target, piece);
+  if (piece.isEmpty()) return net;
+  fuzz::expect(net.isUPeriodic() || net.isVPeriodic() || keepsShape(piece, net),
+               "a trimmed net keeps the shape");
+  return piece;
+}
+
 void readBreaks(fuzz::Input& in, std::vector<double>& values, std::vector<int>& multiplicities) {
   in.reals(values);
   for (int& multiplicity : multiplicities) multiplicity = in.count(-1, kMaxDegree + 1);
@@ -181,7 +231,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     Net const source = net.Copy();
     bool const tame = isTame(net);
     bool const editable = isEditable(net);
-    switch (in.count(0, 9)) {
+    int const code = in.count(0, 12);
+    switch (code) {
       case 0: {
         double const u = in.real();
         query(net, {u, in.real()});
@@ -243,6 +294,24 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
                          derivatives.vSize() == derivatives.uSize(),
                      "the derivatives fill a square of the order asked");
         fuzz::expect(sameNet(net, source), "derivatives leave the net as they were");
+        break;
+      }
+      case 10:
+      case 11: {
+        double range[4];
+        in.reals(range);
+        Gk_Span const target(Gk_Domain(range[0], range[1]), Gk_Domain(range[2], range[3]));
+        if (editable) net = code == 10 ? extended(net, target) : trimmed(net, target);
+        break;
+      }
+      case 12: {
+        Gk_BSplNetDiscUtil(&net, in.real()).makeG1();
+        fuzz::expect(!editable || (net.domain().low() == source.domain().low() &&
+                                   net.domain().high() == source.domain().high() &&
+                                   net.vKnots().domain().low() == source.vKnots().domain().low() &&
+                                   net.vKnots().domain().high() == source.vKnots().domain().high()),
+                     "a repaired net keeps its span");
+        fuzz::expect(!editable || isFinite(net), "a repaired net is finite");
         break;
       }
     }

@@ -56,6 +56,59 @@ double offCone(Gk_Cone3Def const& cone, KVORPoint3D const& point) {
   return offEllipse(section, point);
 }
 
+namespace {
+
+using Wide = long double;
+
+struct WideVector {
+  Wide x, y, z;
+  explicit WideVector(KVORPoint3D const& p) : x(p[0]), y(p[1]), z(p[2]) {}
+  WideVector(Wide x0, Wide y0, Wide z0) : x(x0), y(y0), z(z0) {}
+  WideVector operator+(WideVector const& o) const { return {x + o.x, y + o.y, z + o.z}; }
+  WideVector operator*(Wide f) const { return {f * x, f * y, f * z}; }
+  Wide dot(WideVector const& o) const { return x * o.x + y * o.y + z * o.z; }
+  WideVector cross(WideVector const& o) const {
+    return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
+  }
+  Wide length() const { return std::sqrt(dot(*this)); }
+  KVORPoint3D narrow() const {
+    return {static_cast<double>(x), static_cast<double>(y), static_cast<double>(z)};
+  }
+};
+
+}  // namespace
+
+ConePoint coneAt(Gk_Cone3Def const& cone, double u, double v) {
+  WideVector const center(cone.baseEllipse.center());
+  WideVector const a(cone.baseEllipse.majorAxis());
+  WideVector const b(cone.baseEllipse.minorAxis());
+  WideVector const axis = a.cross(b);
+  WideVector const n = axis * (1 / axis.length());
+  Wide const k = Wide(cone.scale) * cone.sine / a.length();
+  Wide const w = Wide(cone.scale) * cone.cosine;
+  Wide const c = std::cos(Wide(v));
+  Wide const s = std::sin(Wide(v));
+  WideVector const radius = a * c + b * s;
+  WideVector const turn = a * -s + b * c;
+  Wide const grown = 1 + Wide(u) * k;
+  WideVector const inU = radius * k + n * -w;
+  WideVector const inV = turn * grown;
+  WideVector const across = inU.cross(inV);
+  Wide const breadth = across.length();
+  return {(center + radius * grown + n * (-Wide(u) * w)).narrow(), inU.narrow(), inV.narrow(),
+          breadth > 0 ? (across * (1 / breadth)).narrow() : KVORPoint3D()};
+}
+
+double baseBreadth(KVOREllipseDef3D const& base) {
+  WideVector const a(base.majorAxis());
+  WideVector const b(base.minorAxis());
+  Wide const aa = a.dot(a);
+  Wide const bb = b.dot(b);
+  Wide const ab = a.dot(b);
+  Wide const longSquare = (aa + bb) / 2 + std::hypot((aa - bb) / 2, ab);
+  return static_cast<double>(a.cross(b).length() / longSquare);
+}
+
 double offTorus(Gk_Torus3Def const& torus, KVORPoint3D const& point) {
   KVOREllipseDef3D const& circle = torus.base();
   KVORPoint3D const n = circle.normal();

@@ -18,6 +18,18 @@ double offEllipsoid(Gk_Ellipsoid3Def const& ellipsoid, KVORPoint3D const& point)
 /// which is at most 1 / cosine the distance. The cosine must not be zero.
 double offCone(Gk_Cone3Def const& cone, KVORPoint3D const& point);
 
+/// A point of a cone with the tangents there, worked out from the cone's formula in long double.
+struct ConePoint {
+  KVORPoint3D point;
+  KVORPoint3D inU;
+  KVORPoint3D inV;
+  KVORPoint3D normal;  ///< Of unit length; zero where the tangents are parallel.
+};
+ConePoint coneAt(Gk_Cone3Def const& cone, double u, double v);
+
+/// The shortest radius of a cone's base over its longest, from its axes in long double.
+double baseBreadth(KVOREllipseDef3D const& base);
+
 /// Off the torus, whose major circle must be a true circle: the distance to the nearest of the
 /// minor circles in the point's meridian plane, those of a tube through the axis included.
 double offTorus(Gk_Torus3Def const& torus, KVORPoint3D const& point);

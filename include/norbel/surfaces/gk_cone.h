@@ -43,12 +43,13 @@ NORBEL_API KVORStreamFormatter& operator<<(KVORStreamFormatter& out, Gk_Cone3Def
 class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
  public:
   /// The constructors report a definition that describes no cone: a centre that is not finite,
-  /// base axes along one line, or not finite, or an axis or a scale too short or too long to be
-  /// measured (its fourth power is 0 or no ordinary number, so outside about 1e-77 to 1e77), or an
-  /// angle that is not finite or that leaves the generators a length per unit of u that cannot be
-  /// measured so. The cone keeps the definition as given. While its shape is such, whether reported
-  /// or set since, it answers its base's centre at every parameter, with zero derivatives, and
-  /// (0, 0) for every point. A sound cone answers finite values at finite parameters and points.
+  /// base axes along one line or so near it that the base is no broader than the rounding of its
+  /// length, or not finite, or an axis or a scale too short or too long to be measured (its fourth
+  /// power is 0 or no ordinary number, so outside about 1e-77 to 1e77), or an angle that is not
+  /// finite or that leaves the generators a length per unit of u that cannot be measured so. The
+  /// cone keeps the definition as given. While its shape is such, whether reported or set since, it
+  /// answers its base's centre at every parameter, with zero derivatives, and (0, 0) for every
+  /// point. A sound cone answers finite values at finite parameters and points.
   Gk_Cone3(KVOREllipseDef3D const& base, double cosine, double sine, double scale)
       : Gk_Cone3Def(base, cosine, sine, scale) {
     reportIfUndefined();
@@ -67,7 +68,10 @@ class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
 
   /// Searches both sides of the apex. On a circular base (radii within `Gk_Def::FuzzPos`, and
   /// within that share of the radius below 1, on perpendicular axes) the foot, with v in [−π, π];
-  /// otherwise `invertNewton` goes on from there.
+  /// otherwise `invertNewton` goes on from there. On an elliptic base, however thin or leaning,
+  /// it starts from the nearer of the feet in the point's axial plane and in its section, and for
+  /// a point farther off than a quarter of the least radius of curvature there it also searches
+  /// the generators; it answers the nearest foot that it finds.
   KVORPoint2D invert(KVORPoint3D const& point, Gk_Flat3* flat = nullptr) const override;
 
   /// Empty in u, and [0, 2π] in v.
@@ -95,6 +99,7 @@ class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
 
  private:
   void reportIfUndefined() const;
+  KVORPoint2D invertOnEllipticBase(KVORPoint3D const& point, Gk_Flat3* flat) const;
 
   /// What evaluation and inversion need of the shape, worked out when it is built or moved. The
   /// fields of the definition are public, so it also keeps what it was worked out from.
@@ -141,6 +146,17 @@ class NORBEL_API Gk_Cone3 : public Gk_BaseSurface3, public Gk_Cone3Def {
     double toSpeed = 0.0;  ///< On a round base, 1 over the squared length of a generator per u.
     double axialRate;      ///< scale·cosine, the rate at which a section moves along −n.
     bool isSound = true;   ///< Whether the shape is that of a cone, as the constructors check.
+    /// The principal axes of the base: unit vectors along its longest and its shortest radius,
+    /// those radii, and the cosine and sine of the angle v at which the longest lies.
+    KVORPoint3D longAxis;
+    KVORPoint3D shortAxis;
+    double longRadius = 0.0;
+    double shortRadius = 0.0;
+    double phaseCosine = 1.0;
+    double phaseSine = 0.0;
+
+   private:
+    void findPrincipalAxes(KVOREllipseDef3D const& base);
   };
 
   /// The shape as the fields now have it. A shape that no longer fits is worked out again, once.
