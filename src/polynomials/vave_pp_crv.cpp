@@ -34,6 +34,11 @@ void fetchArc(Reach const& reach) {
   }
 }
 
+/// Whether an end lies before t by more than `tol`.
+auto endsBefore(double t, double tol) {
+  return [=](double end) { return !(t - end <= tol); };
+}
+
 /// Whether two numbers are the same, NaN included.
 bool same(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
@@ -138,11 +143,11 @@ bool VAVE_PP_Crv::arcHolds(int i, double t, double tol) const {
 // On a long curve the bucket of t bounds that first end: the ends on either side of the bucket
 // confirm it, before the search within it. A bucket that does not, as where t lies within the
 // tolerance of a bucket's start, leaves the search to the whole curve.
-int VAVE_PP_Crv::endsBefore(double t, double tol) const {
+int VAVE_PP_Crv::endsBeforeOnLongCurve(double t, double tol) const {
   int const n = NumArcs();
   double const* const ends = index_.endsUpTo.data();
   Reach const* const reaches = index_.reaches.data();
-  auto const isBefore = [=](double end) { return !(t - end <= tol); };
+  auto const isBefore = endsBefore(t, tol);
   auto const fetchReaches = [reaches](int first, int count) {
     fetchRecords(reaches, first, count);
   };
@@ -165,7 +170,8 @@ int VAVE_PP_Crv::firstArcHolding(double t, double tol) const {
   refreshIndex();
   int const n = NumArcs();
   Reach const* const reaches = index_.reaches.data();
-  int const i = endsBefore(t, tol);
+  int const i = n > kCachedValues ? endsBeforeOnLongCurve(t, tol)
+                                  : leadingCount(index_.endsUpTo.data(), n, endsBefore(t, tol));
   if (i == n) return kNoArc;
 
   // When arc i holds t, it is the first that the scan below would meet, and where the arcs follow

@@ -177,9 +177,9 @@ class NORBEL_API VAVE_PP_Crv {
   void indexArcs() const;
   void indexBuckets() const;
 
-  /// How many running ends lie before t by more than `tol`: the index of the first arc that may
-  /// hold t.
-  int endsBefore(double t, double tol) const;
+  /// On a curve of more arcs than the first caches hold, how many running ends lie before t by
+  /// more than `tol`: the index of the first arc that may hold t.
+  [[gnu::noinline]] int endsBeforeOnLongCurve(double t, double tol) const;
   void refreshIndex() const;
   double principalParam(double t) const;
   bool tangentsAgree(double a, double b, int dim) const;
