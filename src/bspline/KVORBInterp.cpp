@@ -9,8 +9,8 @@
 #include "PrivateInterfaces/check.h"
 #include "PrivateInterfaces/clamped_knots.h"
 
-// A tangent is always replaced, never edited in place: in a net it may share its points with other
-// rows.
+// A tangent is replaced, or edited in place only through the arithmetic of rows, which does so only
+// where no one else holds its points: in a net a row may share its points with other rows.
 namespace norbel {
 namespace {
 
@@ -103,14 +103,14 @@ void BInterp<Kind>::forEachTangent(Visit visit) {
 template <class Kind>
 void BInterp<Kind>::fixTangents() {
   forEachTangent([](Element& tangent, Element const& point, double third) {
-    tangent = point + third * tangent;
+    tangent = point + third * std::move(tangent);
   });
 }
 
 template <class Kind>
 void BInterp<Kind>::unFixTangents() {
   forEachTangent([](Element& tangent, Element const& point, double third) {
-    tangent = (tangent - point) / third;
+    tangent = (std::move(tangent) - point) / third;
   });
 }
 

@@ -1,6 +1,9 @@
 #include <norbel/base/small_array.h>
 #include <norbel/bspline/KVORTriDiagSolver.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "PrivateInterfaces/check.h"
 
 namespace norbel {
@@ -95,6 +98,127 @@ Polygon madeInOrder(int count, int rows, Make make) {
   return made;
 }
 
+/// Whether an edit of the array's elements would reach no other holder.
+template <class Array>
+bool ownsItsElements(Array const& array) {
+  return array.array().shareCount() == 0;
+}
+
+/// Whether the first `count` rows are equally long.
+bool rowsAgree(KVORPolygonNetWeight3D const& rows, int count) {
+  return std::all_of(rows.begin(), rows.begin() + count,
+                     [&](KVORPolygonWeight3D const& row) { return row.size() == rows[0].size(); });
+}
+
+KVORWeightPoint3D const& asItIs(KVORWeightPoint3D const& point) { return point; }
+
+/// A new row of a − factor·b, point by point, each point then passed through `finish`.
+template <class Finish>
+KVORPolygonWeight3D eliminatedRow(KVORPolygonWeight3D const& a, KVORPolygonWeight3D const& b,
+                                  double factor, Finish finish) {
+  return KVORPolygonWeight3D(KVORDynamicArray<KVORWeightPoint3D>::madeForwards(
+      a.size(),
+      [&](int j, KVORWeightPoint3D const*) { return finish(eliminated(a[j], b[j], factor)); }));
+}
+
+/// The same into the points of a from `first` to `end` − 1, which no one else holds.
+template <class Finish>
+void eliminateInPlace(KVORPolygonWeight3D& a, KVORPolygonWeight3D const& b, double factor,
+                      Finish finish, int first, int end) {
+  KVORWeightPoint3D* const out = a.array().data();
+  for (int j = first; j < end; ++j) out[j] = finish(eliminated(out[j], b[j], factor));
+}
+
+template <class Finish>
+void eliminateInPlace(KVORPolygonWeight3D& a, KVORPolygonWeight3D const& b, double factor,
+                      Finish finish) {
+  eliminateInPlace(a, b, factor, finish, 0, a.size());
+}
+
+/// The factors of the Thomas algorithm for `rows` rows: sub-diagonal, super-diagonal, pivots.
+struct Thomas {
+  int rows;
+  double const* l;
+  double const* u;
+  double const* m;
+
+  int last() const { return rows - 1; }
+  double forward(int r) const { return l[r] / m[r - 1]; }
+  auto scaling(int r) const {
+    return [s = 1.0 / m[r]](KVORWeightPoint3D const& point) { return point * s; };
+  }
+};
+
+Thomas thomasOf(Gk_TriDiagSys const& system, Numbers& ownPivots) {
+  return {system.size(), system.lower.data(), system.upper.data(), pivotsOf(system, ownPivots)};
+}
+
+/// Solves U·x = y in place, from the result of the forward elimination. The point just found is
+/// carried to the next row rather than read back.
+template <class Element>
+void substituteBackwards(Element* y, Thomas const& a) {
+  int const last = a.last();
+  Element found = y[last] * (1.0 / a.m[last]);
+  y[last] = found;
+  for (int r = last - 1; r >= 0; --r) {
+    found = eliminated(y[r], found, a.u[r]) * (1.0 / a.m[r]);
+    y[r] = found;
+  }
+}
+
+/// The solve on rows as long as one another, with the arithmetic of the solve on points in each
+/// column, each row made in one pass: forwards into new rows, the last one scaled as it is made;
+/// backwards in place, except for the first, which would share its points with b[0].
+KVORPolygonNetWeight3D solvedRows(KVORPolygonNetWeight3D const& b, Thomas const& a) {
+  int const last = a.last();
+  KVORPolygonNetWeight3D x;
+  x.array().reserve(b.size());
+  x.add(b[0]);
+  for (int r = 1; r < last; ++r) x.add(eliminatedRow(b[r], x[r - 1], a.forward(r), asItIs));
+  if (last == 0) {
+    x[0] = b[0] * (1.0 / a.m[0]);
+  } else {
+    x.add(eliminatedRow(b[last], x[last - 1], a.forward(last), a.scaling(last)));
+    for (int r = last - 1; r >= 1; --r) eliminateInPlace(x[r], x[r + 1], a.u[r], a.scaling(r));
+    x[0] = eliminatedRow(b[0], x[1], a.u[0], a.scaling(0));
+  }
+  x.array().resize(b.size(), KVORPolygonWeight3D());
+  return x;
+}
+
+/// The same in the rows of b, which no one else holds, a few columns at a time: each step down and
+/// back up then finds the rows of those columns in the first caches.
+void solveRowsInPlace(KVORPolygonNetWeight3D& b, Thomas const& a) {
+  constexpr int kColumnBytes = 1 << 16;
+  int const last = a.last();
+  if (last == 0) {
+    b[0] *= 1.0 / a.m[0];
+    return;
+  }
+  int const columns = std::max(kColumnBytes / (a.rows * int{sizeof(KVORWeightPoint3D)}), 8);
+  for (int first = 0; first < b[0].size(); first += columns) {
+    int const end = std::min(first + columns, b[0].size());
+    for (int r = 1; r < last; ++r) {
+      eliminateInPlace(b[r], b[r - 1], a.forward(r), asItIs, first, end);
+    }
+    eliminateInPlace(b[last], b[last - 1], a.forward(last), a.scaling(last), first, end);
+    for (int r = last - 1; r >= 0; --r) {
+      eliminateInPlace(b[r], b[r + 1], a.u[r], a.scaling(r), first, end);
+    }
+  }
+}
+
+/// The same on points: b already holds its elements, forwards and backwards in place.
+template <class Element>
+void solvePointsInPlace(Element* y, Thomas const& a) {
+  Element eliminatedPoint = y[0];
+  for (int r = 1; r <= a.last(); ++r) {
+    eliminatedPoint = eliminated(y[r], eliminatedPoint, a.forward(r));
+    y[r] = eliminatedPoint;
+  }
+  substituteBackwards(y, a);
+}
+
 }  // namespace
 
 template <class Kind>
@@ -115,28 +239,41 @@ auto TriDiagSolver<Kind>::solve(Polygon const& b, bool periodic) const -> Polygo
   if (periodic && size() > 1) return solve_corner(b);
   if (!hasWork(*this, b.size())) return Polygon(b.size(), Element());
 
-  // The Thomas algorithm, on the pivots that the system keeps. Each way, the point just found is
-  // carried to the next row rather than read back from the result. A row x[0] shares its points
-  // with b[0], so it is replaced and not edited.
-  int const last = size() - 1;
+  // The Thomas algorithm, on the pivots that the system keeps. The point just found is carried to
+  // the next row rather than read back from the result. A row x[0] shares its points with b[0], so
+  // it is replaced and not edited.
   Numbers ownPivots;
-  double const* const l = lower.data();
-  double const* const u = upper.data();
-  double const* const m = pivotsOf(*this, ownPivots);
+  Thomas const a = thomasOf(*this, ownPivots);
+  if constexpr (Kind::kIsRows) {
+    if (rowsAgree(b, size())) return solvedRows(b, a);
+  }
   Element eliminatedRow = b[0];
   Polygon x = madeInOrder<Polygon>(b.size(), size(), [&](int r, Element const*) {
-    if (r > 0) eliminatedRow = eliminated(b[r], eliminatedRow, l[r] / m[r - 1]);
+    if (r > 0) eliminatedRow = eliminated(b[r], eliminatedRow, a.forward(r));
     return eliminatedRow;
   });
-
-  Element* const y = x.begin();
-  Element found = y[last] * (1.0 / m[last]);
-  y[last] = found;
-  for (int r = last - 1; r >= 0; --r) {
-    found = eliminated(y[r], found, u[r]) * (1.0 / m[r]);
-    y[r] = found;
-  }
+  substituteBackwards(x.begin(), a);
   return x;
+}
+
+template <class Kind>
+auto TriDiagSolver<Kind>::solve(Polygon&& b, bool periodic) const -> Polygon {
+  bool isOwn = ownsItsElements(b) && size() > 0 && b.size() >= size() && !(periodic && size() > 1);
+  if constexpr (Kind::kIsRows) {
+    isOwn = isOwn && rowsAgree(b, size()) &&
+            std::all_of(b.begin(), b.begin() + size(), ownsItsElements<Element>);
+  }
+  if (!isOwn) return solve(std::as_const(b), periodic);
+
+  Numbers ownPivots;
+  Thomas const a = thomasOf(*this, ownPivots);
+  if constexpr (Kind::kIsRows) {
+    solveRowsInPlace(b, a);
+  } else {
+    solvePointsInPlace(b.begin(), a);
+  }
+  std::fill(b.begin() + size(), b.end(), Element());
+  return std::move(b);
 }
 
 template <class Kind>

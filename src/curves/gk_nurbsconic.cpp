@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "PrivateInterfaces/clamped_knots.h"
 #include "PrivateInterfaces/conic_arcs.h"
@@ -101,10 +102,11 @@ struct ArcLayout {
   /// Break i of the knots; beyond the ends the arcs continue.
   double knot(double i) const { return firstCenter + (i - 1) * halfWidth; }
 
+  /// Ascending and apart, as `knotsApart` finds, so that the breaks are taken as they stand.
   Gk_Partition knots() const {
-    Gk_Partition result(kCubic, Gk_Def::FuzzKnot);
-    for (int i = 0; i <= 2 * count; ++i) result.insert(knot(i), i % 2 == 0 ? kCubic : 1);
-    return result;
+    std::vector<Gk_BreakPt> breaks(2 * count + 1);
+    for (int i = 0; i <= 2 * count; ++i) breaks[i] = {knot(i), i % 2 == 0 ? kCubic : 1};
+    return {kCubic, breaks, Gk_Def::FuzzKnot};
   }
 
   /// Whether every two neighbouring knots stay farther apart than the knot tolerance. Each lies

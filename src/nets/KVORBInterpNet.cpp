@@ -6,6 +6,7 @@
 
 #include "PrivateInterfaces/check.h"
 #include "PrivateInterfaces/clamped_knots.h"
+#include "PrivateInterfaces/net_interpolation.h"
 #include "nets/directions.h"
 
 using namespace norbel;
@@ -28,6 +29,35 @@ KVORBInterpNetWeightPoint3D interpolatorOf(KVORBSplineNetDef3D const& surface) {
   KVORBInterpPolygonWeight3D const u(clamped.uKnots(), clamped.controlNet(), clamped.isUPeriodic(),
                                      true);
   return {u, vPeriodic, v};
+}
+
+/// The knots of one direction of a net, and the system of its interpolation.
+struct Solve {
+  Gk_Partition const& knots;
+  bool periodic;
+  Gk_TriDiagSys system;
+};
+
+/// The system that the knots give as they are now.
+Solve solveOn(Gk_Partition const& knots, bool periodic) {
+  return {knots, periodic, Gk_TriDiagSys(knots, periodic)};
+}
+
+/// The rows solved along v and then along u. Each solve takes the storage of rows that no one else
+/// holds: those of a net that was handed over, and always those solved along v.
+KVORBSplineNetDef3D solvedNet(KVORPolygonNetWeight3D net, Solve const& u, Solve const& v) {
+  bool const ownsRows = net.array().shareCount() == 0;
+  KVORTriDiagSolverWeightPoint3D const alongV(v.system);
+  KVORPolygonNetWeight3D solvedRows;
+  solvedRows.array().reserve(net.size());
+  for (KVORPolygonWeight3D& row : net) {
+    solvedRows.add(alongV.solve(ownsRows ? std::move(row) : KVORPolygonWeight3D(row), v.periodic));
+  }
+
+  KVORTriDiagSolverPolygonWeight3D const alongU(u.system);
+  KVORBSplineDefPolygon3D const uSpline(
+      u.knots.Copy(), alongU.solve(std::move(solvedRows), u.periodic), u.periodic);
+  return {uSpline, v.periodic, v.knots.Copy()};
 }
 
 }  // namespace
@@ -98,13 +128,17 @@ void KVORBInterpNetWeightPoint3D::unFixTangents(bool inU) {
 
 // Both systems are set up from the knots as they are now: another holder may have edited them.
 KVORBSplineNetDef3D KVORBInterpNetWeightPoint3D::bsplineNet() const {
-  KVORTriDiagSolverWeightPoint3D const alongV(Gk_TriDiagSys(vKnots(), vPeriodic_));
-  KVORPolygonNetWeight3D solvedRows;
-  solvedRows.array().reserve(rows.size());
-  for (KVORPolygonWeight3D const& row : rows) solvedRows.add(alongV.solve(row, vPeriodic_));
+  return solvedNet(rows, solveOn(uKnots(), isUPeriodic()), solveOn(vKnots(), vPeriodic_));
+}
 
-  KVORBInterpPolygonWeight3D const alongU(uKnots(), solvedRows, isUPeriodic(), false);
-  return {alongU.bspline(), vPeriodic_, vKnots().Copy()};
+// The systems of a new interpolator are those of its knots.
+KVORBSplineNetDef3D norbel::bsplineNetOf(KVORBInterpNetWeightPoint3D&& interpolator) {
+  Solve const u{interpolator.uKnots(), interpolator.isUPeriodic(), interpolator.partition.system};
+  Solve const v = interpolator.rows.empty()
+                      ? solveOn(interpolator.vKnots(), interpolator.isVPeriodic())
+                      : Solve{interpolator.vKnots(), interpolator.isVPeriodic(),
+                              interpolator.vBInterp(0).partition.system};
+  return solvedNet(std::move(interpolator.rows), u, v);
 }
 
 void KVORBInterpNetWeightPoint3D::reparametrize(Gk_Span const& target) {

@@ -16,12 +16,15 @@ class Lines : NetLines {
   static Lines rowsOf(Net const& net) { return {net, true}; }
   static Lines columnsOf(Net const& net) { return {net, false}; }
 
+  // A sum of squares only grows, and stays no number once it is none: the first step that takes it
+  // past the tolerance settles the answer.
   bool isCollapsed(int line, bool makeExact, double tol) const {
     if (!exists(line)) return false;
     double squares = 0.0;
     for (int k = 1; k < length(); ++k) {
       KVORPoint3D const step = position(line, k) - position(line, k - 1);
       squares += step * step;
+      if (!Gk_Func::lesseq(squares, 0.0, tol * tol)) return false;
     }
     bool const collapsed = Gk_Func::lesseq(squares, 0.0, tol * tol);
     if (collapsed && makeExact) collapse(line);

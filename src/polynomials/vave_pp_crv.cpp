@@ -24,6 +24,21 @@ constexpr std::uintptr_t kCacheLine = 64;
 /// The coefficients of a rational cubic in space, the largest arcs that are common.
 constexpr std::uintptr_t kCubicCoefficientBytes = 4 * 4 * sizeof(double);
 
+/// Asks for the memory of an arc and of its coefficients, which lie apart, before its ends are
+/// read. A stale address costs nothing but the fetch.
+template <class Reach>
+void fetchArc(Reach const& reach) {
+  __builtin_prefetch(reach.arc);
+  for (std::uintptr_t const offset : {std::uintptr_t{0}, kCacheLine, kCubicCoefficientBytes - 1}) {
+    __builtin_prefetch(reinterpret_cast<void const*>(reach.coefficients + offset));
+  }
+}
+
+/// Whether an end lies before t by more than `tol`.
+auto endsBefore(double t, double tol) {
+  return [=](double end) { return !(t - end <= tol); };
+}
+
 /// Whether two numbers are the same, NaN included.
 bool same(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
@@ -78,6 +93,30 @@ void VAVE_PP_Crv::indexArcs() const {
     VAVE_PP_Arc const* const arc = m_pArcs[i].get();
     index_.reaches[i] = {arc, arc ? reinterpret_cast<std::uintptr_t>(arc->m_pCoeffs) : 0};
   }
+  indexBuckets();
+}
+
+// A bucket for every few arcs: where the arcs are about equally long, a bucket holds a few ends,
+// which lie in a line of memory, and the table itself stays in the nearer caches.
+void VAVE_PP_Crv::indexBuckets() const {
+  constexpr int kArcsPerBucket = 8;
+  int const n = NumArcs();
+  index_.endsBelowBucket.clear();
+  if (n <= kCachedValues) return;
+  int const buckets = n / kArcsPerBucket;
+  double const origin = index_.startsFrom[0];
+  double const width = (index_.endsUpTo[n - 1] - origin) / buckets;
+  if (!(width > 0.0) || !std::isfinite(width)) return;
+
+  index_.bucketOrigin = origin;
+  index_.bucketScale = 1.0 / width;
+  index_.endsBelowBucket.resize(buckets + 1);
+  int below = 0;
+  for (int b = 0; b <= buckets; ++b) {
+    double const start = origin + b * width;
+    while (below < n && index_.endsUpTo[below] < start) ++below;
+    index_.endsBelowBucket[b] = below;
+  }
 }
 
 void VAVE_PP_Crv::refreshIndex() const {
@@ -100,24 +139,44 @@ bool VAVE_PP_Crv::arcHolds(int i, double t, double tol) const {
 // after the last one whose start passes it, and the second for every arc before the first one whose
 // end passes it; the running extremes find those two by bisection. Only arcs that overlap out of
 // order leave a scan to do between them.
+//
+// On a long curve the bucket of t bounds that first end: the ends on either side of the bucket
+// confirm it, before the search within it. A bucket that does not, as where t lies within the
+// tolerance of a bucket's start, leaves the search to the whole curve.
+int VAVE_PP_Crv::endsBeforeOnLongCurve(double t, double tol) const {
+  int const n = NumArcs();
+  double const* const ends = index_.endsUpTo.data();
+  Reach const* const reaches = index_.reaches.data();
+  auto const isBefore = endsBefore(t, tol);
+  auto const fetchReaches = [reaches](int first, int count) {
+    fetchRecords(reaches, first, count);
+  };
+  if (!index_.endsBelowBucket.empty()) {
+    double const place = (t - index_.bucketOrigin) * index_.bucketScale;
+    if (place >= 0.0 && place < static_cast<double>(index_.endsBelowBucket.size() - 1)) {
+      int const* const bucket = index_.endsBelowBucket.data() + static_cast<int>(place);
+      int const low = bucket[0];
+      int const high = bucket[1];
+      fetchReaches(low, high - low + 1);
+      if ((low == 0 || isBefore(ends[low - 1])) && (high == n || !isBefore(ends[high]))) {
+        return low + leadingCount(ends + low, high - low, isBefore);
+      }
+    }
+  }
+  return leadingCount(ends, n, isBefore, fetchReaches);
+}
+
 int VAVE_PP_Crv::firstArcHolding(double t, double tol) const {
   refreshIndex();
   int const n = NumArcs();
   Reach const* const reaches = index_.reaches.data();
-  auto const fetchReaches = [reaches](int first, int count) {
-    fetchRecords(reaches, first, count);
-  };
-  int const i = leadingCount(
-      index_.endsUpTo.data(), n, [=](double end) { return !(t - end <= tol); }, fetchReaches);
+  int const i = n > kCachedValues ? endsBeforeOnLongCurve(t, tol)
+                                  : leadingCount(index_.endsUpTo.data(), n, endsBefore(t, tol));
   if (i == n) return kNoArc;
 
   // When arc i holds t, it is the first that the scan below would meet, and where the arcs follow
-  // one another it does. Its memory and its coefficients lie apart: ask for both before its ends
-  // are read. A stale address costs nothing but the fetch.
-  __builtin_prefetch(reaches[i].arc);
-  for (std::uintptr_t const offset : {std::uintptr_t{0}, kCacheLine, kCubicCoefficientBytes - 1}) {
-    __builtin_prefetch(reinterpret_cast<void const*>(reaches[i].coefficients + offset));
-  }
+  // one another it does.
+  fetchArc(reaches[i]);
   if (VAVE_PP_Arc const* const arc = reaches[i].arc;
       arc && arc->m_StartParam - t <= tol && t - arc->m_EndParam <= tol) {
     return i;

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "support/matchers.h"
 #include "support/reports.h"
@@ -133,6 +134,49 @@ TEST(Polygon, ArithmeticIsHomogeneousAndLeavesItsOperands) {
   EXPECT_TRUE(holds(3.0 * a, {3.0 * kA, 3.0 * kB}));
   EXPECT_TRUE(holds(a / 4.0, {kA / 4.0, kB / 4.0}));
   EXPECT_TRUE(holds(a, {kA, kB}) && holds(b, {kC, kA}));
+}
+
+// A temporary operand may lend its points to the result, which must then be what the operation on
+// copies gives; but not where another holder still reads them.
+TEST(Polygon, ATemporaryLendsItsPointsOnlyWhenNoOneElseHoldsThem) {
+  using Row = KVORPolygonWeight3D;
+  struct Case {
+    char const* name;
+    Row (*combine)(Row&&, Row const&);
+    Row (*expected)(Row const&, Row const&);
+  };
+  Case const cases[] = {
+      {"a + b", [](Row&& a, Row const& b) { return std::move(a) + b; },
+       [](Row const& a, Row const& b) { return a + b; }},
+      {"b + a", [](Row&& a, Row const& b) { return b + std::move(a); },
+       [](Row const& a, Row const& b) { return b + a; }},
+      {"a - b", [](Row&& a, Row const& b) { return std::move(a) - b; },
+       [](Row const& a, Row const& b) { return a - b; }},
+      {"b - a", [](Row&& a, Row const& b) { return b - std::move(a); },
+       [](Row const& a, Row const& b) { return b - a; }},
+      {"0.3 a", [](Row&& a, Row const&) { return 0.3 * std::move(a); },
+       [](Row const& a, Row const&) { return 0.3 * a; }},
+      {"a / 7", [](Row&& a, Row const&) { return std::move(a) / 7.0; },
+       [](Row const& a, Row const&) { return a / 7.0; }},
+  };
+  Row const a{kA, kB, kC}, b{kC, kA, kB};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    Row const expected = c.expected(a, b);
+    Row own = a.Copy();
+    KVORWeightPoint3D const* const points = own.array().data();
+    Row const lent = c.combine(std::move(own), b);
+    EXPECT_TRUE(holds(lent, expected));
+    EXPECT_EQ(lent.array().data(), points);
+
+    Row shared = a.Copy();
+    Row const holder = shared;
+    EXPECT_TRUE(holds(c.combine(std::move(shared), b), expected));
+    EXPECT_TRUE(holds(holder, a));
+  }
+  EXPECT_TRUE(holds(Row{kA, kB} + Row{kC}, {kA + kC, kB}));
+  EXPECT_TRUE(holds(Row{kC} - Row{kA, kB}, {kC - kA}));
+  EXPECT_TRUE(reported({"KVORPolygonWeight3D:180", "KVORPolygonWeight3D:170"}));
 }
 
 TEST(Polygon, ArithmeticStopsAtTheShorterOperand) {

@@ -2,6 +2,7 @@
 #include <norbel/bspline/gk_interppartition.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "support/matchers.h"
@@ -135,6 +136,58 @@ TEST(TriDiagSolver, SolvesAlikeWithTheSystemsOwnPivotsOrWithout) {
     Gk_InterpPartition const fresh(partition.Copy(), false);
     expectIdentical(KVORTriDiagSolverWeightPoint3D(partition.system).solve(b, false),
                     KVORTriDiagSolverWeightPoint3D(fresh.system).solve(b, false));
+  }
+}
+
+/// Rows of random points, all as long, with an empty row beyond them.
+KVORPolygonNetWeight3D randomRows(Random& random, int rows, int length) {
+  KVORPolygonNetWeight3D net;
+  for (int r = 0; r < rows; ++r) net.add(randomPoints(random, length));
+  net.add(KVORPolygonWeight3D());
+  return net;
+}
+
+// Rows are solved column by column as points are, to the bit: into new rows, or into the rows of a
+// net handed over for the solve, unless another holder still reads the net or one of its rows.
+TEST(TriDiagSolver, SolvesRowsAsColumnsOfPointsAndInTheirOwnStorageOnlyWhenNoOneElseHoldsThem) {
+  Random random;
+  Gk_TriDiagSys oneRow;
+  oneRow.addEquation(0.5, 3.0, 0.25);
+  for (int trial = 0; trial < 12; ++trial) {
+    Gk_TriDiagSys const system =
+        trial == 0 ? oneRow : Gk_InterpPartition(randomClampedKnots(random, trial), false).system;
+    int const rows = system.size();
+    SCOPED_TRACE(rows);
+    KVORTriDiagSolverWeightPoint3D const points(system);
+    norbel::TriDiagSolver<norbel::Rows3D> const solver(system);
+    KVORPolygonNetWeight3D const b = randomRows(random, rows, 1 + trial % 5);
+
+    KVORPolygonNetWeight3D const x = solver.solve(b, false);
+    ASSERT_EQ(x.size(), b.size());
+    EXPECT_TRUE(x.back().empty());
+    for (int j = 0; j < b[0].size(); ++j) {
+      KVORPolygonWeight3D column;
+      for (int r = 0; r < rows; ++r) column.add(b[r][j]);
+      KVORPolygonWeight3D const solved = points.solve(column, false);
+      for (int r = 0; r < rows; ++r) EXPECT_EQ(x[r][j], solved[r]) << r << ", " << j;
+    }
+
+    KVORPolygonNetWeight3D own = b.Copy();
+    KVORWeightPoint3D const* const firstRow = own[0].array().data();
+    KVORPolygonNetWeight3D const inPlace = solver.solve(std::move(own), false);
+    EXPECT_EQ(inPlace[0].array().data(), firstRow);
+    for (int r = 0; r < b.size(); ++r) expectIdentical(inPlace[r], x[r]);
+
+    KVORPolygonNetWeight3D sharedNet = b.Copy();
+    KVORPolygonNetWeight3D const netHolder = sharedNet;
+    KVORPolygonNetWeight3D sharedRow = b.Copy();
+    KVORPolygonWeight3D const rowHolder = sharedRow[rows - 1];
+    for (KVORPolygonNetWeight3D* held : {&sharedNet, &sharedRow}) {
+      KVORPolygonNetWeight3D const solved = solver.solve(std::move(*held), false);
+      for (int r = 0; r < b.size(); ++r) expectIdentical(solved[r], x[r]);
+    }
+    for (int r = 0; r < b.size(); ++r) expectIdentical(netHolder[r], b[r]);
+    expectIdentical(rowHolder, b[rows - 1]);
   }
 }
 

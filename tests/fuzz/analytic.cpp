@@ -12,17 +12,20 @@
 //   then steps until the input ends, each a code and its arguments:
 //     0 u v        evaluate at the parameter u (a curve) or (u, v) (a surface), with derivatives
 //     1 x y z      invert the point (a 2D line takes x and y)
+//     2 a b c d    the exact net of a surface over the span [a, b] × [c, d], within a hundred turns
 //
 // Checked: a definition of numbers below 1e150, whose squares are finite, never answers NaN at
 // parameters and points below 1e150, reported or not; one that the constructor did not report,
 // whose numbers and query are below 1e100, answers finite values; and, when its nonzero numbers lie
 // within [1e-50, 1e50] and it is neither a torus nor an ellipsoid, inverts each point that it
 // evaluates at a parameter below 100 to a point within 1e-9 of it, relative to the definition's
-// size. Not checked: numbers nearer overflow, whose squares and distances overflow, and whose
-// differences may then be no number.
+// size. A sound definition's net over a moderate span has finite control points. Not checked:
+// numbers nearer overflow, whose squares and distances overflow, and whose differences may then be
+// no number.
 #include <norbel/curves/KVORCurve.h>
 #include <norbel/curves/KVOREllipse3D.h>
 #include <norbel/curves/KVORLine.h>
+#include <norbel/nets/KVORBSplineNetDef3D.h>
 #include <norbel/surfaces/gk_cone.h>
 #include <norbel/surfaces/gk_ellipsoid.h>
 #include <norbel/surfaces/gk_plane.h>
@@ -127,9 +130,29 @@ void queryCurve(norbel::BaseCurve<Dim> const& curve, fuzz::Input& in, Promise co
   }
 }
 
+/// The surface's exact net over [a, b] × [c, d], when the span is moderate and turns at most a
+/// hundred times.
+void checkNet(Gk_BaseSurface3 const& surface, fuzz::Input& in, Promise const& promise) {
+  double span[4];
+  in.reals(span);
+  if (!std::all_of(span, span + 4, [](double x) { return std::abs(x) < 1e6; })) return;
+  if (std::abs(span[3] - span[2]) > 200 * Gk_Def::KVORPI) return;
+  KVORBSplineNetDef3D const net = surface.bspline(Gk_Span({span[0], span[1]}, {span[2], span[3]}));
+  bool const finite = std::ranges::all_of(net.controlNet(), [](KVORPolygonWeight3D const& row) {
+    return std::ranges::all_of(row, [](KVORWeightPoint3D const& p) {
+      return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]) &&
+             std::isfinite(p[3]);
+    });
+  });
+  fuzz::expect(!promise.finite || finite, "a sound definition has a finite net");
+}
+
 void querySurface(Gk_BaseSurface3 const& surface, fuzz::Input& in, Promise const& promise) {
   for (int step = 0; step < 16 && !in.empty(); ++step) {
-    if (in.count(0, 1) == 0) {
+    int const code = in.count(0, 2);
+    if (code == 2) {
+      checkNet(surface, in, promise);
+    } else if (code == 0) {
       double const u = in.real();
       KVORPoint2D const uv(u, in.real());
       if (!isBelow(uv, kNearOverflow)) continue;

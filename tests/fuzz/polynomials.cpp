@@ -2,7 +2,8 @@
 // what a converter asks of them.
 //
 // Input, as numbers (see fuzz.h):
-//   kind (0 a curve of arcs, 1 a curve of a B-spline, 2 a surface of a B-spline net)
+//   kind (0 a curve of arcs, 1 a curve of a B-spline, 2 a surface of a B-spline net, 3 a long
+//   curve of arcs)
 //   arcs: dimension (1 to 4), rational (flag), arc count; for each arc its degree, start and end,
 //   and (degree + 1) · dimension coefficients, a₀ first, each one's coordinates together
 //   B-spline: degree, point count, break count, rational (flag); the coordinates (three per point);
@@ -17,6 +18,9 @@
 //     4            reverse
 //     5 s c        change the parameter t to s·t + c
 //     6 q…         snap the curve onto a point
+//   For a long curve: the arcs as above and a period; the arcs repeat, each time a period later,
+//   until there are thousands; then parameters until the input ends, each an arc index and an
+//   offset from the end of that arc.
 //   For a surface:
 //     0 u v        evaluate, with derivatives and normal
 //     1 u          the curve along v at u;  2 v: the curve along u at v
@@ -29,9 +33,11 @@
 // coordinates) at parameters between its knots; building a surface leaves its net as it was, and
 // the B-spline form of a box is finite. Not checked: the B-spline forms of arcs that do not meet,
 // which only approximate them, nor those of a B-spline with a knot above its degree, whose jump
-// the form closes; answers outside the interval, which extrapolate.
+// the form closes; answers outside the interval, which extrapolate. A long curve finds for each
+// parameter the arc that a scan of its arcs finds.
 #include <norbel/polynomials/vave_pp_crv.h>
 #include <norbel/polynomials/vave_pp_surf.h>
+#include <norbel/polynomials/vave_util_module.h>
 #include <norbel/polynomials/vave_utilities.h>
 
 #include <algorithm>
@@ -103,8 +109,9 @@ bool isFiniteSpline(Spline const& spline) {
   });
 }
 
-std::unique_ptr<VAVE_PP_Crv> readArcs(fuzz::Input& in) {
-  int const dim = in.count(1, 4);
+/// The arcs, which the caller adopts, and their dimension.
+std::vector<VAVE_PP_Arc*> readArcList(fuzz::Input& in, int& dim) {
+  dim = in.count(1, 4);
   bool const rational = in.flag();
   std::vector<VAVE_PP_Arc*> arcs(static_cast<std::size_t>(in.count(1, kMaxArcs)));
   for (VAVE_PP_Arc*& arc : arcs) {
@@ -115,7 +122,46 @@ std::unique_ptr<VAVE_PP_Crv> readArcs(fuzz::Input& in) {
     in.reals(coefficients);
     arc = VAVE_PP_Arc::Create_VAVE_PP_Arc(degree, start, end, rational, dim, coefficients.data());
   }
+  return arcs;
+}
+
+std::unique_ptr<VAVE_PP_Crv> readArcs(fuzz::Input& in) {
+  int dim = 0;
+  std::vector<VAVE_PP_Arc*> const arcs = readArcList(in, dim);
   return std::make_unique<VAVE_PP_Crv>(static_cast<int>(arcs.size()), arcs.data(), dim);
+}
+
+/// Enough arcs for a curve to index them for long searches.
+constexpr int kLongCurveArcs = 2100;
+
+void runLongCurve(fuzz::Input& in) {
+  int dim = 0;
+  std::vector<VAVE_PP_Arc*> arcs = readArcList(in, dim);
+  double const period = in.real();
+  std::size_t const pattern = arcs.size();
+  for (std::size_t k = pattern; k < kLongCurveArcs; ++k) {
+    VAVE_PP_Arc* const arc = new VAVE_PP_Arc(*arcs[k % pattern]);
+    double const shift = static_cast<double>(k / pattern) * period;
+    arc->m_StartParam += shift, arc->m_EndParam += shift;
+    arcs.push_back(arc);
+  }
+  VAVE_PP_Crv const curve(static_cast<int>(arcs.size()), arcs.data(), dim);
+
+  // The curve keeps these arcs: the scan reads them as they are now.
+  double const zero = VAVE_Shared::GetZero();
+  auto const scan = [&](double t) {
+    for (std::size_t i = 0; i < arcs.size(); ++i) {
+      if (arcs[i]->m_StartParam - t <= zero && t - arcs[i]->m_EndParam <= zero) {
+        return static_cast<int>(i);
+      }
+    }
+    return 0;
+  };
+  for (int step = 0; step < 12 && !in.empty(); ++step) {
+    int const i = in.count(0, kLongCurveArcs - 1);
+    double const t = arcs[i]->m_EndParam + in.real();
+    fuzz::expect(curve.GetArcIndex(t) == scan(t), "a long curve finds the arc that a scan finds");
+  }
 }
 
 KVORBSplineDef3D readSpline(fuzz::Input& in) {
@@ -340,8 +386,9 @@ void runSurface(fuzz::Input& in) {
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
   fuzz::silenceReports();
   fuzz::Input in(data, size);
-  switch (in.count(0, 2)) {
+  switch (in.count(0, 3)) {
     case 0: runCurve(in, *readArcs(in), nullptr); break;
+    case 3: runLongCurve(in); break;
     case 1: {
       KVORBSplineDef3D const spline = readSpline(in);
       KVORBSplineDef3D const before = spline.Copy();

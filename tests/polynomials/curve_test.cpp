@@ -1,6 +1,7 @@
 #include <norbel/polynomials/vave_util_module.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -236,21 +237,34 @@ TEST(Curve, AnswersAsAScanAfterItsOwnReversalsAndMaps) {
   }
 }
 
-TEST(Curve, FindsItsArcAmongThousandsAsAScanDoes) {
-  Random random(16);
-  std::vector<double> joints = {random.real(-2, 2)};
+/// Joints of thousands of arcs: lengths at random with some below the VAVE zero; equal lengths,
+/// whose joints fall on every division of the range into equal parts; lengths that swell and
+/// shrink sevenfold along the curve; and runs of arcs below the VAVE zero.
+std::vector<std::vector<double>> longCurveJoints(Random& random) {
+  std::vector<std::vector<double>> layouts(4, {random.real(-2, 2)});
   for (int i = 0; i < 3000; ++i) {
-    joints.push_back(joints.back() + (random.integer(0, 7) == 0 ? 4e-6 : random.real(1e-4, 1.0)));
+    auto const step = [&](int layout, double length) {
+      layouts[layout].push_back(layouts[layout].back() + length);
+    };
+    step(0, random.integer(0, 7) == 0 ? 4e-6 : random.real(1e-4, 1.0));
+    step(1, 0.25);
+    step(2, 0.5 + 0.4 * std::sin(0.01 * i));
+    step(3, i % 600 < 40 ? 3e-7 : random.real(0.1, 0.2));
   }
+  return layouts;
+}
+
+void expectLongCurveAnswersAsAScan(Random& random, std::vector<double> const& joints) {
   VAVE_PP_Crv curve = parabola(joints);
 
-  // Until an arc is handed out, the scan can run over the joints.
+  // Until an arc is handed out, the arcs follow one another, and the first that holds t is the
+  // first whose end is not below t by more than the tolerance, if its start is not above.
   double const zero = VAVE_Shared::GetZero();
   auto const firstHolding = [&](double t, double tol) {
-    for (std::size_t i = 0; i + 1 < joints.size(); ++i) {
-      if (joints[i] - t <= tol && t - joints[i + 1] <= tol) return static_cast<int>(i);
-    }
-    return -1;
+    auto const end = std::partition_point(joints.begin() + 1, joints.end(),
+                                          [&](double joint) { return !(t - joint <= tol); });
+    if (end == joints.end() || !(end[-1] - t <= tol)) return -1;
+    return static_cast<int>(end - joints.begin()) - 1;
   };
   std::vector<double> parameters = {joints.front() - 1, joints.back() + 1};
   for (double const joint : joints) {
@@ -269,6 +283,10 @@ TEST(Curve, FindsItsArcAmongThousandsAsAScanDoes) {
     VAVE_Point derivative(3);
     ASSERT_EQ(curve.EvalDeriv(t, 1, &derivative), firstHolding(t, 0.0) >= 0);
   }
+  double constexpr kInfinity = std::numeric_limits<double>::infinity();
+  for (double const t : {std::numeric_limits<double>::quiet_NaN(), kInfinity, -kInfinity}) {
+    EXPECT_EQ(curve.GetArcIndex(t), 0) << t;
+  }
 
   // Arcs handed out and moved out of order, some far, leave a scan to do among the others.
   for (int i = 0; i < curve.NumArcs(); i += random.integer(1, 400)) {
@@ -280,6 +298,14 @@ TEST(Curve, FindsItsArcAmongThousandsAsAScanDoes) {
   for (std::size_t k = 0; k < parameters.size(); k += 7) {
     SCOPED_TRACE(parameters[k]);
     ASSERT_EQ(curve.GetArcIndex(parameters[k]), std::max(scan.first(parameters[k]), 0));
+  }
+}
+
+TEST(Curve, FindsItsArcAmongThousandsAsAScanDoes) {
+  Random random(16);
+  for (std::vector<double> const& joints : longCurveJoints(random)) {
+    SCOPED_TRACE(joints[1] - joints[0]);
+    expectLongCurveAnswersAsAScan(random, joints);
   }
 }
 

@@ -39,18 +39,28 @@ using KVORPolygon3D = norbel::Polygon<KVORPoint3D>;
 using KVORPolygonWeight2D = norbel::Polygon<KVORWeightPoint2D>;
 using KVORPolygonWeight3D = norbel::Polygon<KVORWeightPoint3D>;
 
-// The rows of a surface net combine as points do. Every result has storage of its own.
+// The rows of a surface net combine as points do. Every result has storage of its own, except that
+// an operand passed as a temporary may lend it its points when no one else holds them.
 namespace norbel {
 
 /// Unequal sizes are reported; the result has the size of `a`, whose further points are copied.
 NORBEL_API KVORPolygonWeight3D operator+(KVORPolygonWeight3D const& a,
                                          KVORPolygonWeight3D const& b);
+NORBEL_API KVORPolygonWeight3D operator+(KVORPolygonWeight3D&& a, KVORPolygonWeight3D const& b);
+NORBEL_API KVORPolygonWeight3D operator+(KVORPolygonWeight3D const& a, KVORPolygonWeight3D&& b);
+NORBEL_API KVORPolygonWeight3D operator+(KVORPolygonWeight3D&& a, KVORPolygonWeight3D&& b);
 NORBEL_API KVORPolygonWeight3D operator-(KVORPolygonWeight3D const& a,
                                          KVORPolygonWeight3D const& b);
+NORBEL_API KVORPolygonWeight3D operator-(KVORPolygonWeight3D&& a, KVORPolygonWeight3D const& b);
+NORBEL_API KVORPolygonWeight3D operator-(KVORPolygonWeight3D const& a, KVORPolygonWeight3D&& b);
+NORBEL_API KVORPolygonWeight3D operator-(KVORPolygonWeight3D&& a, KVORPolygonWeight3D&& b);
 
 /// Scale every point, weights included.
 NORBEL_API KVORPolygonWeight3D operator*(KVORPolygonWeight3D const& a, double factor);
+NORBEL_API KVORPolygonWeight3D operator*(KVORPolygonWeight3D&& a, double factor);
 NORBEL_API KVORPolygonWeight3D operator*(double factor, KVORPolygonWeight3D const& a);
+NORBEL_API KVORPolygonWeight3D operator*(double factor, KVORPolygonWeight3D&& a);
 NORBEL_API KVORPolygonWeight3D operator/(KVORPolygonWeight3D const& a, double divisor);
+NORBEL_API KVORPolygonWeight3D operator/(KVORPolygonWeight3D&& a, double divisor);
 
 }  // namespace norbel

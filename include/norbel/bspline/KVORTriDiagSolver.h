@@ -31,6 +31,10 @@ class NORBEL_API TriDiagSolver : public Gk_TriDiagSys {
   /// The x with A·x = b; with `periodic`, `solve_corner(b)`.
   [[nodiscard]] Polygon solve(Polygon const& b, bool periodic) const;
 
+  /// The same in the storage of b when no one else holds it, nor any row of it: the way to solve a
+  /// system whose right side was made for it alone.
+  [[nodiscard]] Polygon solve(Polygon&& b, bool periodic) const;
+
   /// The x with A·x = b, corners included. A single row has no corners.
   [[nodiscard]] Polygon solve_corner(Polygon const& b) const;
 };

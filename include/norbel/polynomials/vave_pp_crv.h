@@ -175,6 +175,11 @@ class NORBEL_API VAVE_PP_Crv {
   int lastArcOfPiece(int last, double b, double tol) const;
 
   void indexArcs() const;
+  void indexBuckets() const;
+
+  /// On a curve of more arcs than the first caches hold, how many running ends lie before t by
+  /// more than `tol`: the index of the first arc that may hold t.
+  [[gnu::noinline]] int endsBeforeOnLongCurve(double t, double tol) const;
   void refreshIndex() const;
   double principalParam(double t) const;
   bool tangentsAgree(double a, double b, int dim) const;
@@ -198,6 +203,13 @@ class NORBEL_API VAVE_PP_Crv {
     std::vector<double> endsUpTo;
     std::vector<double> startsFrom;
     std::vector<Reach> reaches;
+
+    /// For a long curve, where a search for t may start: the parameters from `bucketOrigin` on,
+    /// cut into buckets of width 1 / `bucketScale`, and for each bucket the count of running ends
+    /// below its start. Empty for a short curve.
+    std::vector<int> endsBelowBucket;
+    double bucketOrigin = 0.0;
+    double bucketScale = 0.0;
   };
   mutable ArcIndex index_;
 
