@@ -12,7 +12,9 @@
 //   then steps until the input ends, each a code and its arguments:
 //     0 u v        evaluate at the parameter u (a curve) or (u, v) (a surface), with derivatives
 //     1 x y z      invert the point (a 2D line takes x and y)
-//     2 a b c d    the exact net of a surface over the span [a, b] × [c, d], within a hundred turns
+//   after sixteen steps, a surface takes a b c d: its exact net over the span [a, b] × [c, d],
+//   within a hundred turns (read after the steps, so that inputs written before it was added
+//   still take the steps that they took then)
 //
 // Checked: a definition of numbers below 1e150, whose squares are finite, never answers NaN at
 // parameters and points below 1e150, reported or not; one that the constructor did not report,
@@ -39,6 +41,9 @@
 namespace {
 
 constexpr double kNearOverflow = 1e150;
+
+/// The steps that an input takes on one curve or surface.
+constexpr int kSteps = 16;
 
 class CountReports final : public Gk_ReportHandler {
  public:
@@ -100,7 +105,7 @@ void checkPoint(KVORPoint3D const& p, Promise const& promise, bool moderate) {
 
 template <int Dim>
 void queryCurve(norbel::BaseCurve<Dim> const& curve, fuzz::Input& in, Promise const& promise) {
-  for (int step = 0; step < 16 && !in.empty(); ++step) {
+  for (int step = 0; step < kSteps && !in.empty(); ++step) {
     if (in.count(0, 1) == 0) {
       double const t = in.real();
       in.real();
@@ -148,11 +153,9 @@ void checkNet(Gk_BaseSurface3 const& surface, fuzz::Input& in, Promise const& pr
 }
 
 void querySurface(Gk_BaseSurface3 const& surface, fuzz::Input& in, Promise const& promise) {
-  for (int step = 0; step < 16 && !in.empty(); ++step) {
-    int const code = in.count(0, 2);
-    if (code == 2) {
-      checkNet(surface, in, promise);
-    } else if (code == 0) {
+  int step = 0;
+  for (; step < kSteps && !in.empty(); ++step) {
+    if (in.count(0, 1) == 0) {
       double const u = in.real();
       KVORPoint2D const uv(u, in.real());
       if (!isBelow(uv, kNearOverflow)) continue;
@@ -177,6 +180,7 @@ void querySurface(Gk_BaseSurface3 const& surface, fuzz::Input& in, Promise const
                    "a sound definition inverts to finite parameters");
     }
   }
+  if (step == kSteps && !in.empty()) checkNet(surface, in, promise);
 }
 
 }  // namespace
