@@ -147,14 +147,16 @@ struct Binomials {
 
 constexpr Binomials kBinomials;
 
-/// The Bernstein polynomials of `degree` at `s`, their slopes and their curvatures.
+/// The Bernstein polynomials of `degree` at `s`, their slopes and, unless `curvatures` is null,
+/// their curvatures.
 void bernstein(int degree, double s, double* values, double* slopes, double* curvatures) {
   // Those of each degree from the one before, by the triangle of de Casteljau; the slopes and
   // curvatures are differences of those of one and two degrees less.
-  for (int k = 0; k <= degree; ++k) slopes[k] = curvatures[k] = 0.0;
+  for (int k = 0; k <= degree; ++k) slopes[k] = 0.0;
+  if (curvatures) std::fill_n(curvatures, degree + 1, 0.0);
   values[0] = 1.0;
   for (int p = 1; p <= degree; ++p) {
-    if (p == degree - 1) {
+    if (curvatures && p == degree - 1) {
       for (int k = 0; k <= p - 1; ++k) {
         curvatures[k] += values[k];
         curvatures[k + 1] -= 2 * values[k];
@@ -171,9 +173,9 @@ void bernstein(int degree, double s, double* values, double* slopes, double* cur
     for (int k = p; k > 0; --k) values[k] = (1.0 - s) * values[k] + s * values[k - 1];
     values[0] *= 1.0 - s;
   }
-  for (int k = 0; k <= degree; ++k) {
-    slopes[k] *= degree;
-    curvatures[k] *= degree * (degree - 1.0);
+  for (int k = 0; k <= degree; ++k) slopes[k] *= degree;
+  if (curvatures) {
+    for (int k = 0; k <= degree; ++k) curvatures[k] *= degree * (degree - 1.0);
   }
 }
 
@@ -485,10 +487,10 @@ class FootPatch {
  public:
   FootPatch(double const* points, int m, int n, double s0, double t0, KVORPoint3D const& foot)
       : points_(points), m_(m), n_(n), foot_(foot) {
-    double uValues[kPatchSide], uSlopes[kPatchSide], uCurvatures[kPatchSide];
-    double vValues[kPatchSide], vSlopes[kPatchSide], vCurvatures[kPatchSide];
-    bernstein(m, s0, uValues, uSlopes, uCurvatures);
-    bernstein(n, t0, vValues, vSlopes, vCurvatures);
+    double uValues[kPatchSide], uSlopes[kPatchSide];
+    double vValues[kPatchSide], vSlopes[kPatchSide];
+    bernstein(m, s0, uValues, uSlopes, nullptr);
+    bernstein(n, t0, vValues, vSlopes, nullptr);
     double at[3] = {}, alongU[3] = {}, alongV[3] = {};
     for (int i = 0; i <= m; ++i) {
       for (int j = 0; j <= n; ++j) {
@@ -777,10 +779,10 @@ bool isNearestOnEvenedPatch(double const* points, int m, int n, double s0, doubl
 /// it fails even there, the patch folds back or its weights hide the growth wherever the foot is.
 bool provesAroundMiddle(double const* points, int m, int n) {
   if (m < 1 || n < 1 || m > kMostCertifiedDegree || n > kMostCertifiedDegree) return false;
-  double uValues[kPatchSide], uSlopes[kPatchSide], uCurvatures[kPatchSide];
-  double vValues[kPatchSide], vSlopes[kPatchSide], vCurvatures[kPatchSide];
-  bernstein(m, 0.5, uValues, uSlopes, uCurvatures);
-  bernstein(n, 0.5, vValues, vSlopes, vCurvatures);
+  double uValues[kPatchSide], uSlopes[kPatchSide];
+  double vValues[kPatchSide], vSlopes[kPatchSide];
+  bernstein(m, 0.5, uValues, uSlopes, nullptr);
+  bernstein(n, 0.5, vValues, vSlopes, nullptr);
   double h[kComponents] = {}, hu[kComponents] = {}, hv[kComponents] = {};
   PointBox<3> box;
   for (int i = 0; i <= m; ++i) {
