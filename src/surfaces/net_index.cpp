@@ -196,6 +196,7 @@ NetIndex::NetIndex(KVORBSplineNetDef3D const& net)
   bezierBoxes_.resize(static_cast<std::size_t>(spanRows) * spanColumns);
   bezierAt_.resize(bezierBoxes_.size(), -1);
   hasBezierBox_.resize(bezierBoxes_.size(), false);
+  mayProveWhole_.resize(bezierBoxes_.size(), false);
   uMatrices_.resize(static_cast<std::size_t>(spanRows) * (uDegree_ + 1) * (uDegree_ + 1));
   for (int i = 0; i < spanRows; ++i) {
     bezierMatrix(net.uKnots(), i, &uMatrices_[i * (uDegree_ + 1) * (uDegree_ + 1)]);
@@ -328,6 +329,7 @@ SpaceBox const& NetIndex::bezierBox(int row, int column) const {
   }
   bezierBoxes_[k] = box;
   hasBezierBox_[k] = true;
+  mayProveWhole_[k] = mayProveAroundFoot(points, uDegree_, vDegree_);
   if (keeps) bezierAt_[k] = first;
   return bezierBoxes_[k];
 }
@@ -381,7 +383,10 @@ NetSpans NetIndex::spansNear(KVORPoint3D const& point, double radius,
     ++k;
   }
   // The points of a span made during the walk may move those made before.
-  for (NetSpan& span : spans) span.bezier = bezierPoints(span.row, span.column);
+  for (NetSpan& span : spans) {
+    span.bezier = bezierPoints(span.row, span.column);
+    span.mayProveWhole = mayProveWhole_[span.row * spans_.columns() + span.column];
+  }
   std::sort(spans.begin(), spans.end(), [](NetSpan const& a, NetSpan const& b) {
     if (a.bound != b.bound) return a.bound < b.bound;
     return a.row != b.row ? a.row < b.row : a.column < b.column;

@@ -142,6 +142,8 @@ class NetIndex {
   mutable std::vector<int> bezierAt_;
   mutable std::vector<double> bezierPoints_;
   mutable std::vector<bool> hasBezierBox_;
+  /// Per span, once its box has been asked for, what `mayProveAroundFoot` says of it.
+  mutable std::vector<bool> mayProveWhole_;
   double unitScale_ = 1.0;
   double extent_ = 0.0;
   mutable double scale_ = 1.0;

@@ -147,14 +147,16 @@ struct Binomials {
 
 constexpr Binomials kBinomials;
 
-/// The Bernstein polynomials of `degree` at `s`, their slopes and their curvatures.
+/// The Bernstein polynomials of `degree` at `s`, their slopes and, unless `curvatures` is null,
+/// their curvatures.
 void bernstein(int degree, double s, double* values, double* slopes, double* curvatures) {
   // Those of each degree from the one before, by the triangle of de Casteljau; the slopes and
   // curvatures are differences of those of one and two degrees less.
-  for (int k = 0; k <= degree; ++k) slopes[k] = curvatures[k] = 0.0;
+  for (int k = 0; k <= degree; ++k) slopes[k] = 0.0;
+  if (curvatures) std::fill_n(curvatures, degree + 1, 0.0);
   values[0] = 1.0;
   for (int p = 1; p <= degree; ++p) {
-    if (p == degree - 1) {
+    if (curvatures && p == degree - 1) {
       for (int k = 0; k <= p - 1; ++k) {
         curvatures[k] += values[k];
         curvatures[k + 1] -= 2 * values[k];
@@ -171,9 +173,9 @@ void bernstein(int degree, double s, double* values, double* slopes, double* cur
     for (int k = p; k > 0; --k) values[k] = (1.0 - s) * values[k] + s * values[k - 1];
     values[0] *= 1.0 - s;
   }
-  for (int k = 0; k <= degree; ++k) {
-    slopes[k] *= degree;
-    curvatures[k] *= degree * (degree - 1.0);
+  for (int k = 0; k <= degree; ++k) slopes[k] *= degree;
+  if (curvatures) {
+    for (int k = 0; k <= degree; ++k) curvatures[k] *= degree * (degree - 1.0);
   }
 }
 
@@ -485,10 +487,10 @@ class FootPatch {
  public:
   FootPatch(double const* points, int m, int n, double s0, double t0, KVORPoint3D const& foot)
       : points_(points), m_(m), n_(n), foot_(foot) {
-    double uValues[kPatchSide], uSlopes[kPatchSide], uCurvatures[kPatchSide];
-    double vValues[kPatchSide], vSlopes[kPatchSide], vCurvatures[kPatchSide];
-    bernstein(m, s0, uValues, uSlopes, uCurvatures);
-    bernstein(n, t0, vValues, vSlopes, vCurvatures);
+    double uValues[kPatchSide], uSlopes[kPatchSide];
+    double vValues[kPatchSide], vSlopes[kPatchSide];
+    bernstein(m, s0, uValues, uSlopes, nullptr);
+    bernstein(n, t0, vValues, vSlopes, nullptr);
     double at[3] = {}, alongU[3] = {}, alongV[3] = {};
     for (int i = 0; i <= m; ++i) {
       for (int j = 0; j <= n; ++j) {
@@ -772,6 +774,40 @@ bool isNearestOnEvenedPatch(double const* points, int m, int n, double s0, doubl
                           t0 / (t0 + beta * (1.0 - t0)), point, foot, margin);
 }
 
+/// Whether the proof on a patch around a foot may hold on the whole Bézier patch of `points`, of
+/// degrees m and n: tried at its middle against a point just off it along the normal there. Where
+/// it fails even there, the patch folds back or its weights hide the growth wherever the foot is.
+bool provesAroundMiddle(double const* points, int m, int n) {
+  if (m < 1 || n < 1 || m > kMostCertifiedDegree || n > kMostCertifiedDegree) return false;
+  double uValues[kPatchSide], uSlopes[kPatchSide];
+  double vValues[kPatchSide], vSlopes[kPatchSide];
+  bernstein(m, 0.5, uValues, uSlopes, nullptr);
+  bernstein(n, 0.5, vValues, vSlopes, nullptr);
+  double h[kComponents] = {}, hu[kComponents] = {}, hv[kComponents] = {};
+  PointBox<3> box;
+  for (int i = 0; i <= m; ++i) {
+    for (int j = 0; j <= n; ++j) {
+      double const* const q = points + (i * (n + 1) + j) * kComponents;
+      if (!(q[3] > 0.0)) return false;
+      box.add(KVORPoint3D(q[0] / q[3], q[1] / q[3], q[2] / q[3]));
+      for (int c = 0; c < kComponents; ++c) {
+        h[c] += uValues[i] * vValues[j] * q[c];
+        hu[c] += uSlopes[i] * vValues[j] * q[c];
+        hv[c] += uValues[i] * vSlopes[j] * q[c];
+      }
+    }
+  }
+  KVORPoint3D const foot(h[0] / h[3], h[1] / h[3], h[2] / h[3]);
+  KVORPoint3D const su = (KVORPoint3D(hu[0], hu[1], hu[2]) - hu[3] * foot) / h[3];
+  KVORPoint3D const sv = (KVORPoint3D(hv[0], hv[1], hv[2]) - hv[3] * foot) / h[3];
+  KVORPoint3D const normal = KVORPoint3D::VectorProduct(su, sv);
+  double const size = (box.high - box.low).Length();
+  if (!(normal.Length() > 0.0) || !(size > 0.0)) return false;
+  double const off = 1e-4 * size;
+  return isNearestOnEvenedPatch(points, m, n, 0.5, 0.5, foot + (off / normal.Length()) * normal,
+                                foot, 1e-3 * off);
+}
+
 struct Patch {
   Gk_Span range;
   int depth;
@@ -842,7 +878,7 @@ class PatchSearch {
       offer(whole);
       return;
     }
-    if (isShownNearestAroundBest(whole)) {
+    if (span.mayProveWhole && isShownNearestAroundBest(whole)) {
       free_.add(slot);
       return;
     }
@@ -1472,6 +1508,10 @@ class PatchSearch {
 };
 
 }  // namespace
+
+bool mayProveAroundFoot(double const* bezier, int uDegree, int vDegree) {
+  return provesAroundMiddle(bezier, uDegree, vDegree);
+}
 
 Foot searchPatches(Gk_BaseSurface3 const& surface, KVORBSplineNetDef3D const& net,
                    KVORPoint3D const& point, NetSpans& spans, Foot best,

@@ -22,7 +22,17 @@ struct NetSpan {
   /// points along u and along v, as `bezierMatrix` gives them.
   double const* uMatrix = nullptr;
   double const* vMatrix = nullptr;
+  /// Whether the proof that no point of the span is nearer than a foot in it may hold on the span
+  /// as a whole; where it may not, only patches cut from it around the foot are tried.
+  bool mayProveWhole = true;
 };
+
+/// Whether the Bézier patch of `bezier`, homogeneous, row after row, of degrees `uDegree` and
+/// `vDegree`, is shown to hold no point nearer than its middle to a point just off the middle along
+/// the normal there, by the bound that `searchPatches` uses on a patch around a foot. Where that
+/// fails, the patch folds back across its tangent planes or its weights hide how fast it leaves a
+/// foot, and the same bound mostly fails for every foot and point. It depends on the patch alone.
+bool mayProveAroundFoot(double const* bezier, int uDegree, int vDegree);
 
 /// A few spans without the heap, more with it.
 using NetSpans = Pile<NetSpan, 64>;
