@@ -70,8 +70,18 @@ void keep(T const& value) {
 /// Brings malloc into the state that a converter's heap reaches once it has freed a large block.
 void warmHeap();
 
-/// The calls of `operator new` so far, and the bytes that they still hold.
+/// The calls of `operator new` so far.
 std::size_t allocationCount();
+
+/// While one of these lives, allocations and frees keep a count of the bytes in use, which
+/// `heapBytesInUse` reads: two readings within its life differ by what was allocated and not freed
+/// in between. Timed calls run without one, so that they pay only for the count of calls.
+struct HeapBytesTracked {
+  HeapBytesTracked();
+  ~HeapBytesTracked();
+  HeapBytesTracked(HeapBytesTracked const&) = delete;
+  HeapBytesTracked& operator=(HeapBytesTracked const&) = delete;
+};
 std::size_t heapBytesInUse();
 
 }  // namespace bench

@@ -12,6 +12,8 @@
 namespace {
 
 std::size_t allocations = 0;
+bool isTrackingBytes = false;
+std::size_t bytesInUse = 0;
 
 }  // namespace
 
@@ -30,19 +32,22 @@ void bench::warmHeap() {
 }
 
 std::size_t bench::allocationCount() { return allocations; }
-// Read from malloc itself, so that no allocation or free pays for keeping the figure.
-std::size_t bench::heapBytesInUse() {
-  struct mallinfo2 const info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-}
+std::size_t bench::heapBytesInUse() { return bytesInUse; }
+
+bench::HeapBytesTracked::HeapBytesTracked() { isTrackingBytes = true; }
+bench::HeapBytesTracked::~HeapBytesTracked() { isTrackingBytes = false; }
 
 void* operator new(std::size_t size) {
   void* const block = std::malloc(size == 0 ? 1 : size);
   if (!block) throw std::bad_alloc();
   ++allocations;
+  if (isTrackingBytes) [[unlikely]] bytesInUse += malloc_usable_size(block);
   return block;
 }
 
-[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
+[[gnu::noinline]] void operator delete(void* block) noexcept {
+  if (isTrackingBytes && block) [[unlikely]] bytesInUse -= malloc_usable_size(block);
+  std::free(block);
+}
 
 void operator delete(void* block, std::size_t) noexcept { operator delete(block); }

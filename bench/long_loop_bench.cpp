@@ -103,6 +103,7 @@ bool leavesNothingListed(FaceMaker makeFace) {
 /// Whether the heap in use after 100,000 conversions is what it was after the first.
 bool leavesNothingBehind(FaceMaker makeFace) {
   constexpr int kConversions = 100'000;
+  HeapBytesTracked const tracked;
   bool isClean = leavesNothingListed(makeFace);
   std::size_t const afterFirst = heapBytesInUse();
   for (int i = 1; i < kConversions; ++i) isClean &= leavesNothingListed(makeFace);
