@@ -41,12 +41,16 @@ void* operator new(std::size_t size) {
   void* const block = std::malloc(size == 0 ? 1 : size);
   if (!block) throw std::bad_alloc();
   ++allocations;
-  if (isTrackingBytes) [[unlikely]] bytesInUse += malloc_usable_size(block);
+  if (isTrackingBytes) [[unlikely]] {
+    bytesInUse += malloc_usable_size(block);
+  }
   return block;
 }
 
 [[gnu::noinline]] void operator delete(void* block) noexcept {
-  if (isTrackingBytes && block) [[unlikely]] bytesInUse -= malloc_usable_size(block);
+  if (isTrackingBytes && block) [[unlikely]] {
+    bytesInUse -= malloc_usable_size(block);
+  }
   std::free(block);
 }
 
