@@ -25,6 +25,9 @@ constexpr Check kNoAxis{"KVOREllipse3D", 21,
 constexpr Check kParallelAxes{"KVOREllipse3D", 22,
                               "the axes of an ellipse lie along one line, and give it no normal"};
 
+/// The size of the record that Newton's method fills: the point and two derivatives.
+constexpr int kNewtonEntries = 3;
+
 /// The share of the least radius of curvature within which a foot is taken as the nearest.
 constexpr double kSureShare = 0.25;
 
@@ -56,18 +59,18 @@ PrincipalAxes principalAxes(KVOREllipse3D const& ellipse) {
   return principalAxesOf(ellipse.majorAxis(), ellipse.minorAxis(), ellipse.normal());
 }
 
-bool isSurelyNearest(KVOREllipse3D const& ellipse, KVORPoint3D const& point, double foot,
-                     double longRadius, double shortRadius) {
+bool isSurelyNearest(KVOREllipse3D const& ellipse, KVORPoint3D const& point,
+                     KVORPoint3D const& foot, double longSquare, double shortSquare) {
   // A foot within the least radius of curvature of the ellipse, b²/a, is the nearest point: the
   // disc of that radius about the point touches the curve there and holds none of it. A share of
-  // it.
-  KVORPoint3D const miss = ellipse.eval(foot) - point;
-  double const reach = kSureShare * (shortRadius / longRadius) * shortRadius;
+  // it, squared.
+  KVORPoint3D const miss = foot - point;
+  double const reachSquared = (kSureShare * kSureShare) * (shortSquare / longSquare) * shortSquare;
   double const missSquared = miss * miss;
-  if (missSquared <= reach * reach) return true;
+  if (missSquared <= reachSquared) return true;
   // Off the plane, by the miss in it: the foot of a point is that of its shadow there.
   double const height = (point - ellipse.center()) * ellipse.normal();
-  return missSquared - height * height <= reach * reach;
+  return missSquared - height * height <= reachSquared;
 }
 
 double nearestOfFeet(KVOREllipse3D const& ellipse, KVORPoint3D const& point,
@@ -104,8 +107,12 @@ double invertOnLeaningAxes(KVOREllipse3D const& ellipse, KVORPoint3D const& poin
   KVORPoint3D const offset = point - ellipse.center();
   double const x = (offset * axes.longAxis) / axes.longRadius;
   double const y = (offset * axes.shortAxis) / axes.shortRadius;
-  double const foot = ellipse.invertNewton(point, derivatives, axes.angleOf(x, y));
-  if (isSurelyNearest(ellipse, point, foot, axes.longRadius, axes.shortRadius)) return foot;
+  KVORCurveDerivatives3D scratch(kNewtonEntries);
+  KVORCurveDerivatives3D& at = derivatives ? *derivatives : scratch;
+  double const foot = ellipse.invertNewton(point, &at, axes.angleOf(x, y));
+  double const longSquare = axes.longRadius * axes.longRadius;
+  double const shortSquare = axes.shortRadius * axes.shortRadius;
+  if (isSurelyNearest(ellipse, point, at.location(), longSquare, shortSquare)) return foot;
   return nearestOfFeet(ellipse, point, derivatives, foot, axes);
 }
 
@@ -157,9 +164,12 @@ double KVOREllipse3D::invert(KVORPoint3D const& point, KVORCurveDerivatives3D* d
     if (derivatives) eval(angle, derivatives);
     return angle;
   }
-  double const foot = invertNewton(point, derivatives, angle);
-  auto const [shortRadius, longRadius] = std::minmax(majorRadius(), minorRadius());
-  if (isSurelyNearest(*this, point, foot, longRadius, shortRadius)) return foot;
+  KVORCurveDerivatives3D scratch(kNewtonEntries);
+  KVORCurveDerivatives3D& at = derivatives ? *derivatives : scratch;
+  double const foot = invertNewton(point, &at, angle);
+  auto const [shortSquare, longSquare] =
+      std::minmax({majorAxis() * majorAxis(), minorAxis() * minorAxis()});
+  if (isSurelyNearest(*this, point, at.location(), longSquare, shortSquare)) return foot;
   return nearestOfFeet(*this, point, derivatives, foot, principalAxes(*this));
 }
 
