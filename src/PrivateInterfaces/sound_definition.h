@@ -8,6 +8,8 @@
 #include <limits>
 #include <utility>
 
+#include "PrivateInterfaces/exact_scale.h"
+
 // The rules by which the analytic constructors tell a definition that describes no curve or
 // surface. Each constructor reports the first rule broken and keeps the definition as given.
 namespace norbel {
@@ -103,11 +105,19 @@ bool isSweepBase(Ellipse const& ellipse) {
 }
 
 /// Whether a swept ellipse is more than a segment: its shortest radius, the area |a × b| over its
-/// longest radius, exceeds the rounding of the longest. Its axes must pass `isSweepBase`.
+/// longest radius, exceeds the rounding of the longest. Its axes must be finite.
+/// Any measurable axes are first brought to about 1 by a power of two, which keeps the squares
+/// finite and the answer as it was.
 template <class Ellipse>
 bool hasBreadth(Ellipse const& ellipse) {
-  KVORPoint3D const& a = ellipse.majorAxis();
-  KVORPoint3D const& b = ellipse.minorAxis();
+  double largest = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    largest =
+        std::max({largest, std::abs(ellipse.majorAxis()[i]), std::abs(ellipse.minorAxis()[i])});
+  }
+  double const scale = exactScaleToOne(largest);
+  KVORPoint3D const a = scale * ellipse.majorAxis();
+  KVORPoint3D const b = scale * ellipse.minorAxis();
   double const aa = a * a;
   double const bb = b * b;
   double const longSquare = 0.5 * (aa + bb) + std::hypot(0.5 * (aa - bb), a * b);

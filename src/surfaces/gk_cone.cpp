@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "PrivateInterfaces/check.h"
-#include "PrivateInterfaces/exact_scale.h"
+#include "PrivateInterfaces/principal_axes.h"
 #include "PrivateInterfaces/sound_definition.h"
 #include "surfaces/angle.h"
 #include "surfaces/surface_kit.h"
@@ -29,9 +29,6 @@ constexpr Check kBaseNotEllipse{"gk_cone", 20,
 constexpr Check kNoGenerator{"gk_cone", 21,
                              "the angle or the scale of a cone is not finite, or leaves its "
                              "generators no length"};
-
-/// Enough to bring the bracket of an ellipse's foot to adjacent numbers from any two ends.
-constexpr int kMaxHalvings = 200;
 
 /// Generators of an elliptic cone at even angles, each a start for the search of a far point's
 /// foot.
@@ -126,40 +123,6 @@ KVORPoint2D footInAxialPlane(Placement const& at, Prepared const& prepared) {
   double const toSpeed = kRound ? prepared.toSpeed : 1.0 / speedSquared();
   return {((side * reach - 1.0) * k * rhoSquared - w * height) * toSpeed,
           angleOnBase<kRound>(side * x, side * y, prepared)};
-}
-
-/// The cosine and sine of the angle t of the point (α·cos t, β·sin t) of an ellipse, α ≥ β ≥ 0,
-/// nearest to (x, y), however thin the ellipse.
-KVORPoint2D nearestOnEllipse(double alpha, double beta, double x, double y) {
-  double const scale = exactScaleToOne(std::max({alpha, std::abs(x), std::abs(y)}));
-  double const ax = (scale * alpha) * (scale * std::abs(x));
-  double const by = (scale * beta) * (scale * std::abs(y));
-  double const spread = (scale * (alpha - beta)) * (scale * (alpha + beta));
-  double cosine = 1.0;
-  double sine = 0.0;
-  if (!(by > 0.0)) {
-    // On the long axis the foot leaves it between the centres of curvature of its ends.
-    if (ax < spread) {
-      cosine = ax / spread;
-      sine = std::sqrt(1.0 - cosine * cosine);
-    }
-  } else {
-    // The foot is (α·cos t, β·sin t) with (cos t, sin t) = (α·x/(σ + α² − β²), β·y/σ) for the one
-    // σ in [β·y, hypot(α·x, β·y)] at which their squares sum to 1; the sum falls as σ grows.
-    // Halving by the geometric mean while the ends lie far apart takes few steps at any size.
-    double low = by;
-    double high = std::hypot(ax, by);
-    for (int i = 0; i < kMaxHalvings; ++i) {
-      double const mid = high > 4.0 * low ? std::sqrt(low) * std::sqrt(high) : 0.5 * (low + high);
-      if (!(mid > low && mid < high)) break;
-      double const c = ax / (mid + spread);
-      double const s = by / mid;
-      (c * c + s * s > 1.0 ? low : high) = mid;
-    }
-    cosine = ax / (high + spread);
-    sine = by / high;
-  }
-  return {std::copysign(cosine, x), std::copysign(sine, y)};
 }
 
 /// The foot in the section of the cone at the point's height: exact for every point of the surface,
@@ -501,26 +464,13 @@ Gk_Cone3::Prepared::Prepared(Gk_Cone3Def const& cone)
 }
 
 void Gk_Cone3::Prepared::findPrincipalAxes(KVOREllipseDef3D const& base) {
-  // |cos t·a + sin t·b|² = (a·a + b·b)/2 + (a·a − b·b)/2·cos 2t + a·b·sin 2t, longest at the phase.
-  // The short radius comes from the area |a × b|, which does not cancel as a difference would.
-  // Its cosine and sine come from those of twice the phase by the half-angle formula whose sum
-  // does not cancel.
-  double const half = 0.5 * (majorSquare - minorSquare);
-  double const swing = std::hypot(half, axesProduct);
-  longRadius = std::sqrt(0.5 * (majorSquare + minorSquare) + swing);
-  shortRadius =
-      lengthOf(KVORPoint3D::VectorProduct(base.majorAxis(), base.minorAxis())) / longRadius;
-  double const cos2 = swing > 0.0 ? half / swing : 1.0;
-  double const sin2 = swing > 0.0 ? axesProduct / swing : 0.0;
-  if (cos2 >= 0.0) {
-    phaseCosine = std::sqrt(0.5 * (1.0 + cos2));
-    phaseSine = sin2 / (2.0 * phaseCosine);
-  } else {
-    phaseSine = std::copysign(std::sqrt(0.5 * (1.0 - cos2)), sin2);
-    phaseCosine = sin2 / (2.0 * phaseSine);
-  }
-  longAxis = (phaseCosine * base.majorAxis() + phaseSine * base.minorAxis()) / longRadius;
-  shortAxis = KVORPoint3D::VectorProduct(normal, longAxis);
+  PrincipalAxes const axes = principalAxesOf(base.majorAxis(), base.minorAxis(), normal);
+  longRadius = axes.longRadius;
+  shortRadius = axes.shortRadius;
+  phaseCosine = axes.phaseCosine;
+  phaseSine = axes.phaseSine;
+  longAxis = axes.longAxis;
+  shortAxis = axes.shortAxis;
 }
 
 void Gk_Cone3::traverse(Gk_SurfaceCallback3* callback) const {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "support/random.h"
 
 namespace {
 
@@ -97,6 +101,65 @@ ConePoint coneAt(Gk_Cone3Def const& cone, double u, double v) {
   Wide const breadth = across.length();
   return {(center + radius * grown + n * (-Wide(u) * w)).narrow(), inU.narrow(), inV.narrow(),
           breadth > 0 ? (across * (1 / breadth)).narrow() : KVORPoint3D()};
+}
+
+ThinAxes drawThinAxes(Random& random) {
+  KVORPoint3D const e1 = KVORPoint3D(random.real(-1, 1), random.real(-1, 1), 1).Normalize();
+  KVORPoint3D const any(random.real(-1, 1), 1, random.real(-1, 1));
+  KVORPoint3D const e2 = (any - (any * e1) * e1).Normalize();
+  double const lean =
+      random.integer(0, 3) == 0 ? std::numbers::pi / 2 : std::pow(10.0, random.real(-10, -1));
+  double const major = std::pow(10.0, random.real(-2, 2));
+  double const minor = major * std::pow(10.0, random.real(-14, 14));
+  return {major * e1, minor * (std::cos(lean) * e1 + std::sin(lean) * e2), major, minor};
+}
+
+EllipsePoint ellipseAt(KVOREllipseDef3D const& ellipse, double t) {
+  WideVector const a(ellipse.majorAxis());
+  WideVector const b(ellipse.minorAxis());
+  Wide const c = std::cos(Wide(t));
+  Wide const s = std::sin(Wide(t));
+  WideVector const radius = a * c + b * s;
+  WideVector const tangent = a * -s + b * c;
+  WideVector const axis = a.cross(b);
+  WideVector const out = tangent.cross(axis);
+  return {(WideVector(ellipse.center()) + radius).narrow(), (out * (1 / out.length())).narrow()};
+}
+
+double distanceToEllipse(KVOREllipseDef3D const& ellipse, KVORPoint3D const& point) {
+  constexpr int kSamples = 360;
+  constexpr int kGoldenSections = 90;
+  constexpr Wide kTurn = 6.283185307179586476925286766559L;
+  constexpr Wide kGolden = 0.6180339887498948482L;
+  WideVector const a(ellipse.majorAxis());
+  WideVector const b(ellipse.minorAxis());
+  WideVector const offset = WideVector(point) + WideVector(ellipse.center()) * -1;
+  auto const distance = [&](Wide t) {
+    return (a * std::cos(t) + b * std::sin(t) + offset * -1).length();
+  };
+  std::vector<Wide> samples(kSamples);
+  for (int i = 0; i < kSamples; ++i) samples[i] = distance(kTurn * i / kSamples);
+  // Each sample nearer than both neighbours brackets a foot between them.
+  Wide best = samples[0];
+  for (int i = 0; i < kSamples; ++i) {
+    Wide const here = samples[i];
+    if (!(here <= samples[(i + kSamples - 1) % kSamples] && here <= samples[(i + 1) % kSamples])) {
+      continue;
+    }
+    Wide low = kTurn * (i - 1) / kSamples;
+    Wide high = kTurn * (i + 1) / kSamples;
+    for (int j = 0; j < kGoldenSections; ++j) {
+      Wide const left = high - kGolden * (high - low);
+      Wide const right = low + kGolden * (high - low);
+      if (distance(left) < distance(right)) {
+        high = right;
+      } else {
+        low = left;
+      }
+    }
+    best = std::min({best, here, distance((low + high) / 2)});
+  }
+  return static_cast<double>(best);
 }
 
 double baseBreadth(KVOREllipseDef3D const& base) {

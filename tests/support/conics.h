@@ -27,6 +27,30 @@ struct ConePoint {
 };
 ConePoint coneAt(Gk_Cone3Def const& cone, double u, double v);
 
+class Random;
+
+/// Axes of a thin or leaning ellipse in a frame aligned with nothing: from a quarter turn to
+/// 1e-10 rad apart, the first 1e-2 to 1e2 long, the second up to 1e14 times longer or shorter.
+struct ThinAxes {
+  KVORPoint3D major;
+  KVORPoint3D minor;
+  double majorLength;
+  double minorLength;
+};
+ThinAxes drawThinAxes(Random& random);
+
+/// A point of an ellipse and the unit normal there in its plane, pointing out, from the ellipse's
+/// formula in long double.
+struct EllipsePoint {
+  KVORPoint3D point;
+  KVORPoint3D normal;
+};
+EllipsePoint ellipseAt(KVOREllipseDef3D const& ellipse, double t);
+
+/// The distance from a point to the nearest point of an ellipse, by dense samples of the angle
+/// refined by golden sections, in long double.
+double distanceToEllipse(KVOREllipseDef3D const& ellipse, KVORPoint3D const& point);
+
 /// The shortest radius of a cone's base over its longest, from its axes in long double.
 double baseBreadth(KVOREllipseDef3D const& base);
 

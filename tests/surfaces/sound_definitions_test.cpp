@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/conics.h"
 #include "support/random.h"
 #include "support/reports.h"
 
@@ -23,6 +24,7 @@
 namespace {
 
 double const kNaN = std::numeric_limits<double>::quiet_NaN();
+double const kEpsilon = std::numeric_limits<double>::epsilon();
 
 /// A number as files carry them, and whether it can stand in a definition.
 struct Magnitude {
@@ -232,8 +234,10 @@ TEST(SoundDefinitions, EllipsesReportWhatDescribesNoEllipse) {
     KVORPoint3D const major = draw.vector<3>();
     KVORPoint3D const minor = draw.other<3>(major);
     KVOREllipse3D const ellipse(center, major, minor);
-    expectReportedUnlessSound(draw.sound(), "KVOREllipse3D");
-    expectCurveAnswers<3>(ellipse, draw.sound(), allFinite({center, major, minor}, {}),
+    // An ellipse no broader than the rounding of its length is a segment.
+    bool const sound = draw.sound() && baseBreadth(ellipse) > kEpsilon;
+    expectReportedUnlessSound(sound, "KVOREllipse3D");
+    expectCurveAnswers<3>(ellipse, sound, allFinite({center, major, minor}, {}),
                           sizeOf({center.Length(), major.Length(), minor.Length()}));
   }
 }

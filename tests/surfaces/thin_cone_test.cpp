@@ -30,14 +30,7 @@ struct Drawn {
 /// up to 1e14 apart either way, flat, steep, cylindrical and odd angles, scales of both signs and
 /// centres near and far.
 Drawn drawCone(Random& random) {
-  KVORPoint3D const e1 = KVORPoint3D(random.real(-1, 1), random.real(-1, 1), 1).Normalize();
-  KVORPoint3D const any(random.real(-1, 1), 1, random.real(-1, 1));
-  KVORPoint3D const e2 = (any - (any * e1) * e1).Normalize();
-  double const lean = random.integer(0, 3) == 0 ? pi / 2 : std::pow(10.0, random.real(-10, -1));
-  double const major = std::pow(10.0, random.real(-2, 2));
-  double const minor = major * std::pow(10.0, random.real(-14, 14));
-  KVORPoint3D const a = major * e1;
-  KVORPoint3D const b = minor * (std::cos(lean) * e1 + std::sin(lean) * e2);
+  auto const [a, b, major, minor] = drawThinAxes(random);
 
   double const angle = random.real(0.1, 1.4);
   double const angles[][2] = {

@@ -12,8 +12,9 @@
 /// The constructors from a definition report one that describes no ellipse: a centre that is not
 /// finite, an axis that is not finite or too short or too long to be measured (its squared length
 /// is 0 or no ordinary number, so outside about 1e-154 to 1e154), or two axes along one line, which
-/// leave it no normal. The ellipse keeps the definition as given, and numbers that are not finite
-/// carry into the answers. An ellipse that was not reported answers finite values at finite
+/// leave it no normal, also to rounding: an ellipse whose shortest radius is at most the rounding
+/// of its longest is a segment. The ellipse keeps the definition as given, and numbers that are not
+/// finite carry into the answers. An ellipse that was not reported answers finite values at finite
 /// parameters and points.
 class NORBEL_API KVOREllipse3D : public KVORBaseCurve3D, public KVOREllipseDef3D {
  public:
@@ -42,8 +43,10 @@ class NORBEL_API KVOREllipse3D : public KVORBaseCurve3D, public KVOREllipseDef3D
 
   /// On a circle, whose radii agree within `Gk_Def::FuzzPos` (and within that share of the radius
   /// below 1) and whose axes are perpendicular up to rounding, the angle, in [−π, π]. Otherwise
-  /// `invertNewton` goes on from the angle of the point in the frame of the axes, which is exact on
-  /// the curve also where the axes lean, and may leave that range a little.
+  /// `invertNewton` goes on from the angle of the point in the frame of the principal axes, which
+  /// is exact on the curve however thin the ellipse or closely its axes lean, and may leave that
+  /// range a little. A foot farther than a quarter of the least radius of curvature gives way to
+  /// the nearest foot where that is nearer.
   double invert(KVORPoint3D const& point,
                 KVORCurveDerivatives3D* derivatives = nullptr) const override;
 
