@@ -179,12 +179,15 @@ class Fitter {
   double fit(Samples& samples, KVORBSplineDef2D& cubic);
 
  private:
-  /// Halves the steps that may miss, until none may or no more halving helps.
-  double refine(Samples& samples, KVORBSplineDef2D& cubic);
+  /// Halves the steps that may miss, until none may or no more halving helps; leaves the bounds
+  /// of the steps of the last samples in `bounds`.
+  double refine(Samples& samples, KVORBSplineDef2D& cubic, std::vector<double>& bounds);
 
-  /// Spaces the samples of each piece anew, as few as the bounds of its steps say that it needs,
-  /// where that saves samples and the new ones pass; gives the bound that then remains.
-  double tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss);
+  /// Spaces the samples of each piece anew, as few as the bounds of its steps (`bounds`, which it
+  /// uses up) say that it needs, where that saves samples and the new ones pass; gives the bound
+  /// that then remains.
+  double tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss,
+                 std::vector<double> bounds);
 
   /// The parameters of as many samples in each piece as `bounds`, those of its steps, say that it
   /// needs to come to `aim` (as `spread` spreads them); none where they come to `most` or more.
@@ -638,19 +641,20 @@ void Fitter::forEachLine(int k, double a, double b, Visit visit) const {
 
 double Fitter::fit(Samples& samples, KVORBSplineDef2D& cubic) {
   std::vector<double> const first = samples.at;
-  double const miss = refine(samples, cubic);
+  std::vector<double> bounds;
+  double const miss = refine(samples, cubic, bounds);
   // On an exact surface the samples only show what the net must cover; those on the net stay,
   // and are spaced anew where they were refined, here or there.
   bool const refined = samples.at != first || samples.size() > norbel::kSamplesPerArc;
   if (!breaks_ || !refined || !(miss <= tolerance_)) return miss;
-  return tighten(samples, cubic, miss);
+  return tighten(samples, cubic, miss, std::move(bounds));
 }
 
-double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
+double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic, std::vector<double>& bounds) {
   // A curve that meets the tolerance as it is stays as it is, corners and all.
-  std::vector<double> const first = stepBounds(samples, cubic);
-  if (std::ranges::all_of(first, [&](double bound) { return bound <= tolerance_; })) {
-    return first.empty() ? 0.0 : *std::ranges::max_element(first);
+  bounds = stepBounds(samples, cubic);
+  if (std::ranges::all_of(bounds, [&](double bound) { return bound <= tolerance_; })) {
+    return bounds.empty() ? 0.0 : *std::ranges::max_element(bounds);
   }
   std::size_t const before = samples.at.size();
   breakAtCorners(samples, cubic);
@@ -658,13 +662,14 @@ double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
   if (samples.at.size() != before) {
     cubic = curveThrough(samples);
     if (cubic.isEmpty()) return kNaN;
+    bounds = stepBounds(samples, cubic);
   }
 
+  // Each pass measures the samples that the one before left, once.
   std::vector<double> worst;
   for (int pass = 0;; ++pass) {
     Gk_ErrMgr::checkAbort();
     std::vector<int> failing;
-    std::vector<double> const bounds = stepBounds(samples, cubic);
     double largest = 0.0;
     for (int i = 0; i < std::ssize(bounds); ++i) {
       if (std::isnan(bounds[i])) return kNaN;
@@ -710,6 +715,7 @@ double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
     breakAtCrossings(samples, cubic);
     cubic = curveThrough(samples);
     if (cubic.isEmpty()) return kNaN;
+    bounds = stepBounds(samples, cubic);
   }
 }
 
@@ -739,10 +745,10 @@ std::vector<double> Fitter::stepBounds(Samples const& samples,
 // edge's speed turns, are mended where they lie: the samples about them are spread anew, as their
 // own bounds ask and a little denser, and the rest stay; a spacing that misses at many steps is
 // spaced anew from its own bounds. The fewest samples that pass are kept.
-double Fitter::tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss) {
+double Fitter::tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss,
+                       std::vector<double> bounds) {
   Samples basis = samples;
   KVORBSplineDef2D basisCubic = cubic;
-  std::vector<double> bounds = stepBounds(basis, basisCubic);
   double aim = kTightAim * tolerance_;
   for (int attempt = 0; attempt < kTightAttempts; ++attempt) {
     auto const most = static_cast<int>((1.0 - kLeastSaving) * samples.size());
