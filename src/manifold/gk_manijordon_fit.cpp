@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "PrivateInterfaces/basis.h"
 #include "manifold/net_breaks.h"
 #include "manifold/sampling.h"
 
@@ -104,6 +105,15 @@ KVORPoint2D onSpan(std::array<KVORPoint2D, 4> const& shape, double x) {
   double const l0 = (x - 1) * (x - 2) * (x - 3) * -kSixth, l1 = x * (x - 2) * (x - 3) * 0.5;
   double const l2 = x * (x - 1) * (x - 3) * -0.5, l3 = x * (x - 1) * (x - 2) * kSixth;
   return shape[0] * l0 + shape[1] * l1 + shape[2] * l2 + shape[3] * l3;
+}
+
+/// The cubic at t, as `eval` gives it, its span found from the one that starts at knot `near` on,
+/// which then becomes t's: a sweep along the cubic takes no search.
+KVORPoint2D pointNear(KVORBSplineDef2D const& cubic, double t, int& near) {
+  norbel::Basis const basis(cubic.knots(), t, 0, near);
+  KVORPolygonWeight2D const& points = cubic.controlPoints();
+  if (!basis.fits(points.size())) return KVORWeightPoint2D().GetCoords();
+  return (basis.isOutside() ? basis.combineAbout(points) : basis.combine(points)).GetCoords();
 }
 
 /// The edge's inner knots, and among them its corners: those of multiplicity at least its degree.
@@ -249,6 +259,7 @@ class Fitter {
     bool isMeasured = false;
     std::array<double, 3> error{};
     double length = 0.0;
+    int span = 0;  ///< The knot at which the span of the cubic found last starts.
   };
 
   /// A bound on the distance over the step from sample i to sample i + 1. A step whose cubic has
@@ -447,14 +458,16 @@ double Fitter::stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, 
   // The step is one span of the cubic, which its values at four places fix. Its ends are those of
   // its neighbours, worked out once.
   bool const joins = end.t == a;
+  int span = end.span;
   std::array<KVORPoint2D, 4> shape;
-  shape[0] = joins ? end.uv : cubic.eval(a).GetCoords();
-  for (int j = 1; j < 3; ++j) shape[j] = cubic.eval(a + (b - a) * j / 3.0).GetCoords();
-  shape[3] = cubic.eval(b).GetCoords();
+  shape[0] = joins ? end.uv : pointNear(cubic, a, span);
+  for (int j = 1; j < 3; ++j) shape[j] = pointNear(cubic, a + (b - a) * j / 3.0, span);
+  shape[3] = pointNear(cubic, b, span);
   auto [known, isNew] = steps_.try_emplace({a, b});
   Step& step = known->second;
   if (!isNew && step.shape == shape) {
     end = {b, shape[3], checkEdge_[step.first + step.count - 1]};
+    end.span = span;
     return step.bound;
   }
   // Checks that leave the net's spans to the edge's hold only while the cubic meets the net's
@@ -470,6 +483,7 @@ double Fitter::stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, 
   }
   step.shape = shape;
   step.bound = boundOver(step, a, b, end);
+  end.span = span;
   return step.bound;
 }
 
