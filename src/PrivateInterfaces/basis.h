@@ -52,16 +52,25 @@ inline int spanKnot(Gk_Partition const& knots, double& t, bool* outside = nullpt
 /// Knots that a search from a neighbouring span walks over before it halves the rest.
 constexpr int kKnotsWalked = 4;
 
-/// `spanKnot`, for a t that lies in the span that starts at knot `near` or in one of the few after
-/// it, as the points of a sweep do: those spans are tried first, and the rest are searched. Gives
-/// what `spanKnot` gives.
+/// `spanKnot`, for a t that lies in the span that starts at knot `near` or in one of the few on
+/// either side of it, as the points of a sweep do: those spans are tried first, and the rest are
+/// searched. Gives what `spanKnot` gives.
 inline int spanKnotFrom(Gk_Partition const& knots, int near, double& t, bool* outside = nullptr) {
   int const p = knots.degree();
   double const* const all = knots.knotValues().data();
   int const last = knots.n_knots() - p - 1;  // The last knot at which a span may start.
-  for (int k = std::max(near, p - 1), end = std::min(near + kKnotsWalked, last); k <= end; ++k) {
-    if (!(all[k] <= t)) break;
-    if (t < all[k + 1]) return k;
+  int k = std::clamp(near, p - 1, last);
+  for (int walked = 0; walked < kKnotsWalked; ++walked) {
+    if (t < all[k]) {
+      if (k == p - 1) break;
+      --k;
+    } else if (t < all[k + 1]) {
+      return k;
+    } else if (k < last) {
+      ++k;
+    } else {
+      break;
+    }
   }
   return spanKnot(knots, t, outside);
 }

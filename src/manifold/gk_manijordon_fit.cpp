@@ -2,6 +2,7 @@
 #include <norbel/curves/KVORBSCurve.h>
 #include <norbel/manifold/gk_manijordon.h>
 #include <norbel/manifold/gk_maniregion.h>
+#include <norbel/surfaces/gk_bssurface.h>
 
 #include <algorithm>
 #include <array>
@@ -11,11 +12,13 @@
 #include <functional>
 #include <limits>
 #include <span>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "PrivateInterfaces/basis.h"
+#include "PrivateInterfaces/net_sweep.h"
 #include "manifold/net_breaks.h"
 #include "manifold/sampling.h"
 
@@ -116,6 +119,13 @@ KVORPoint2D pointNear(KVORBSplineDef2D const& cubic, double t, int& near) {
   return (basis.isOutside() ? basis.combineAbout(points) : basis.combine(points)).GetCoords();
 }
 
+/// The net that the surface evaluates, where its base is a B-spline; else null.
+KVORBSplineNetDef3D const* netOf(Gk_Surface3 const& surface) {
+  Gk_BaseSurface3 const* const base = surface.getBase().get();
+  if (typeid(*base) != typeid(Gk_BSSurface3)) return nullptr;
+  return static_cast<Gk_BSSurface3 const*>(base);
+}
+
 /// The edge's inner knots, and among them its corners: those of multiplicity at least its degree.
 struct EdgeKnots {
   std::vector<double> all;
@@ -180,6 +190,8 @@ class Fitter {
         bounds_(bounds),
         breaks_(breaks),
         settle_(std::move(settle)),
+        net_(netOf(surface)),
+        mapIsIdentity_(surface.getMap().isIdentity()),
         edgeKnots_(edgeKnotsOf(edge, domain)),
         shortestStep_(std::max(16.0 * Gk_Def::FuzzKnot,
                                domain.length() / ((norbel::kSamplesPerArc - 1) << kMostHalvings))) {
@@ -309,6 +321,14 @@ class Fitter {
 
   KVORPoint3D edgeAt(double t) const { return edge_.eval(t); }
 
+  /// The surface at a check, as `eval` gives it; on a net, found from the spans of the check
+  /// before.
+  KVORPoint3D surfaceAt(KVORPoint2D const& uv) const {
+    if (!net_) return surface_.eval(uv);
+    KVORPoint2D const onBase = mapIsIdentity_ ? uv : surface_.getMap().invert(uv);
+    return norbel::pointNear(*net_, norbel::foldedInto(*net_, onBase), netNear_).GetCoords();
+  }
+
   Gk_ManiRegion const& owner_;
   Gk_Surface3 const& surface_;
   KVORCurve3D const& edge_;
@@ -316,6 +336,10 @@ class Fitter {
   Gk_Span const* bounds_;
   norbel::NetBreaks const* breaks_;
   Settle settle_;
+  KVORBSplineNetDef3D const* net_;
+  bool mapIsIdentity_;
+  /// The knots at which the spans of the net's point at the check before start.
+  mutable std::array<int, 2> netNear_{};
   EdgeKnots edgeKnots_;
   double shortestStep_;
   mutable std::unordered_map<StepEnds, Step, StepEndsHash> steps_;
@@ -502,7 +526,7 @@ double Fitter::boundOver(Step const& step, double a, double b, End& end) const {
   double const thirds = 3.0 / (b - a);
   for (int j = known ? 1 : 0; j < n; ++j) {
     double const x = j + 1 == n ? 3.0 : (t[j] - a) * thirds;
-    KVORPoint3D const e = surface_.eval(onSpan(step.shape, x)) - edge[j];
+    KVORPoint3D const e = surfaceAt(onSpan(step.shape, x)) - edge[j];
     errors_[j] = {e[0], e[1], e[2]};
     lengths_[j] = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
   }
