@@ -49,6 +49,32 @@ inline int spanKnot(Gk_Partition const& knots, double& t, bool* outside = nullpt
   return spanKnotAtEnd(knots, t, outside);
 }
 
+/// Knots that a search from a neighbouring span walks over before it halves the rest.
+constexpr int kKnotsWalked = 4;
+
+/// `spanKnot`, for a t that lies in the span that starts at knot `near` or in one of the few on
+/// either side of it, as the points of a sweep do: those spans are tried first, and the rest are
+/// searched. Gives what `spanKnot` gives.
+inline int spanKnotFrom(Gk_Partition const& knots, int near, double& t, bool* outside = nullptr) {
+  int const p = knots.degree();
+  double const* const all = knots.knotValues().data();
+  int const last = knots.n_knots() - p - 1;  // The last knot at which a span may start.
+  int k = std::clamp(near, p - 1, last);
+  for (int walked = 0; walked < kKnotsWalked; ++walked) {
+    if (t < all[k]) {
+      if (k == p - 1) break;
+      --k;
+    } else if (t < all[k + 1]) {
+      return k;
+    } else if (k < last) {
+      ++k;
+    } else {
+      break;
+    }
+  }
+  return spanKnot(knots, t, outside);
+}
+
 // In the next two, `next` points at the knot that ends the span, and `row` goes from the j entries
 // of degree j − 1 to the j + 1 entries of degree j.
 
@@ -85,6 +111,19 @@ class Basis {
         rows_((order_ + 1) * size_) {
     if (size_ == 0) return;
     int const k = spanKnot(knots, t, &outside_);
+    first_ = k - knots.degree() + 1;
+    if (order_ >= 0) compute(knots.knotValues().data() + k + 1, t);
+  }
+
+  /// The same at t, found from the span that starts at knot `near` on (as `spanKnotFrom` finds
+  /// it); `near` becomes the knot at which t's span starts.
+  [[gnu::always_inline]] Basis(Gk_Partition const& knots, double t, int order, int& near)
+      : size_(knots.hasSpan() ? knots.degree() + 1 : 0),
+        order_(std::min(order, size_ - 1)),
+        rows_((order_ + 1) * size_) {
+    if (size_ == 0) return;
+    int const k = spanKnotFrom(knots, near, t, &outside_);
+    near = k;
     first_ = k - knots.degree() + 1;
     if (order_ >= 0) compute(knots.knotValues().data() + k + 1, t);
   }

@@ -2,6 +2,7 @@
 #include <norbel/curves/KVORBSCurve.h>
 #include <norbel/manifold/gk_manijordon.h>
 #include <norbel/manifold/gk_maniregion.h>
+#include <norbel/surfaces/gk_bssurface.h>
 
 #include <algorithm>
 #include <array>
@@ -11,10 +12,13 @@
 #include <functional>
 #include <limits>
 #include <span>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "PrivateInterfaces/basis.h"
+#include "PrivateInterfaces/net_sweep.h"
 #include "manifold/net_breaks.h"
 #include "manifold/sampling.h"
 
@@ -106,6 +110,22 @@ KVORPoint2D onSpan(std::array<KVORPoint2D, 4> const& shape, double x) {
   return shape[0] * l0 + shape[1] * l1 + shape[2] * l2 + shape[3] * l3;
 }
 
+/// The cubic at t, as `eval` gives it, its span found from the one that starts at knot `near` on,
+/// which then becomes t's: a sweep along the cubic takes no search.
+KVORPoint2D pointNear(KVORBSplineDef2D const& cubic, double t, int& near) {
+  norbel::Basis const basis(cubic.knots(), t, 0, near);
+  KVORPolygonWeight2D const& points = cubic.controlPoints();
+  if (!basis.fits(points.size())) return KVORWeightPoint2D().GetCoords();
+  return (basis.isOutside() ? basis.combineAbout(points) : basis.combine(points)).GetCoords();
+}
+
+/// The net that the surface evaluates, where its base is a B-spline; else null.
+KVORBSplineNetDef3D const* netOf(Gk_Surface3 const& surface) {
+  Gk_BaseSurface3 const* const base = surface.getBase().get();
+  if (typeid(*base) != typeid(Gk_BSSurface3)) return nullptr;
+  return static_cast<Gk_BSSurface3 const*>(base);
+}
+
 /// The edge's inner knots, and among them its corners: those of multiplicity at least its degree.
 struct EdgeKnots {
   std::vector<double> all;
@@ -170,6 +190,8 @@ class Fitter {
         bounds_(bounds),
         breaks_(breaks),
         settle_(std::move(settle)),
+        net_(netOf(surface)),
+        mapIsIdentity_(surface.getMap().isIdentity()),
         edgeKnots_(edgeKnotsOf(edge, domain)),
         shortestStep_(std::max(16.0 * Gk_Def::FuzzKnot,
                                domain.length() / ((norbel::kSamplesPerArc - 1) << kMostHalvings))) {
@@ -179,12 +201,15 @@ class Fitter {
   double fit(Samples& samples, KVORBSplineDef2D& cubic);
 
  private:
-  /// Halves the steps that may miss, until none may or no more halving helps.
-  double refine(Samples& samples, KVORBSplineDef2D& cubic);
+  /// Halves the steps that may miss, until none may or no more halving helps; leaves the bounds
+  /// of the steps of the last samples in `bounds`.
+  double refine(Samples& samples, KVORBSplineDef2D& cubic, std::vector<double>& bounds);
 
-  /// Spaces the samples of each piece anew, as few as the bounds of its steps say that it needs,
-  /// where that saves samples and the new ones pass; gives the bound that then remains.
-  double tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss);
+  /// Spaces the samples of each piece anew, as few as the bounds of its steps (`bounds`, which it
+  /// uses up) say that it needs, where that saves samples and the new ones pass; gives the bound
+  /// that then remains.
+  double tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss,
+                 std::vector<double> bounds);
 
   /// The parameters of as many samples in each piece as `bounds`, those of its steps, say that it
   /// needs to come to `aim` (as `spread` spreads them); none where they come to `most` or more.
@@ -246,6 +271,7 @@ class Fitter {
     bool isMeasured = false;
     std::array<double, 3> error{};
     double length = 0.0;
+    int span = 0;  ///< The knot at which the span of the cubic found last starts.
   };
 
   /// A bound on the distance over the step from sample i to sample i + 1. A step whose cubic has
@@ -295,6 +321,14 @@ class Fitter {
 
   KVORPoint3D edgeAt(double t) const { return edge_.eval(t); }
 
+  /// The surface at a check, as `eval` gives it; on a net, found from the spans of the check
+  /// before.
+  KVORPoint3D surfaceAt(KVORPoint2D const& uv) const {
+    if (!net_) return surface_.eval(uv);
+    KVORPoint2D const onBase = mapIsIdentity_ ? uv : surface_.getMap().invert(uv);
+    return norbel::pointNear(*net_, norbel::foldedInto(*net_, onBase), netNear_).GetCoords();
+  }
+
   Gk_ManiRegion const& owner_;
   Gk_Surface3 const& surface_;
   KVORCurve3D const& edge_;
@@ -302,6 +336,10 @@ class Fitter {
   Gk_Span const* bounds_;
   norbel::NetBreaks const* breaks_;
   Settle settle_;
+  KVORBSplineNetDef3D const* net_;
+  bool mapIsIdentity_;
+  /// The knots at which the spans of the net's point at the check before start.
+  mutable std::array<int, 2> netNear_{};
   EdgeKnots edgeKnots_;
   double shortestStep_;
   mutable std::unordered_map<StepEnds, Step, StepEndsHash> steps_;
@@ -444,14 +482,16 @@ double Fitter::stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, 
   // The step is one span of the cubic, which its values at four places fix. Its ends are those of
   // its neighbours, worked out once.
   bool const joins = end.t == a;
+  int span = end.span;
   std::array<KVORPoint2D, 4> shape;
-  shape[0] = joins ? end.uv : cubic.eval(a).GetCoords();
-  for (int j = 1; j < 3; ++j) shape[j] = cubic.eval(a + (b - a) * j / 3.0).GetCoords();
-  shape[3] = cubic.eval(b).GetCoords();
+  shape[0] = joins ? end.uv : pointNear(cubic, a, span);
+  for (int j = 1; j < 3; ++j) shape[j] = pointNear(cubic, a + (b - a) * j / 3.0, span);
+  shape[3] = pointNear(cubic, b, span);
   auto [known, isNew] = steps_.try_emplace({a, b});
   Step& step = known->second;
   if (!isNew && step.shape == shape) {
     end = {b, shape[3], checkEdge_[step.first + step.count - 1]};
+    end.span = span;
     return step.bound;
   }
   // Checks that leave the net's spans to the edge's hold only while the cubic meets the net's
@@ -467,6 +507,7 @@ double Fitter::stepBound(Samples const& samples, KVORBSplineDef2D const& cubic, 
   }
   step.shape = shape;
   step.bound = boundOver(step, a, b, end);
+  end.span = span;
   return step.bound;
 }
 
@@ -485,7 +526,7 @@ double Fitter::boundOver(Step const& step, double a, double b, End& end) const {
   double const thirds = 3.0 / (b - a);
   for (int j = known ? 1 : 0; j < n; ++j) {
     double const x = j + 1 == n ? 3.0 : (t[j] - a) * thirds;
-    KVORPoint3D const e = surface_.eval(onSpan(step.shape, x)) - edge[j];
+    KVORPoint3D const e = surfaceAt(onSpan(step.shape, x)) - edge[j];
     errors_[j] = {e[0], e[1], e[2]};
     lengths_[j] = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
   }
@@ -638,19 +679,20 @@ void Fitter::forEachLine(int k, double a, double b, Visit visit) const {
 
 double Fitter::fit(Samples& samples, KVORBSplineDef2D& cubic) {
   std::vector<double> const first = samples.at;
-  double const miss = refine(samples, cubic);
+  std::vector<double> bounds;
+  double const miss = refine(samples, cubic, bounds);
   // On an exact surface the samples only show what the net must cover; those on the net stay,
   // and are spaced anew where they were refined, here or there.
   bool const refined = samples.at != first || samples.size() > norbel::kSamplesPerArc;
   if (!breaks_ || !refined || !(miss <= tolerance_)) return miss;
-  return tighten(samples, cubic, miss);
+  return tighten(samples, cubic, miss, std::move(bounds));
 }
 
-double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
+double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic, std::vector<double>& bounds) {
   // A curve that meets the tolerance as it is stays as it is, corners and all.
-  std::vector<double> const first = stepBounds(samples, cubic);
-  if (std::ranges::all_of(first, [&](double bound) { return bound <= tolerance_; })) {
-    return first.empty() ? 0.0 : *std::ranges::max_element(first);
+  bounds = stepBounds(samples, cubic);
+  if (std::ranges::all_of(bounds, [&](double bound) { return bound <= tolerance_; })) {
+    return bounds.empty() ? 0.0 : *std::ranges::max_element(bounds);
   }
   std::size_t const before = samples.at.size();
   breakAtCorners(samples, cubic);
@@ -658,13 +700,14 @@ double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
   if (samples.at.size() != before) {
     cubic = curveThrough(samples);
     if (cubic.isEmpty()) return kNaN;
+    bounds = stepBounds(samples, cubic);
   }
 
+  // Each pass measures the samples that the one before left, once.
   std::vector<double> worst;
   for (int pass = 0;; ++pass) {
     Gk_ErrMgr::checkAbort();
     std::vector<int> failing;
-    std::vector<double> const bounds = stepBounds(samples, cubic);
     double largest = 0.0;
     for (int i = 0; i < std::ssize(bounds); ++i) {
       if (std::isnan(bounds[i])) return kNaN;
@@ -710,6 +753,7 @@ double Fitter::refine(Samples& samples, KVORBSplineDef2D& cubic) {
     breakAtCrossings(samples, cubic);
     cubic = curveThrough(samples);
     if (cubic.isEmpty()) return kNaN;
+    bounds = stepBounds(samples, cubic);
   }
 }
 
@@ -739,10 +783,10 @@ std::vector<double> Fitter::stepBounds(Samples const& samples,
 // edge's speed turns, are mended where they lie: the samples about them are spread anew, as their
 // own bounds ask and a little denser, and the rest stay; a spacing that misses at many steps is
 // spaced anew from its own bounds. The fewest samples that pass are kept.
-double Fitter::tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss) {
+double Fitter::tighten(Samples& samples, KVORBSplineDef2D& cubic, double miss,
+                       std::vector<double> bounds) {
   Samples basis = samples;
   KVORBSplineDef2D basisCubic = cubic;
-  std::vector<double> bounds = stepBounds(basis, basisCubic);
   double aim = kTightAim * tolerance_;
   for (int attempt = 0; attempt < kTightAttempts; ++attempt) {
     auto const most = static_cast<int>((1.0 - kLeastSaving) * samples.size());

@@ -4,6 +4,7 @@
 
 #include "PrivateInterfaces/basis.h"
 #include "PrivateInterfaces/least_correction.h"
+#include "PrivateInterfaces/net_sweep.h"
 
 using namespace norbel;
 
@@ -102,18 +103,29 @@ bool secondOrderFrame(KVORPolygonNetWeight3D const& net, Basis const& u, Basis c
   }
 }
 
+/// The point that the two bases weight.
+[[gnu::always_inline]] inline KVORWeightPoint3D pointOf(KVORPolygonNetWeight3D const& net,
+                                                        Basis const& u, Basis const& v) {
+  if (!holdsPatch(net, u, v)) return {};
+  if (u.isOutside() || v.isOutside()) [[unlikely]]
+    return sumAbout(net, u, v);
+
+  KVORWeightPoint3D sum;
+  for (int i = 0; i < u.size(); ++i) sum += u[i] * v.combine(net[u.first() + i]);
+  return sum;
+}
+
 }  // namespace
 
 [[gnu::flatten]] KVORWeightPoint3D KVORBSplineNetDef3D::eval(KVORPoint2D const& uv) const {
-  Basis const u(uKnots(), uv[0]);
-  Basis const v(vKnots(), uv[1]);
-  if (!holdsPatch(controlNet(), u, v)) return {};
-  if (u.isOutside() || v.isOutside()) [[unlikely]]
-    return sumAbout(controlNet(), u, v);
+  return pointOf(controlNet(), Basis(uKnots(), uv[0]), Basis(vKnots(), uv[1]));
+}
 
-  KVORWeightPoint3D sum;
-  for (int i = 0; i < u.size(); ++i) sum += u[i] * v.combine(controlNet()[u.first() + i]);
-  return sum;
+[[gnu::flatten]] KVORWeightPoint3D norbel::pointNear(KVORBSplineNetDef3D const& net,
+                                                     KVORPoint2D const& uv,
+                                                     std::array<int, 2>& near) {
+  return pointOf(net.controlNet(), Basis(net.uKnots(), uv[0], 0, near[0]),
+                 Basis(net.vKnots(), uv[1], 0, near[1]));
 }
 
 [[gnu::flatten]] void KVORBSplineNetDef3D::evalDeriv(

@@ -2,24 +2,15 @@
 #include <norbel/surfaces/gk_surfacecallback.h>
 
 #include "PrivateInterfaces/basis.h"
+#include "PrivateInterfaces/net_sweep.h"
 #include "surfaces/surface_kit.h"
-
-namespace {
-
-/// (u, v) with its periodic parameters moved into their domains.
-KVORPoint2D folded(KVORBSplineNetDef3D const& net, KVORPoint2D const& uv) {
-  return {net.isUPeriodic() ? norbel::periodParam(net.uKnots().domain(), uv[0]) : uv[0],
-          net.isVPeriodic() ? norbel::periodParam(net.vKnots().domain(), uv[1]) : uv[1]};
-}
-
-}  // namespace
 
 Gk_BaseSurface3Handle Gk_BSSurface3::clone() const { return new Gk_BSSurface3(Copy()); }
 
 Gk_SurfaceType3 Gk_BSSurface3::GetGkSurfaceType3() const { return Gk_SurfaceType3::kBSpline; }
 
 KVORPoint3D Gk_BSSurface3::eval(KVORPoint2D const& uv, Gk_Flat3* flat) const {
-  KVORPoint2D const at = folded(*this, uv);
+  KVORPoint2D const at = norbel::foldedInto(*this, uv);
   int const size = flat ? std::min(flat->uSize(), flat->vSize()) : 0;
   if (size == 0) return KVORBSplineNetDef3D::eval(at).GetCoords();
 
@@ -79,7 +70,7 @@ KVORDynamicArray<Gk_SurfacePole> Gk_BSSurface3::getPoles() const {
 void Gk_BSSurface3::apply(KVORMorph3D const& morph) { Transform(morph, false); }
 
 bool Gk_BSSurface3::snapToPoint(KVORPoint3D const& point, KVORPoint2D const& uv) {
-  KVORPoint2D const at = folded(*this, uv);
+  KVORPoint2D const at = norbel::foldedInto(*this, uv);
   KVORWeightPoint3D const present = KVORBSplineNetDef3D::eval(at);
   adjustError(at, KVORWeightPoint3D(point, present.GetWeight(), true) - present);
   return true;
