@@ -6,7 +6,9 @@
 #include <norbel/curves/KVORCurveDef.h>
 #include <norbel/framework/KVORGeometryExporter.h>
 
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <span>
 #include <utility>
@@ -110,9 +112,20 @@ class ControlArrays {
   void append(std::span<WeightPoint<Dim> const> points) {
     double* out = coordinates_.get() + Dim * filled_;
     for (WeightPoint<Dim> const& point : points) {
-      Point<Dim> const coordinates = point.GetCoords();
-      for (int i = 0; i < Dim; ++i) *out++ = coordinates[i];
-      if (weights_) weights_[filled_] = point.GetWeight();
+      // One reciprocal serves every coordinate. Where a product passes the largest number, which
+      // the plain quotient, rounded once, never does, the quotients are taken.
+      double const weight = point.GetWeight();
+      double const factor = weight == 0.0 ? 1.0 : 1.0 / weight;
+      bool overflows = false;
+      for (int i = 0; i < Dim; ++i) {
+        out[i] = factor * point[i];
+        overflows |= !(std::abs(out[i]) <= std::numeric_limits<double>::max());
+      }
+      if (overflows) [[unlikely]] {
+        for (int i = 0; i < Dim; ++i) out[i] = weight == 0.0 ? point[i] : point[i] / weight;
+      }
+      out += Dim;
+      if (weights_) weights_[filled_] = weight;
       ++filled_;
     }
   }
